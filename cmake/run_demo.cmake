@@ -1,0 +1,22 @@
+# Runs the tool on a fresh copy of the example league and shows the result.
+# Expects TOOL, LEAGUE and WORK; EMULATOR may name a program to run TOOL.
+file(REMOVE_RECURSE "${WORK}")
+file(COPY "${LEAGUE}/" DESTINATION "${WORK}")
+file(WRITE "${WORK}/../demo-empty-input" "")
+
+execute_process(
+  COMMAND ${EMULATOR} "${TOOL}"
+  WORKING_DIRECTORY "${WORK}"
+  INPUT_FILE "${WORK}/../demo-empty-input"
+  OUTPUT_VARIABLE console
+  RESULT_VARIABLE status)
+
+message("---- console (exit status ${status}) ----")
+message("${console}")
+file(GLOB reports RELATIVE "${WORK}" "${WORK}/INFO_*")
+list(SORT reports)
+foreach(report IN LISTS reports)
+  file(READ "${WORK}/${report}" text)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  message("---- ${report} ----\n${text}")
+endforeach()

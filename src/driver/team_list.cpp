@@ -1,0 +1,30 @@
+#include "driver/team_list.h"
+
+#include <utility>
+
+#include "textfile/text_file.h"
+
+namespace league {
+
+std::vector<TeamEntry> read_team_list(std::istream& in) {
+  std::vector<TeamEntry> teams;
+  TextReader reader(in);
+  std::string name;
+  for (;;) {
+    const int c = reader.get();
+    const bool name_ends =
+        c == TextReader::kEnd || is_white_space(static_cast<char>(c));
+    if (!name_ends) {
+      name.push_back(static_cast<char>(c));
+      continue;
+    }
+    if (!name.empty()) {
+      std::string info_file = std::string(kInfoPrefix) + name;
+      teams.push_back({std::move(name), std::move(info_file)});
+      name.clear();
+    }
+    if (c == TextReader::kEnd) return teams;
+  }
+}
+
+}  // namespace league

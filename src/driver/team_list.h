@@ -1,0 +1,27 @@
+// The list of teams: the roster file names in teams.dir.
+#ifndef LEAGUE_DRIVER_TEAM_LIST_H_
+#define LEAGUE_DRIVER_TEAM_LIST_H_
+
+#include <istream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace league {
+
+inline constexpr std::string_view kInfoPrefix = "INFO_";
+
+struct TeamEntry {
+  std::string roster_file;  // as written in teams.dir
+  std::string info_file;    // "INFO_" followed by roster_file
+
+  friend bool operator==(const TeamEntry&, const TeamEntry&) = default;
+};
+
+// Reads every name of the team list, in order. Any white space separates
+// names, and a name of any length is kept whole.
+std::vector<TeamEntry> read_team_list(std::istream& in);
+
+}  // namespace league
+
+#endif  // LEAGUE_DRIVER_TEAM_LIST_H_

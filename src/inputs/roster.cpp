@@ -1,0 +1,145 @@
+#include "inputs/roster.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "textfile/text_file.h"
+
+namespace league {
+
+namespace {
+
+// A roster holds at most this many columns; later names and tokens are
+// ignored.
+constexpr std::size_t kMaxColumns = 31;
+
+// A line with fewer tokens is no player line (blank lines, rows of dashes).
+constexpr std::size_t kMinPlayerTokens = 19;
+
+// A column key and the field it fills: a text field or an integer field.
+struct ColumnKey {
+  std::string_view key;
+  std::string PlayerRecord::*text;
+  std::int32_t PlayerRecord::*number;
+};
+
+constexpr ColumnKey text_key(std::string_view key,
+                             std::string PlayerRecord::*field) {
+  return {key, field, nullptr};
+}
+
+constexpr ColumnKey number_key(std::string_view key,
+                               std::int32_t PlayerRecord::*field) {
+  return {key, nullptr, field};
+}
+
+const std::array<ColumnKey, 31> kColumnKeys = {{
+    text_key("Name", &PlayerRecord::name),
+    text_key("Nat", &PlayerRecord::nat),
+    number_key("Age", &PlayerRecord::age),
+    number_key("St", &PlayerRecord::st),
+    number_key("Tk", &PlayerRecord::tk),
+    number_key("Ps", &PlayerRecord::ps),
+    number_key("Sh", &PlayerRecord::sh),
+    number_key("Ag", &PlayerRecord::ag),
+    number_key("KAb", &PlayerRecord::kab),
+    number_key("TAb", &PlayerRecord::tab),
+    number_key("PAb", &PlayerRecord::pab),
+    number_key("SAb", &PlayerRecord::sab),
+    number_key("Abl", &PlayerRecord::abl),
+    number_key("Gam", &PlayerRecord::gam),
+    number_key("Sub", &PlayerRecord::sub),
+    number_key("Min", &PlayerRecord::min),
+    number_key("Mom", &PlayerRecord::mom),
+    number_key("Con", &PlayerRecord::con),
+    number_key("Cls", &PlayerRecord::cls),
+    number_key("IBn", &PlayerRecord::ibn),
+    number_key("Sav", &PlayerRecord::sav),
+    number_key("Ktk", &PlayerRecord::ktk),
+    number_key("Kps", &PlayerRecord::kps),
+    number_key("Sht", &PlayerRecord::sht),
+    number_key("Gls", &PlayerRecord::gls),
+    number_key("Ass", &PlayerRecord::ass),
+    number_key("DP", &PlayerRecord::dp),
+    number_key("Mor", &PlayerRecord::mor),
+    number_key("Inj", &PlayerRecord::inj),
+    number_key("Sus", &PlayerRecord::sus),
+    number_key("Fit", &PlayerRecord::fit),
+}};
+
+// A new player line: blank, with the markers of the optional columns that
+// its own columns then overwrite.
+PlayerRecord blank_player() {
+  PlayerRecord player;
+  for (auto field : {&PlayerRecord::kab, &PlayerRecord::tab,
+                     &PlayerRecord::pab, &PlayerRecord::sab,
+                     &PlayerRecord::abl}) {
+    player.*field = kAbsentAbility;
+  }
+  for (auto field :
+       {&PlayerRecord::sub, &PlayerRecord::min, &PlayerRecord::mom,
+        &PlayerRecord::con, &PlayerRecord::cls, &PlayerRecord::ibn,
+        &PlayerRecord::mor, &PlayerRecord::fit}) {
+    player.*field = kAbsentCount;
+  }
+  return player;
+}
+
+const ColumnKey* find_column_key(std::string_view name) {
+  for (const ColumnKey& column : kColumnKeys) {
+    if (column.key == name) return &column;
+  }
+  return nullptr;
+}
+
+// Stores one token into its column's field. Returns false when an integer
+// column's number does not fit 32 bits.
+bool store_token(const ColumnKey& column, std::string_view token,
+                 PlayerRecord& player) {
+  if (column.text != nullptr) {
+    player.*column.text = token;
+    return true;
+  }
+  const IntScan scan = leading_int(token);
+  if (scan.status == IntStatus::kOutOfRange) return false;
+  player.*column.number = scan.value;
+  return true;
+}
+
+}  // namespace
+
+RosterRead read_roster(std::istream& roster, int capacity) {
+  RosterRead result;
+  TextReader reader(roster);
+  std::string line;
+  std::vector<std::string_view> tokens;
+
+  reader.read_line(line);
+  split_tokens(line, kMaxColumns, tokens);
+  std::vector<const ColumnKey*> columns;
+  for (std::string_view name : tokens) columns.push_back(find_column_key(name));
+
+  reader.read_line(line);  // the row of dashes under the header
+
+  while (static_cast<int>(result.players.size()) < capacity &&
+         reader.read_line(line)) {
+    split_tokens(line, kMaxColumns, tokens);
+    if (tokens.size() < kMinPlayerTokens) continue;
+    PlayerRecord player = blank_player();
+    // A named column without a token on this line stores nothing.
+    const std::size_t stored = std::min(columns.size(), tokens.size());
+    for (std::size_t j = 0; j < stored; ++j) {
+      if (columns[j] == nullptr) continue;
+      if (!store_token(*columns[j], tokens[j], player)) {
+        result.out_of_range_token = tokens[j];
+        return result;
+      }
+    }
+    result.players.push_back(std::move(player));
+  }
+  return result;
+}
+
+}  // namespace league

@@ -1,0 +1,73 @@
+// The roster reader: one team's players, with columns found by name.
+#ifndef LEAGUE_INPUTS_ROSTER_H_
+#define LEAGUE_INPUTS_ROSTER_H_
+
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace league {
+
+// The most players a roster holds; later player lines are not read.
+inline constexpr int kMaxPlayers = 50;
+
+// Marks an optional column that the roster does not have.
+inline constexpr std::int32_t kAbsentAbility = -999;  // KAb, TAb, PAb, SAb, Abl
+inline constexpr std::int32_t kAbsentCount = -1;      // Sub, Min, Mom, Con, ...
+
+// One player line, each field fed by the roster column of the same name.
+struct PlayerRecord {
+  std::string name;
+  std::string nat;
+  std::int32_t age = 0;
+  std::int32_t st = 0;
+  std::int32_t tk = 0;
+  std::int32_t ps = 0;
+  std::int32_t sh = 0;
+  std::int32_t ag = 0;
+  std::int32_t kab = 0;
+  std::int32_t tab = 0;
+  std::int32_t pab = 0;
+  std::int32_t sab = 0;
+  std::int32_t abl = 0;
+  std::int32_t gam = 0;
+  std::int32_t sub = 0;
+  std::int32_t min = 0;
+  std::int32_t mom = 0;
+  std::int32_t con = 0;
+  std::int32_t cls = 0;
+  std::int32_t ibn = 0;
+  std::int32_t sav = 0;
+  std::int32_t ktk = 0;
+  std::int32_t kps = 0;
+  std::int32_t sht = 0;
+  std::int32_t gls = 0;
+  std::int32_t ass = 0;
+  std::int32_t dp = 0;
+  std::int32_t mor = 0;
+  std::int32_t inj = 0;
+  std::int32_t sus = 0;
+  std::int32_t fit = 0;
+
+  friend bool operator==(const PlayerRecord&, const PlayerRecord&) = default;
+};
+
+struct RosterRead {
+  std::vector<PlayerRecord> players;  // in the order of their lines
+  // The token of an integer column whose number does not fit 32 bits; the
+  // roster is then unusable and `players` holds the players before it.
+  std::string out_of_range_token;
+
+  bool ok() const { return out_of_range_token.empty(); }
+};
+
+// Reads a roster from its start: a header line naming the columns, a
+// discarded second line, then one player per line of at least 19 tokens,
+// up to `capacity` players. Every player starts from a blank record, so
+// nothing carries over from another roster.
+RosterRead read_roster(std::istream& roster, int capacity);
+
+}  // namespace league
+
+#endif  // LEAGUE_INPUTS_ROSTER_H_

@@ -1,0 +1,58 @@
+// The value settings: skill factors, age multipliers and the value table.
+#ifndef LEAGUE_INPUTS_VALUE_SETTINGS_H_
+#define LEAGUE_INPUTS_VALUE_SETTINGS_H_
+
+#include <array>
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace league {
+
+// The most rows the value table holds; the rest of the file is not read.
+inline constexpr int kMaxValueRows = 50;
+
+// The oldest age with a multiplier key.
+inline constexpr int kOldestKeyedAge = 38;
+
+// One line of the value table. The values are in thousands.
+struct ValueRow {
+  std::int32_t main_skill = 0;
+  std::int32_t value_at_16 = 0;
+  std::int32_t value_at_20 = 0;
+  std::int32_t value_at_22 = 0;
+  std::int32_t value_at_30 = 0;
+  std::int32_t base_wage = 0;
+
+  friend bool operator==(const ValueRow&, const ValueRow&) = default;
+};
+
+struct ValueSettings {
+  double second_skill_factor = 0.0;
+  double third_skill_factor = 0.0;
+  // In thousandths, indexed by age. Only the ages 17, 18, 19, 21, 23 to 29
+  // and 31 to 38 have keys; every other entry stays 0.
+  std::array<std::int32_t, kOldestKeyedAge + 1> age_multiplier{};
+  std::vector<ValueRow> rows;  // in file order, at most kMaxValueRows
+
+  int row_count() const { return static_cast<int>(rows.size()); }
+};
+
+struct SettingsRead {
+  ValueSettings settings;
+  // A line whose number does not fit 32 bits, without its line end; the
+  // settings are then unusable.
+  std::string out_of_range_line;
+
+  bool ok() const { return out_of_range_line.empty(); }
+};
+
+// Reads the settings file from its start: two header lines, up to 22 key
+// lines ended early by a line "VALUES", two more header lines, then the
+// value table.
+SettingsRead read_value_settings(std::istream& in);
+
+}  // namespace league
+
+#endif  // LEAGUE_INPUTS_VALUE_SETTINGS_H_

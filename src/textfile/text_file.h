@@ -1,0 +1,87 @@
+// The rules for reading and writing the league's text files.
+//
+// Every file is opened in binary mode and the text-mode rules are applied
+// here, so that every platform reads and writes the same bytes:
+//   - on reading, CR LF is one line end (delivered as LF), a lone CR is an
+//     ordinary character, and a byte of value 26 ends the input;
+//   - a line is read in pieces of at most 254 characters, each piece keeping
+//     the line end that stops it;
+//   - on writing, every line end is CR LF.
+#ifndef LEAGUE_TEXTFILE_TEXT_FILE_H_
+#define LEAGUE_TEXTFILE_TEXT_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace league {
+
+// The most characters one line read takes, its line end included.
+inline constexpr std::size_t kLinePieceMax = 254;
+
+// What every writer puts at the end of a line.
+inline constexpr std::string_view kLineEnd = "\r\n";
+
+// Reads a binary stream by the text-file rules above.
+class TextReader {
+ public:
+  static constexpr int kEnd = -1;
+
+  explicit TextReader(std::istream& in);
+
+  // The next character after the line-end translation, as an unsigned byte
+  // value, or kEnd once the input has ended.
+  int get();
+
+  // Reads the next line piece into `line`, keeping its line end ('\n').
+  // Returns false, with `line` empty, at the end of the input.
+  bool read_line(std::string& line);
+
+ private:
+  std::streambuf* buffer_;
+  bool ended_ = false;
+};
+
+// Blank, tab, line feed, vertical tab, form feed and carriage return.
+// Every other byte, those above 127 included, is an ordinary character.
+constexpr bool is_white_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
+         c == '\r';
+}
+
+// Splits `text` into its tokens (longest runs of non-white-space
+// characters), keeping at most `max_tokens` of them. The views point into
+// `text`. `tokens` is cleared first.
+void split_tokens(std::string_view text, std::size_t max_tokens,
+                  std::vector<std::string_view>& tokens);
+
+// Removes one trailing line end ('\n'), if there is one.
+std::string_view without_line_end(std::string_view line);
+
+enum class IntStatus {
+  kNoDigits,    // no digit after the optional sign
+  kOk,          // a value within the 32-bit signed range
+  kOutOfRange,  // digits whose value does not fit 32 bits
+};
+
+struct IntScan {
+  IntStatus status = IntStatus::kNoDigits;
+  std::int32_t value = 0;
+  std::size_t end = 0;  // index just past the last character taken
+};
+
+// Scans an integer field starting at `pos`: skips white space, takes an
+// optional sign and the decimal digits up to the first other character.
+// Leading zeros do not count toward the range.
+IntScan scan_int(std::string_view text, std::size_t pos);
+
+// The leading integer of a token: its optional sign and the digits that
+// follow, with no white space skipped. The value is 0 when no digit comes.
+IntScan leading_int(std::string_view token);
+
+}  // namespace league
+
+#endif  // LEAGUE_TEXTFILE_TEXT_FILE_H_

@@ -1,0 +1,90 @@
+// Runs the built tool in a fresh league folder and checks what it prints,
+// its exit status and every file it leaves.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/fixtures.h"
+#include "support/league_dir.h"
+
+namespace league::testing {
+namespace {
+
+const std::string kTeamsMissing = "ERROR!! Failed to open file teams.dir";
+const std::string kSettingsMissing =
+    "ERROR!! Failed to open file values_settings.dat";
+
+void expect_run_ends_with(const LeagueDir& league, const std::string& message) {
+  const ToolRun run = league.run();
+  EXPECT_EQ(run.console, console_after(message));
+  EXPECT_EQ(run.exit_status, 1);
+}
+
+TEST(RunTest, WithoutTeamListItStopsBeforeReadingAnythingElse) {
+  LeagueDir league;
+  expect_run_ends_with(league, kTeamsMissing);
+  EXPECT_TRUE(league.files().empty());
+
+  league.write("value_settings.dat", settings_file());
+  league.write("lions", roster_file({{"Ana"}}));
+  const FileMap before = league.files();
+  expect_run_ends_with(league, kTeamsMissing);
+  EXPECT_EQ(league.files(), before);
+}
+
+TEST(RunTest, ATeamListThatIsAFolderCannotBeOpened) {
+  LeagueDir league;
+  std::filesystem::create_directory(league.path() / "teams.dir");
+  league.write("value_settings.dat", settings_file());
+  expect_run_ends_with(league, kTeamsMissing);
+}
+
+TEST(RunTest, AnEmptyTeamListStillNeedsTheSettings) {
+  LeagueDir league;
+  league.write("teams.dir", "\r\n");
+  expect_run_ends_with(league, kSettingsMissing);
+  league.write("value_settings.dat", settings_file());
+  expect_run_ends_with(league, "Complete");
+  EXPECT_EQ(league.files().size(), 2u);
+}
+
+TEST(RunTest, AMissingRosterStopsTheRunAtThatTeam) {
+  LeagueDir league;
+  league.write("teams.dir", "lions\r\ntigers bears\r\n");
+  league.write("value_settings.dat", settings_file());
+  league.write("lions", roster_file({{"Ana"}}));
+  league.write("bears", roster_file({{"Bo"}}));
+  expect_run_ends_with(league, "ERROR!! Failed to open roster tigers");
+
+  std::filesystem::create_directory(league.path() / "tigers");
+  expect_run_ends_with(league, "ERROR!! Failed to open roster tigers");
+}
+
+TEST(RunTest, ACompleteRunSaysSo) {
+  LeagueDir league;
+  league.write("teams.dir", "lions\ttigers\r\n");
+  league.write("value_settings.dat", settings_file());
+  league.write("lions", roster_file({{"Ana"}, {"Bea"}}));
+  league.write("tigers", roster_file({}));
+  expect_run_ends_with(league, "Complete");
+}
+
+TEST(RunTest, NumbersOutOfRangeStopTheRunWithTheirSource) {
+  LeagueDir league;
+  league.write("teams.dir", "lions");
+  league.write("value_settings.dat", settings_file() + "31 1 2 3 4 5000000000\r\n");
+  league.write("lions", roster_file({{"Ana", 2147483647}}));
+  expect_run_ends_with(league, "ERROR!! Number out of range in value_settings.dat: "
+                               "31 1 2 3 4 5000000000");
+
+  league.write("value_settings.dat", settings_file());
+  std::string roster = roster_file({{"Ana"}});
+  roster.replace(roster.find(" 24 "), 4, " 3000000000 ");
+  league.write("lions", roster);
+  expect_run_ends_with(league,
+                       "ERROR!! Number out of range in roster lions: 3000000000");
+}
+
+}  // namespace
+}  // namespace league::testing

@@ -1,0 +1,263 @@
+#include "inputs/roster.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <sstream>
+#include <string>
+
+namespace league {
+namespace {
+
+// The smallest usual layout: 19 columns, with "Abl" for the abilities.
+const std::string kHeader =
+    "Name         Age Nat  St  Tk  Ps  Sh  Ag Abl Gam Sav Ktk Kps Sht Gls "
+    "Ass  DP Inj Sus\r\n";
+const std::string kDashes = std::string(76, '-') + "\r\n";
+const std::string kKeeper =
+    "Ivo_Brandt    27 ger  16   3   5   2  12  40   9   3   0   1   0   0 "
+    "  0   0   0   0\r\n";
+const std::string kForward =
+    "Tomas_Vale    19 eng   1   2   9  18  11  25  14   0   2   8  31   7 "
+    "  4  12   3   1\r\n";
+
+RosterRead read_text(const std::string& bytes, int capacity = kMaxPlayers) {
+  std::istringstream in(bytes);
+  return read_roster(in, capacity);
+}
+
+std::string player_line(int number, std::size_t tokens = 19) {
+  std::string line = "Player_" + std::to_string(number);
+  for (std::size_t i = 1; i < tokens; ++i) {
+    line += ' ';
+    line += std::to_string(i);
+  }
+  return line + "\r\n";
+}
+
+TEST(RosterTest, ReadsPlayersByColumnName) {
+  const RosterRead read = read_text(kHeader + kDashes + kKeeper + kForward);
+  ASSERT_TRUE(read.ok());
+  ASSERT_EQ(read.players.size(), 2u);
+  const PlayerRecord& keeper = read.players[0];
+  EXPECT_EQ(keeper.name, "Ivo_Brandt");
+  EXPECT_EQ(keeper.nat, "ger");
+  EXPECT_EQ(keeper.age, 27);
+  EXPECT_EQ(keeper.st, 16);
+  EXPECT_EQ(keeper.tk, 3);
+  EXPECT_EQ(keeper.ps, 5);
+  EXPECT_EQ(keeper.sh, 2);
+  EXPECT_EQ(keeper.ag, 12);
+  EXPECT_EQ(keeper.abl, 40);
+  EXPECT_EQ(keeper.gam, 9);
+  EXPECT_EQ(keeper.sav, 3);
+  const PlayerRecord& forward = read.players[1];
+  EXPECT_EQ(forward.name, "Tomas_Vale");
+  EXPECT_EQ(forward.sht, 31);
+  EXPECT_EQ(forward.gls, 7);
+  EXPECT_EQ(forward.ass, 4);
+  EXPECT_EQ(forward.dp, 12);
+  EXPECT_EQ(forward.inj, 3);
+  EXPECT_EQ(forward.sus, 1);
+  // The optional columns this roster lacks carry their absent markers.
+  for (const PlayerRecord& player : read.players) {
+    EXPECT_EQ(player.kab, kAbsentAbility);
+    EXPECT_EQ(player.tab, kAbsentAbility);
+    EXPECT_EQ(player.pab, kAbsentAbility);
+    EXPECT_EQ(player.sab, kAbsentAbility);
+    for (int field : {player.sub, player.min, player.mom, player.con,
+                      player.cls, player.ibn, player.mor, player.fit}) {
+      EXPECT_EQ(field, kAbsentCount);
+    }
+  }
+}
+
+TEST(RosterTest, ReadsTheFullLayoutWithEveryOptionalColumn) {
+  const std::string header =
+      "Name Age Nat St Tk Ps Sh Ag KAb TAb PAb SAb Gam Sub Min Mom Sav Con "
+      "Cls Ktk Kps Sht Gls Ass DP IBn Mor Inj Sus Fit\n";
+  const std::string line =
+      "Ana_Ruiz 24 esp 1 14 9 6 10 20 60 40 30 12 3 1010 2 0 4 5 31 12 6 2 "
+      "3 17 9 8 0 0 97\n";
+  const RosterRead read = read_text(header + "--\n" + line);
+  ASSERT_EQ(read.players.size(), 1u);
+  const PlayerRecord& p = read.players[0];
+  EXPECT_EQ(p.kab, 20);
+  EXPECT_EQ(p.tab, 60);
+  EXPECT_EQ(p.pab, 40);
+  EXPECT_EQ(p.sab, 30);
+  EXPECT_EQ(p.abl, kAbsentAbility);
+  EXPECT_EQ(p.sub, 3);
+  EXPECT_EQ(p.min, 1010);
+  EXPECT_EQ(p.mom, 2);
+  EXPECT_EQ(p.con, 4);
+  EXPECT_EQ(p.cls, 5);
+  EXPECT_EQ(p.ibn, 9);
+  EXPECT_EQ(p.mor, 8);
+  EXPECT_EQ(p.fit, 97);
+}
+
+TEST(RosterTest, FilesWithoutPlayerLinesYieldNone) {
+  for (const std::string& bytes :
+       {std::string(), kHeader, kHeader + kDashes, kHeader + kDashes + "\r\n",
+        kHeader + kDashes + player_line(1, 18)}) {
+    const RosterRead read = read_text(bytes);
+    EXPECT_TRUE(read.ok());
+    EXPECT_TRUE(read.players.empty()) << bytes;
+  }
+}
+
+TEST(RosterTest, DiscardsTheSecondLineEvenWhenItIsAPlayer) {
+  const RosterRead read = read_text(kHeader + kKeeper + kForward);
+  ASSERT_EQ(read.players.size(), 1u);
+  EXPECT_EQ(read.players[0].name, "Tomas_Vale");
+}
+
+TEST(RosterTest, LinesOfFewerThan19TokensTakeNoPlayerNumber) {
+  const RosterRead read =
+      read_text(kHeader + kDashes + "\r\n" + player_line(1) + "   \r\n" +
+                player_line(2, 18) + kDashes + player_line(3) + "\r\n");
+  ASSERT_EQ(read.players.size(), 2u);
+  EXPECT_EQ(read.players[0].name, "Player_1");
+  EXPECT_EQ(read.players[1].name, "Player_3");
+}
+
+TEST(RosterTest, StopsAtTheCapacityAndLeavesTheRestUnread) {
+  std::string bytes = kHeader + kDashes;
+  for (int i = 1; i <= 50; ++i) bytes += player_line(i);
+  std::string rest;
+  for (int i = 51; i <= 60; ++i) rest += player_line(i);
+  std::istringstream in(bytes + rest);
+  const RosterRead read = read_roster(in, kMaxPlayers);
+  ASSERT_EQ(read.players.size(), 50u);
+  EXPECT_EQ(read.players.back().name, "Player_50");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), rest);
+}
+
+TEST(RosterTest, ColumnOrderDoesNotMatter) {
+  const RosterRead usual = read_text(kHeader + kDashes + kKeeper + kForward);
+  // The same table with its columns reversed, header and lines alike.
+  auto reversed = [](const std::string& line) {
+    std::istringstream words(line);
+    std::vector<std::string> tokens{std::istream_iterator<std::string>(words),
+                                    {}};
+    std::string out;
+    for (auto it = tokens.rbegin(); it != tokens.rend(); ++it) out += *it + " ";
+    return out + "\r\n";
+  };
+  const RosterRead other = read_text(reversed(kHeader) + kDashes +
+                                     reversed(kKeeper) + reversed(kForward));
+  EXPECT_EQ(other.players, usual.players);
+}
+
+TEST(RosterTest, MatchesKeysExactlyAndTakesTheRightmostOfDuplicates) {
+  // "ag" and "AGE" match nothing; "Ag" never fills age; Tk stands twice.
+  const std::string header =
+      "Name Age Ag ag AGE St Tk Ps Sh Tk Gam Sav Ktk Kps Sht Gls Ass DP Inj\n";
+  const std::string line =
+      "Lee 30 7 99 98 1 5 6 7 15 0 0 0 0 0 0 0 0 0\n";
+  const RosterRead read = read_text(header + "-\n" + line);
+  ASSERT_EQ(read.players.size(), 1u);
+  EXPECT_EQ(read.players[0].age, 30);
+  EXPECT_EQ(read.players[0].ag, 7);
+  EXPECT_EQ(read.players[0].tk, 15);
+}
+
+TEST(RosterTest, IgnoresColumnsAndTokensAfterThe31st) {
+  std::string header = "Name";
+  for (int i = 2; i <= 31; ++i) {
+    header += " X";
+    header += std::to_string(i);
+  }
+  header += " Inj Sus\n";  // the 32nd and 33rd names
+  std::string line = "Kim";
+  for (int i = 2; i <= 35; ++i) line += " 4";
+  const RosterRead read = read_text(header + "-\n" + line + "\n");
+  ASSERT_EQ(read.players.size(), 1u);
+  EXPECT_EQ(read.players[0].name, "Kim");
+  EXPECT_EQ(read.players[0].inj, 0);
+  EXPECT_EQ(read.players[0].sus, 0);
+}
+
+TEST(RosterTest, TakesTheLeadingIntegerOfEachNumberToken) {
+  const std::string header = kHeader;
+  const std::string line =
+      "Odd_Numbers  12yrs eng -4 +7 x9 0012 1 2 3 4 5 6 7 8 9 10 11 12\n";
+  const RosterRead read = read_text(header + kDashes + line);
+  ASSERT_EQ(read.players.size(), 1u);
+  EXPECT_EQ(read.players[0].age, 12);
+  EXPECT_EQ(read.players[0].st, -4);
+  EXPECT_EQ(read.players[0].tk, 7);
+  EXPECT_EQ(read.players[0].ps, 0);
+  EXPECT_EQ(read.players[0].sh, 12);
+}
+
+TEST(RosterTest, AWhiteSpaceHeaderNamesNoColumn) {
+  const RosterRead read = read_text(" \t \r\n" + kDashes + kKeeper);
+  ASSERT_EQ(read.players.size(), 1u);
+  PlayerRecord expected;
+  expected.kab = expected.tab = expected.pab = expected.sab = expected.abl =
+      kAbsentAbility;
+  expected.sub = expected.min = expected.mom = expected.con = expected.cls =
+      expected.ibn = expected.mor = expected.fit = kAbsentCount;
+  EXPECT_EQ(read.players[0], expected);
+}
+
+TEST(RosterTest, AColumnWithoutATokenStoresNothing) {
+  // 21 names, but the line has 19 tokens: Inj and Fit get no token.
+  const std::string header =
+      "Name Age Nat St Tk Ps Sh Ag Abl Gam Sav Ktk Kps Sht Gls Ass DP Sus "
+      "Tk Inj Fit\n";
+  const std::string line = "Short 20 wal 1 6 9 3 5 7 0 0 0 0 0 0 0 0 1 12\n";
+  const RosterRead read = read_text(header + "-\n" + line);
+  ASSERT_EQ(read.players.size(), 1u);
+  EXPECT_EQ(read.players[0].tk, 12);  // the second Tk column had a token
+  EXPECT_EQ(read.players[0].inj, 0);
+  EXPECT_EQ(read.players[0].fit, kAbsentCount);
+}
+
+TEST(RosterTest, NothingCarriesOverFromAnEarlierRoster) {
+  const RosterRead first = read_text(kHeader + kDashes + kForward);
+  ASSERT_EQ(first.players.at(0).inj, 3);
+  std::string header = kHeader;
+  header.replace(header.find("Inj"), 3, "Xxx");
+  const RosterRead second = read_text(header + kDashes + kForward);
+  ASSERT_EQ(second.players.size(), 1u);
+  EXPECT_EQ(second.players[0].inj, 0);
+}
+
+TEST(RosterTest, KeepsLongTokensWhole) {
+  const std::string name(40, 'N');
+  const RosterRead read =
+      read_text(kHeader + kDashes + name + kKeeper.substr(10));
+  ASSERT_EQ(read.players.size(), 1u);
+  EXPECT_EQ(read.players[0].name, name);
+}
+
+TEST(RosterTest, AHeaderLongerThanOnePieceLosesTheRealSecondLine) {
+  // The header's second piece is the discarded line, so the line after the
+  // header, here a player, is read as a player line.
+  const std::string long_header = kHeader.substr(0, kHeader.size() - 2) +
+                                  std::string(260 - kHeader.size(), ' ') +
+                                  " Pad\r\n";
+  const RosterRead read = read_text(long_header + kKeeper + kForward);
+  ASSERT_EQ(read.players.size(), 2u);
+  EXPECT_EQ(read.players[0].name, "Ivo_Brandt");
+}
+
+TEST(RosterTest, ReportsANumberOutOfRange) {
+  std::string bad = kForward;
+  bad.replace(bad.find("31"), 2, "2147483648");
+  const RosterRead read = read_text(kHeader + kDashes + kKeeper + bad);
+  EXPECT_FALSE(read.ok());
+  EXPECT_EQ(read.out_of_range_token, "2147483648");
+  ASSERT_EQ(read.players.size(), 1u);
+  // The same digits in the name column are text, and a line that is no
+  // player line is never looked at.
+  EXPECT_TRUE(read_text(kHeader + kDashes + "99999999999" + kKeeper.substr(10))
+                  .ok());
+  EXPECT_TRUE(read_text(kHeader + kDashes + "x 99999999999\n").ok());
+}
+
+}  // namespace
+}  // namespace league

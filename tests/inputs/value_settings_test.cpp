@@ -1,0 +1,216 @@
+#include "inputs/value_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace league {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string join(const Lines& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+SettingsRead read_lines(const Lines& lines) {
+  std::istringstream in(join(lines));
+  return read_value_settings(in);
+}
+
+// The 21 keys, each set to a value that tells it apart.
+Lines all_keys() {
+  Lines keys = {"Second_Skill 300", "Third_Skill 150"};
+  for (int age : {17, 18, 19, 21, 23, 24, 25, 26, 27, 28, 29, 31, 32, 33, 34,
+                  35, 36, 37, 38}) {
+    keys.push_back(std::to_string(age) + " " + std::to_string(age * 10));
+  }
+  return keys;
+}
+
+const Lines kHeader = {"League value settings", "Key        Number"};
+const Lines kTableHeader = {"Skill  V16  V20  V22  V30  Wage",
+                            "-------------------------------"};
+
+Lines concat(std::initializer_list<Lines> parts) {
+  Lines all;
+  for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+TEST(ValueSettingsTest, ReadsEveryKeyAndTheTableAfterVALUES) {
+  const SettingsRead read =
+      read_lines(concat({kHeader, all_keys(), {"VALUES"}, kTableHeader,
+                         {"9 150 250 300 200 1000", "12 300 450 600 350 1200"}}));
+  ASSERT_TRUE(read.ok());
+  const ValueSettings& s = read.settings;
+  EXPECT_EQ(s.second_skill_factor, 0.3);
+  EXPECT_EQ(s.third_skill_factor, 0.15);
+  for (int age : {17, 18, 19, 21, 23, 29, 31, 38}) {
+    EXPECT_EQ(s.age_multiplier[age], age * 10) << age;
+  }
+  for (int age : {16, 20, 22, 30}) EXPECT_EQ(s.age_multiplier[age], 0);
+  ASSERT_EQ(s.row_count(), 2);
+  EXPECT_EQ(s.rows[0], (ValueRow{9, 150, 250, 300, 200, 1000}));
+  EXPECT_EQ(s.rows[1], (ValueRow{12, 300, 450, 600, 350, 1200}));
+}
+
+TEST(ValueSettingsTest, TheKeySectionEndsAtVALUESAt22LinesOrAtTheEnd) {
+  const Lines rows = {"5 1 2 3 4 100", "6 1 2 3 4 200"};
+  struct Case {
+    const char* what;
+    Lines file;
+    int first_row_key;  // main skill of the first row stored
+    int rows;
+  };
+  const Case cases[] = {
+      {"VALUES on line 3",
+       concat({kHeader, {"VALUES"}, {"17 950"}, {"7 1 1 1 1 1"}, rows}), 5, 2},
+      {"no VALUES line: 22 key lines, then two skipped",
+       concat({kHeader, Lines(22, "x"), {"7 1 1 1 1 1", "8 1 1 1 1 1"}, rows}),
+       5, 2},
+      {"VALUES after 22 key lines is a skipped line",
+       concat({kHeader, Lines(22, "x"), {"VALUES", "7 1 1 1 1 1"}, rows}), 5, 2},
+      {"VALUES with a trailing blank is a key line",
+       concat({kHeader, {"VALUES "}, Lines(21, "x"), kTableHeader, rows}), 5, 2},
+      {"VALUES and other text is a key line",
+       concat({kHeader, {"VALUES x"}, Lines(21, "x"), kTableHeader, rows}), 5,
+       2},
+  };
+  for (const Case& c : cases) {
+    const SettingsRead read = read_lines(c.file);
+    ASSERT_EQ(read.settings.row_count(), c.rows) << c.what;
+    EXPECT_EQ(read.settings.rows[0].main_skill, c.first_row_key) << c.what;
+  }
+}
+
+TEST(ValueSettingsTest, AShortKeySectionReadsOnIntoTheTable) {
+  // Without "VALUES" the table's lines are key lines until 22 are read, so
+  // a row written as "17 ..." sets age 17's multiplier.
+  Lines file = concat({kHeader, {"Second_Skill 300"}, kTableHeader});
+  for (int skill : {17, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 19, 20,
+                    21, 22, 23, 24, 25, 26, 27, 28}) {
+    file.push_back(std::to_string(skill) + " 700 1100 1400 800 3000");
+  }
+  const SettingsRead read = read_lines(file);
+  const ValueSettings& s = read.settings;
+  EXPECT_EQ(s.age_multiplier[17], 700);
+  EXPECT_EQ(s.age_multiplier[18], 700);
+  // Key lines 1 to 22 are the file's lines 3 to 24 (up to the row for 23);
+  // the rows for 24 and 25 are the two skipped lines.
+  ASSERT_EQ(s.row_count(), 3);
+  EXPECT_EQ(s.rows[0].main_skill, 26);
+}
+
+TEST(ValueSettingsTest, KeysMatchExactlyAndTheLaterLineWins) {
+  const SettingsRead read = read_lines(concat(
+      {kHeader,
+       {"second_skill 500", "Third_Skill 100", "Third_Skill -250",
+        "  24   1100 extra", "25", "25 abc", "26 -", "", "   ",
+        "Second_Skill_But_Much_Longer 999", "27 +990"},
+       {"VALUES"}}));
+  ASSERT_TRUE(read.ok());
+  const ValueSettings& s = read.settings;
+  EXPECT_EQ(s.second_skill_factor, 0.0);
+  EXPECT_EQ(s.third_skill_factor, -0.25);
+  EXPECT_EQ(s.age_multiplier[24], 1100);
+  EXPECT_EQ(s.age_multiplier[25], 0);  // no readable number: unchanged
+  EXPECT_EQ(s.age_multiplier[26], 0);
+  EXPECT_EQ(s.age_multiplier[27], 990);
+  EXPECT_EQ(s.row_count(), 0);
+}
+
+TEST(ValueSettingsTest, AKeyWithoutANumberKeepsItsEarlierValue) {
+  const SettingsRead read =
+      read_lines(concat({kHeader, {"31 955", "31", "31 x"}, {"VALUES"}}));
+  EXPECT_EQ(read.settings.age_multiplier[31], 955);
+}
+
+TEST(ValueSettingsTest, StoresRowsOfSixIntegersOnly) {
+  const SettingsRead read = read_lines(concat(
+      {kHeader, {"VALUES"}, kTableHeader,
+       {"1 2 3 4 5", "", "Goalkeepers", "  7  8\t9 10 11 12 13 14", "x 1 2 3 4 5 6",
+        "3 3 3 3 3 3trailing", "-2 -1 0 1 2 3", "7 8 9 10 11 12"}}));
+  ASSERT_TRUE(read.ok());
+  const std::vector<ValueRow> expected = {{7, 8, 9, 10, 11, 12},
+                                          {3, 3, 3, 3, 3, 3},
+                                          {-2, -1, 0, 1, 2, 3},
+                                          {7, 8, 9, 10, 11, 12}};
+  EXPECT_EQ(read.settings.rows, expected);
+}
+
+TEST(ValueSettingsTest, StopsAfter50RowsAndLeavesTheRestUnread) {
+  Lines file = concat({kHeader, {"VALUES"}, kTableHeader});
+  for (int skill = 1; skill <= 50; ++skill) {
+    file.push_back(std::to_string(skill) + " 1 2 3 4 5");
+    file.push_back("");  // a line between rows does not count
+  }
+  std::string rest;
+  for (int skill = 51; skill <= 60; ++skill) {
+    rest += std::to_string(skill) + " 1 2 3 4 5\r\n";
+  }
+  std::istringstream in(join(file) + rest);
+  const SettingsRead read = read_value_settings(in);
+  ASSERT_EQ(read.settings.row_count(), 50);
+  EXPECT_EQ(read.settings.rows.back().main_skill, 50);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "\r\n" + rest);
+}
+
+TEST(ValueSettingsTest, ALongHeaderLineCountsAsTwoLines) {
+  // The second piece of the first header line is the second header line,
+  // so the real second header line is read as a key line.
+  const SettingsRead read = read_lines(
+      {std::string(300, '='), "Third_Skill 400", "Second_Skill 200", "VALUES"});
+  EXPECT_EQ(read.settings.third_skill_factor, 0.4);
+  EXPECT_EQ(read.settings.second_skill_factor, 0.2);
+}
+
+TEST(ValueSettingsTest, ShortFilesAreNoError) {
+  for (const Lines& file :
+       {Lines{}, kHeader, concat({kHeader, {"Second_Skill 300"}})}) {
+    const SettingsRead read = read_lines(file);
+    EXPECT_TRUE(read.ok());
+    EXPECT_EQ(read.settings.row_count(), 0);
+    EXPECT_EQ(read.settings.third_skill_factor, 0.0);
+  }
+}
+
+TEST(ValueSettingsTest, ReportsTheLineOfANumberOutOfRange) {
+  struct Case {
+    Lines file;
+    std::string line;
+  };
+  const Case cases[] = {
+      {concat({kHeader, {"Second_Skill 2147483648 "}}),
+       "Second_Skill 2147483648 "},
+      {concat({kHeader, {"VALUES"}, kTableHeader, {"1 2 3 4 5 -9999999999"}}),
+       "1 2 3 4 5 -9999999999"},
+      // A first integer out of range stops a line that is no row as well.
+      {concat({kHeader, {"VALUES"}, kTableHeader, {"99999999999 text"}}),
+       "99999999999 text"},
+  };
+  for (const Case& c : cases) {
+    const SettingsRead read = read_lines(c.file);
+    EXPECT_FALSE(read.ok()) << c.line;
+    EXPECT_EQ(read.out_of_range_line, c.line);
+  }
+  // Numbers that are not scanned do not count: an unknown key, a seventh
+  // integer, and digits after a field that failed.
+  EXPECT_TRUE(read_lines(concat({kHeader, {"Other 99999999999", "VALUES"},
+                                 kTableHeader,
+                                 {"1 2 3 4 5 6 99999999999",
+                                  "1 2 x 99999999999"}}))
+                  .ok());
+  // Leading zeros do not count toward the range.
+  EXPECT_EQ(read_lines(concat({kHeader, {"17 000000000000950"}}))
+                .settings.age_multiplier[17],
+            950);
+}
+
+}  // namespace
+}  // namespace league

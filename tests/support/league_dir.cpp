@@ -1,0 +1,123 @@
+#include "support/league_dir.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+#ifndef LEAGUE_VALUATION_EXE
+#error "LEAGUE_VALUATION_EXE must name the built tool"
+#endif
+
+namespace league::testing {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path fresh_temp_folder() {
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path candidate = fs::temp_directory_path() /
+                               ("league-test-" + std::to_string(random()));
+    if (fs::create_directory(candidate)) return candidate;
+  }
+  throw std::runtime_error("cannot create a temporary folder");
+}
+
+std::string read_bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + file.string());
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+#ifdef _WIN32
+std::string windows_path(const fs::path& path) {
+  return fs::path(path).make_preferred().string();
+}
+#else
+std::string shell_quoted(const fs::path& path) {
+  std::string quoted = "'";
+  for (char c : path.string()) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+#endif
+
+}  // namespace
+
+LeagueDir::LeagueDir() : root_(fresh_temp_folder()), league_(root_ / "league") {
+  fs::create_directory(league_);
+}
+
+LeagueDir::~LeagueDir() {
+  std::error_code ignored;
+  fs::permissions(league_, fs::perms::owner_all, fs::perm_options::add, ignored);
+  fs::remove_all(root_, ignored);
+}
+
+void LeagueDir::write(const std::string& name, const std::string& bytes) const {
+  std::ofstream out(league_ / name, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  if (!out.flush()) throw std::runtime_error("cannot write " + name);
+}
+
+std::string LeagueDir::read(const std::string& name) const {
+  return read_bytes(league_ / name);
+}
+
+bool LeagueDir::exists(const std::string& name) const {
+  return fs::exists(league_ / name);
+}
+
+FileMap LeagueDir::files() const {
+  FileMap files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(league_)) {
+    if (entry.is_regular_file()) {
+      files[entry.path().filename().string()] = read_bytes(entry.path());
+    }
+  }
+  return files;
+}
+
+ToolRun LeagueDir::run(const std::string& shell_prefix) const {
+  const fs::path output = root_ / "console.out";
+  ToolRun run;
+#ifdef _WIN32
+  (void)shell_prefix;
+  const std::string command = "cd /d \"" + windows_path(league_) + "\" && \"" +
+                              windows_path(LEAGUE_VALUATION_EXE) +
+                              "\" <NUL >\"" + windows_path(output) + "\"";
+  run.exit_status = std::system(command.c_str());
+#else
+  const std::string command = "cd " + shell_quoted(league_) + " && " +
+                              shell_prefix + " " +
+                              shell_quoted(LEAGUE_VALUATION_EXE) +
+                              " </dev/null >" + shell_quoted(output);
+  const int status = std::system(command.c_str());
+  run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+  run.console = read_bytes(output);
+  return run;
+}
+
+std::string console_after(const std::string& message) {
+#ifdef _WIN32
+  return message + "\r\nPress Enter.";
+#else
+  return message + "\nPress Enter.";
+#endif
+}
+
+}  // namespace league::testing

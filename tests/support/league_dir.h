@@ -1,0 +1,48 @@
+// A league folder of its own for one end-to-end test, and a way to run the
+// built tool in it the way a user does: no arguments, empty standard input.
+#ifndef LEAGUE_TESTS_SUPPORT_LEAGUE_DIR_H_
+#define LEAGUE_TESTS_SUPPORT_LEAGUE_DIR_H_
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace league::testing {
+
+struct ToolRun {
+  int exit_status = -1;
+  std::string console;  // every byte written to standard output
+};
+
+// Every regular file of a folder, by name, with its bytes.
+using FileMap = std::map<std::string, std::string>;
+
+class LeagueDir {
+ public:
+  LeagueDir();
+  ~LeagueDir();
+  LeagueDir(const LeagueDir&) = delete;
+  LeagueDir& operator=(const LeagueDir&) = delete;
+
+  const std::filesystem::path& path() const { return league_; }
+
+  void write(const std::string& name, const std::string& bytes) const;
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+  FileMap files() const;
+
+  // Runs the tool in the folder. `shell_prefix`, where the platform has a
+  // POSIX shell, is put before the command (for limits such as ulimit).
+  ToolRun run(const std::string& shell_prefix = "") const;
+
+ private:
+  std::filesystem::path root_;    // holds the league and the captured output
+  std::filesystem::path league_;  // the working directory of the run
+};
+
+// What the console shows after a run that ends with `message`.
+std::string console_after(const std::string& message);
+
+}  // namespace league::testing
+
+#endif  // LEAGUE_TESTS_SUPPORT_LEAGUE_DIR_H_

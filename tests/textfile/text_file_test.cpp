@@ -1,0 +1,123 @@
+#include "textfile/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace league {
+namespace {
+
+std::vector<std::string> read_all_lines(const std::string& bytes) {
+  std::istringstream in(bytes);
+  TextReader reader(in);
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader.read_line(line)) lines.push_back(line);
+  EXPECT_FALSE(reader.read_line(line)) << "the end of input stays the end";
+  EXPECT_TRUE(line.empty());
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(TextReaderTest, AppliesTheLineEndRules) {
+  struct Case {
+    std::string bytes;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"a\nb\n", {"a\n", "b\n"}},
+      {"a\r\nb\r\n", {"a\n", "b\n"}},
+      {"last line without end", {"last line without end"}},
+      {"a\rb\r\n", {"a\rb\n"}},           // a lone CR is an ordinary byte
+      {"a\r\r\n", {"a\r\n"}},             // only the CR before LF goes
+      {"ends in CR\r", {"ends in CR\r"}},  // nothing follows it
+      {"\n\n", {"\n", "\n"}},
+      {"a\nb\x1a" "c\nd\n", {"a\n", "b"}},  // byte 26 ends the input
+      {"\x1a" "after", {}},
+      {"a\r\x1a\n", {"a\r"}},
+      {std::string("nul\0byte\n", 9), {std::string("nul\0byte\n", 9)}},
+      {"\xe9t\xe9\xff\n", {"\xe9t\xe9\xff\n"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(read_all_lines(c.bytes), c.lines) << "input: " << c.bytes;
+  }
+}
+
+TEST(TextReaderTest, CutsLongLinesIntoPiecesOf254Characters) {
+  const std::string a253(253, 'a');
+  const std::string a254(254, 'a');
+  // 253 characters and the line end fit one read.
+  EXPECT_EQ(read_all_lines(a253 + "\n" + "x\n"), (Lines{a253 + "\n", "x\n"}));
+  // CR LF counts as one character after translation.
+  EXPECT_EQ(read_all_lines(a253 + "\r\n"), (Lines{a253 + "\n"}));
+  // 254 characters leave the line end to a piece of its own.
+  EXPECT_EQ(read_all_lines(a254 + "\n"), (Lines{a254, "\n"}));
+  EXPECT_EQ(read_all_lines(std::string(600, 'b') + "\n"),
+            (Lines{std::string(254, 'b'), std::string(254, 'b'),
+                   std::string(92, 'b') + "\n"}));
+}
+
+TEST(TextReaderTest, GetDeliversUnsignedBytes) {
+  std::istringstream in("\xff\r\n");
+  TextReader reader(in);
+  EXPECT_EQ(reader.get(), 0xff);
+  EXPECT_EQ(reader.get(), '\n');
+  EXPECT_EQ(reader.get(), TextReader::kEnd);
+}
+
+TEST(SplitTokensTest, SplitsAtTheSixWhiteSpaceBytesOnly) {
+  std::vector<std::string_view> tokens;
+  split_tokens(" a\tb\nc\vd\fe\rf  g\xa0h \x1b ", 100, tokens);
+  EXPECT_EQ(tokens, (std::vector<std::string_view>{"a", "b", "c", "d", "e",
+                                                   "f", "g\xa0h", "\x1b"}));
+  split_tokens("one two three", 2, tokens);
+  EXPECT_EQ(tokens, (std::vector<std::string_view>{"one", "two"}));
+  split_tokens(" \t\r\n", 5, tokens);
+  EXPECT_TRUE(tokens.empty());
+}
+
+TEST(IntegerScanTest, ScanIntSkipsWhiteSpaceAndStopsAtTheFirstOtherCharacter) {
+  struct Case {
+    std::string_view text;
+    IntStatus status;
+    std::int32_t value;
+    std::size_t end;
+  };
+  const Case cases[] = {
+      {"42", IntStatus::kOk, 42, 2},
+      {" \t-17 x", IntStatus::kOk, -17, 5},
+      {"+8abc", IntStatus::kOk, 8, 2},
+      {"0000000000012", IntStatus::kOk, 12, 13},
+      {"2147483647", IntStatus::kOk, 2147483647, 10},
+      {"-2147483648", IntStatus::kOk, -2147483647 - 1, 11},
+      {"2147483648", IntStatus::kOutOfRange, 0, 10},
+      {"-2147483649", IntStatus::kOutOfRange, 0, 11},
+      {"99999999999999999999999", IntStatus::kOutOfRange, 0, 23},
+      {"", IntStatus::kNoDigits, 0, 0},
+      {"   ", IntStatus::kNoDigits, 0, 3},
+      {"-", IntStatus::kNoDigits, 0, 1},
+      {"- 5", IntStatus::kNoDigits, 0, 1},
+      {"abc", IntStatus::kNoDigits, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const IntScan scan = scan_int(c.text, 0);
+    EXPECT_EQ(scan.status, c.status) << c.text;
+    EXPECT_EQ(scan.value, c.value) << c.text;
+    EXPECT_EQ(scan.end, c.end) << c.text;
+  }
+}
+
+TEST(IntegerScanTest, LeadingIntSkipsNothing) {
+  EXPECT_EQ(leading_int("12abc").value, 12);
+  EXPECT_EQ(leading_int("-3").value, -3);
+  EXPECT_EQ(leading_int(" 5").status, IntStatus::kNoDigits);
+  EXPECT_EQ(leading_int("abc").value, 0);
+  EXPECT_EQ(leading_int("3000000000").status, IntStatus::kOutOfRange);
+}
+
+}  // namespace
+}  // namespace league
