@@ -9,6 +9,7 @@
 #include "driver/team_list.h"
 #include "inputs/roster.h"
 #include "inputs/value_settings.h"
+#include "valuation/wage_value.h"
 
 namespace league {
 
@@ -62,6 +63,28 @@ StopMessage load_roster(const TeamEntry& team,
   return {};
 }
 
+// Values every player of the team, in roster order. A player whose row is
+// missing or whose amounts do not fit stops the run.
+StopMessage value_team(const std::vector<PlayerRecord>& players,
+                       const ValueSettings& settings,
+                       std::vector<PlayerValuation>& valuations) {
+  valuations.clear();
+  for (const PlayerRecord& player : players) {
+    const PlayerValuation valuation = value_player(player, settings);
+    switch (valuation.failure) {
+      case ValuationFailure::kNone:
+        break;
+      case ValuationFailure::kNoValueRow:
+        return "ERROR!! Failed to find the values settings for main skill- " +
+               std::to_string(valuation.ranking.main_skill);
+      case ValuationFailure::kAmountOutOfRange:
+        return "ERROR!! Amount out of range for player " + player.name;
+    }
+    valuations.push_back(valuation);
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string run_league() {
@@ -74,8 +97,13 @@ std::string run_league() {
   }
 
   std::vector<PlayerRecord> players;
+  std::vector<PlayerValuation> valuations;
   for (const TeamEntry& team : teams) {
     if (StopMessage stop = load_roster(team, players); !stop.empty()) {
+      return stop;
+    }
+    if (StopMessage stop = value_team(players, settings, valuations);
+        !stop.empty()) {
       return stop;
     }
   }

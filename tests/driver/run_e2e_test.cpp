@@ -86,5 +86,28 @@ TEST(RunTest, NumbersOutOfRangeStopTheRunWithTheirSource) {
                        "ERROR!! Number out of range in roster lions: 3000000000");
 }
 
+TEST(RunTest, APlayerWithoutAValueRowStopsTheRun) {
+  LeagueDir league;
+  league.write("teams.dir", "lions tigers");
+  league.write("value_settings.dat", settings_file(1, 20));
+  league.write("lions", roster_file({{"Ana"}}));
+  league.write("tigers", roster_file({{"Bo"}, {"Cy", 24, 1, 3, 21, 4}}));
+  expect_run_ends_with(
+      league, "ERROR!! Failed to find the values settings for main skill- 21");
+
+  league.write("tigers", roster_file({{"Bo", 24, -7, -5, -9, -6}}));
+  expect_run_ends_with(
+      league, "ERROR!! Failed to find the values settings for main skill- -5");
+}
+
+TEST(RunTest, AnAmountBeyond32BitsStopsTheRun) {
+  LeagueDir league;
+  league.write("teams.dir", "lions");
+  league.write("value_settings.dat",
+               settings_file(1, 20) + "   21 9000000 1 1 1 1\r\n");
+  league.write("lions", roster_file({{"Ana"}, {"Big_Money", 16, 1, 21, 3, 3}}));
+  expect_run_ends_with(league, "ERROR!! Amount out of range for player Big_Money");
+}
+
 }  // namespace
 }  // namespace league::testing
