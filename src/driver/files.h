@@ -4,13 +4,26 @@
 #define LEAGUE_DRIVER_FILES_H_
 
 #include <fstream>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace league {
 
 // Opens `name` for reading, in binary mode: the text rules are applied by
 // the readers. A directory counts as a file that does not open.
 bool open_for_reading(const std::string& name, std::ifstream& in);
+
+// Tells whether a file name belongs to the league (a roster or a report).
+using NameInUse = std::function<bool(const std::string&)>;
+
+// Replaces the file `target` with `bytes`, whole or not at all: the bytes
+// go to a new file of a name of our own in the same folder, created only if
+// no file has that name and never one for which `in_use` holds, and that
+// file then takes the target's place. Returns false, with the target as it
+// was and no temporary file left, when any step fails.
+bool replace_file(const std::string& target, std::string_view bytes,
+                  const NameInUse& in_use);
 
 }  // namespace league
 

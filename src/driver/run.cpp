@@ -1,14 +1,18 @@
 #include "driver/run.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "driver/files.h"
 #include "driver/team_list.h"
 #include "inputs/roster.h"
 #include "inputs/value_settings.h"
+#include "report/info_report.h"
 #include "valuation/wage_value.h"
 
 namespace league {
@@ -63,6 +67,13 @@ StopMessage load_roster(const TeamEntry& team,
   return {};
 }
 
+// The notes of the team's previous report; none when it does not exist.
+std::vector<InfoRecord> load_previous_notes(const TeamEntry& team) {
+  std::ifstream in;
+  if (!open_for_reading(team.info_file, in)) return {};
+  return read_info_notes(in, kMaxNotes);
+}
+
 // Values every player of the team, in roster order. A player whose row is
 // missing or whose amounts do not fit stops the run.
 StopMessage value_team(const std::vector<PlayerRecord>& players,
@@ -85,6 +96,61 @@ StopMessage value_team(const std::vector<PlayerRecord>& players,
   return {};
 }
 
+// The names of every roster and report of the league, sorted, so that a
+// temporary file never takes one of them.
+class LeagueFileNames {
+ public:
+  explicit LeagueFileNames(const std::vector<TeamEntry>& teams) {
+    names_.reserve(teams.size() * 2);
+    for (const TeamEntry& team : teams) {
+      names_.push_back(team.roster_file);
+      names_.push_back(team.info_file);
+    }
+    std::sort(names_.begin(), names_.end());
+  }
+
+  bool contains(const std::string& name) const {
+    return std::binary_search(names_.begin(), names_.end(),
+                              std::string_view(name));
+  }
+
+ private:
+  std::vector<std::string_view> names_;
+};
+
+// One team's work after its roster is read: the previous report's notes,
+// every player's valuation, then the new report in place of the old one.
+// Until that last step nothing is written, so a run that stops on the way
+// leaves the previous report as it was.
+class TeamReporter {
+ public:
+  TeamReporter(const ValueSettings& settings, const LeagueFileNames& names)
+      : settings_(settings), names_(names) {}
+
+  StopMessage write_info_report(const TeamEntry& team,
+                                const std::vector<PlayerRecord>& players) {
+    const std::vector<InfoRecord> notes = load_previous_notes(team);
+    if (StopMessage stop = value_team(players, settings_, valuations_);
+        !stop.empty()) {
+      return stop;
+    }
+    compose_info_report(players, valuations_, notes, report_);
+    const auto in_use = [this](const std::string& name) {
+      return names_.contains(name);
+    };
+    if (!replace_file(team.info_file, report_, in_use)) {
+      return "ERROR!! Failed to write report " + team.info_file;
+    }
+    return {};
+  }
+
+ private:
+  const ValueSettings& settings_;
+  const LeagueFileNames& names_;
+  std::vector<PlayerValuation> valuations_;
+  std::string report_;
+};
+
 }  // namespace
 
 std::string run_league() {
@@ -96,13 +162,14 @@ std::string run_league() {
     return stop;
   }
 
+  const LeagueFileNames names(teams);
+  TeamReporter reporter(settings, names);
   std::vector<PlayerRecord> players;
-  std::vector<PlayerValuation> valuations;
   for (const TeamEntry& team : teams) {
     if (StopMessage stop = load_roster(team, players); !stop.empty()) {
       return stop;
     }
-    if (StopMessage stop = value_team(players, settings, valuations);
+    if (StopMessage stop = reporter.write_info_report(team, players);
         !stop.empty()) {
       return stop;
     }

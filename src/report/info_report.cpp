@@ -1,0 +1,128 @@
+#include "report/info_report.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "report/value_display.h"
+#include "textfile/text_file.h"
+
+namespace league {
+
+namespace {
+
+constexpr std::string_view kHeader =
+    "Name            Age Pos St Tk Ps Sh Wage     Sta  Value   Information";
+constexpr std::string_view kRule =
+    "---------------------------------------------------------------------";
+constexpr std::string_view kNoNote = "N/A";
+constexpr std::size_t kNoteTokens = 11;
+
+// Writes `number` right-aligned in at least three characters, as "%3d".
+void append_3d(std::string& out, std::int32_t number) {
+  char cell[16];
+  std::snprintf(cell, sizeof cell, "%3d", number);
+  out += cell;
+}
+
+// Writes `name` left-aligned in at least sixteen characters, as "%-16s".
+void append_name(std::string& out, const std::string& name) {
+  constexpr std::size_t kWidth = 16;
+  out += name;
+  if (name.size() < kWidth) out.append(kWidth - name.size(), ' ');
+}
+
+std::string_view position_code(Position position) {
+  switch (position) {
+    case Position::GK:
+      return "  GK";
+    case Position::DF:
+      return "  DF";
+    case Position::MF:
+      return "  MF";
+    case Position::FW:
+      return "  FW";
+  }
+  return "  DF";
+}
+
+// Injury wins over suspension; counts of zero or below mean none.
+std::string_view status_cell(const PlayerRecord& player) {
+  if (player.inj >= 1) return "INJ  ";
+  if (player.sus >= 1) return "SUS  ";
+  return "OK   ";
+}
+
+// Every note filed under the player's exact name, in file order and run
+// together, or "N/A" when there is none.
+void append_information(std::string& out, const std::string& name,
+                        const std::vector<InfoRecord>& notes) {
+  bool found = false;
+  for (const InfoRecord& note : notes) {
+    if (note.name == name) {
+      out += note.information;
+      found = true;
+    }
+  }
+  if (!found) out += kNoNote;
+}
+
+void append_player_line(std::string& out, const PlayerRecord& player,
+                        const PlayerValuation& valuation,
+                        const std::vector<InfoRecord>& notes) {
+  append_name(out, player.name);
+  append_3d(out, player.age);
+  out += position_code(valuation.ranking.position);
+  for (std::int32_t skill : {player.st, player.tk, player.ps, player.sh}) {
+    append_3d(out, skill);
+  }
+  out += " $";
+  out += format_wage(valuation.wage);
+  out += status_cell(player);
+  out += format_value(valuation.value);
+  append_information(out, player.name, notes);
+  out += kLineEnd;
+}
+
+InfoRecord note_of(const std::vector<std::string_view>& tokens) {
+  InfoRecord record;
+  std::string* const fields[] = {
+      &record.name, &record.age,  &record.pos,   &record.st,
+      &record.tk,   &record.ps,   &record.sh,    &record.wage,
+      &record.sta,  &record.value, &record.information};
+  for (std::size_t i = 0; i < kNoteTokens; ++i) *fields[i] = tokens[i];
+  return record;
+}
+
+}  // namespace
+
+std::vector<InfoRecord> read_info_notes(std::istream& report, int capacity) {
+  std::vector<InfoRecord> notes;
+  TextReader reader(report);
+  std::string line;
+  reader.read_line(line);  // the header
+  reader.read_line(line);  // the rule
+  std::vector<std::string_view> tokens;
+  while (static_cast<int>(notes.size()) < capacity && reader.read_line(line)) {
+    split_tokens(line, kNoteTokens, tokens);
+    // A note of several words keeps its first; a line without a note, or
+    // whose numbers ran together, has fewer tokens and counts for nothing.
+    if (tokens.size() == kNoteTokens) notes.push_back(note_of(tokens));
+  }
+  return notes;
+}
+
+void compose_info_report(const std::vector<PlayerRecord>& players,
+                         const std::vector<PlayerValuation>& valuations,
+                         const std::vector<InfoRecord>& notes,
+                         std::string& report) {
+  report.clear();
+  report += kHeader;
+  report += kLineEnd;
+  report += kRule;
+  report += kLineEnd;
+  for (std::size_t i = 0; i < players.size() && i < valuations.size(); ++i) {
+    append_player_line(report, players[i], valuations[i], notes);
+  }
+}
+
+}  // namespace league

@@ -1,0 +1,48 @@
+// The INFO_ report of one team: a header, a rule and one fixed-column line
+// per player, whose last column carries the note typed into the previous
+// report.
+#ifndef LEAGUE_REPORT_INFO_REPORT_H_
+#define LEAGUE_REPORT_INFO_REPORT_H_
+
+#include <istream>
+#include <string>
+#include <vector>
+
+#include "inputs/roster.h"
+#include "valuation/wage_value.h"
+
+namespace league {
+
+// The most notes read back from a previous report.
+inline constexpr int kMaxNotes = 50;
+
+// One player line of a previous report, token by token, kept whole.
+struct InfoRecord {
+  std::string name;
+  std::string wage;
+  std::string pos;
+  std::string sta;
+  std::string value;
+  std::string information;
+  std::string age;
+  std::string st;
+  std::string tk;
+  std::string ps;
+  std::string sh;
+};
+
+// Reads the notes of a previous report: skips its first two lines, then
+// takes every line of at least eleven tokens, up to `capacity` of them.
+std::vector<InfoRecord> read_info_notes(std::istream& report, int capacity);
+
+// The whole report, CR LF line ends included. `valuations` holds one entry
+// per player, in the same order; `notes` are those of the previous report
+// (empty when there is none).
+void compose_info_report(const std::vector<PlayerRecord>& players,
+                         const std::vector<PlayerValuation>& valuations,
+                         const std::vector<InfoRecord>& notes,
+                         std::string& report);
+
+}  // namespace league
+
+#endif  // LEAGUE_REPORT_INFO_REPORT_H_

@@ -1,0 +1,174 @@
+// End-to-end runs of the reports: notes carried from run to run, and
+// previous reports kept whole whenever a run stops.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/fixtures.h"
+#include "support/league_dir.h"
+
+namespace league::testing {
+namespace {
+
+const std::string kHeader =
+    "Name            Age Pos St Tk Ps Sh Wage     Sta  Value   Information\r\n"
+    "---------------------------------------------------------------------\r\n";
+
+// Writes `note` in place of the Information text of `name`'s line.
+std::string with_note(std::string report, const std::string& name,
+                      const std::string& note) {
+  const std::size_t line = report.find("\r\n" + name + " ");
+  const std::size_t end = report.find("\r\n", line + 2);
+  const std::size_t cell = report.rfind(' ', end) + 1;
+  report.replace(cell, end - cell, note);
+  return report;
+}
+
+// Files whose names show they are left-over temporary files.
+bool has_temporary_file(const LeagueDir& league) {
+  for (const auto& [name, bytes] : league.files()) {
+    if (name.find(".tmp") != std::string::npos) return true;
+  }
+  return false;
+}
+
+class ReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    league_.write("value_settings.dat", settings_file(1, 20));
+    league_.write("lions", roster_file({{"Ana", 27, 16, 3, 5, 2},
+                                        {"Bea", 24, 1, 15, 9, 4, 2},
+                                        {"Cy", 31, 1, 8, 17, 11, 0, 1}}));
+    league_.write("tigers", roster_file({{"Dov", 19, 1, 2, 9, 18}}));
+  }
+
+  void expect_run_ends_with(const std::string& message) const {
+    const ToolRun run = league_.run();
+    EXPECT_EQ(run.console, console_after(message));
+    EXPECT_EQ(run.exit_status, 1);
+  }
+
+  LeagueDir league_;
+};
+
+TEST_F(ReportTest, WritesOneReportPerTeam) {
+  league_.write("teams.dir", "lions tigers");
+  expect_run_ends_with("Complete");
+  EXPECT_EQ(league_.read("INFO_lions"),
+            kHeader +
+                "Ana              27  GK 16  3  5  2 $5,320   OK   650K    N/A\r\n"
+                "Bea              24  DF  1 15  9  4 $5,593   INJ  900K    N/A\r\n"
+                "Cy               31  MF  1  8 17 11 $7,404   SUS  600K    N/A\r\n");
+  EXPECT_EQ(league_.read("INFO_tigers"),
+            kHeader +
+                "Dov              19  FW  1  2  9 18 $7,625   OK   650K    N/A\r\n");
+  EXPECT_EQ(league_.files().size(), 6u);
+}
+
+TEST_F(ReportTest, ASecondRunCarriesTheNotesOfTheFirst) {
+  league_.write("teams.dir", "lions");
+  expect_run_ends_with("Complete");
+  const std::string edited = with_note(
+      with_note(league_.read("INFO_lions"), "Bea", "captain"), "Cy", "loan");
+  league_.write("INFO_lions", edited);
+  expect_run_ends_with("Complete");
+  EXPECT_EQ(league_.read("INFO_lions"), edited);
+}
+
+TEST_F(ReportTest, ATeamListedTwiceReadsTheReportOfItsFirstPass) {
+  league_.write("teams.dir", "lions");
+  expect_run_ends_with("Complete");
+  league_.write("INFO_lions", with_note(league_.read("INFO_lions"), "Ana", "keep"));
+  league_.write("teams.dir", "lions tigers lions");
+  expect_run_ends_with("Complete");
+  const std::string report = league_.read("INFO_lions");
+  EXPECT_NE(report.find(" keep\r\n"), std::string::npos);
+}
+
+TEST_F(ReportTest, AStopInATeamLeavesItsPreviousReportWhole) {
+  league_.write("teams.dir", "tigers lions");
+  const std::string previous =
+      with_note(kHeader + "Ana  27  GK 16  3  5  2 $1,250   OK   325K    N/A\r\n",
+                "Ana", "typed_by_staff");
+  league_.write("INFO_lions", previous);
+  // Cy's main skill of 21 has no row; Ana and Bea come before Cy.
+  league_.write("lions", roster_file({{"Ana", 27, 16, 3, 5, 2},
+                                      {"Bea", 24, 1, 15, 9, 4},
+                                      {"Cy", 31, 1, 8, 21, 11}}));
+  expect_run_ends_with(
+      "ERROR!! Failed to find the values settings for main skill- 21");
+  EXPECT_EQ(league_.read("INFO_lions"), previous);
+  EXPECT_NE(league_.read("INFO_tigers").find("Dov "), std::string::npos);
+  EXPECT_FALSE(has_temporary_file(league_));
+
+  // The same without a previous report: none is left behind.
+  std::filesystem::remove(league_.path() / "INFO_lions");
+  expect_run_ends_with(
+      "ERROR!! Failed to find the values settings for main skill- 21");
+  EXPECT_FALSE(league_.exists("INFO_lions"));
+}
+
+TEST_F(ReportTest, AReportThatIsAFolderCannotBeWritten) {
+  league_.write("teams.dir", "tigers lions");
+  std::filesystem::create_directory(league_.path() / "INFO_lions");
+  const FileMap before = league_.files();
+  expect_run_ends_with("ERROR!! Failed to write report INFO_lions");
+  EXPECT_TRUE(std::filesystem::is_directory(league_.path() / "INFO_lions"));
+  FileMap after = league_.files();
+  EXPECT_EQ(after.erase("INFO_tigers"), 1u);
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(ReportTest, TheTemporaryFileNeverTakesAnExistingName) {
+  // A file of the user's under the first temporary name, and a roster
+  // under the second: the report still goes through, and both stay.
+  league_.write("~INFO_lions.1.tmp", "the user's own file");
+  league_.write("~INFO_lions.2.tmp", roster_file({{"Eli", 22, 1, 2, 9, 18}}));
+  league_.write("teams.dir", "lions ~INFO_lions.2.tmp");
+  expect_run_ends_with("Complete");
+  EXPECT_EQ(league_.read("~INFO_lions.1.tmp"), "the user's own file");
+  EXPECT_NE(league_.read("INFO_lions").find("Cy "), std::string::npos);
+  EXPECT_NE(league_.read("INFO_~INFO_lions.2.tmp").find("Eli "),
+            std::string::npos);
+  EXPECT_EQ(league_.files().size(), 8u);
+}
+
+TEST(ExampleLeagueTest, ARunReproducesItsReportsAndCarriesTheirNotes) {
+  // The example's reports are those of its rosters, so a run rewrites them
+  // byte for byte, notes included.
+  LeagueDir league;
+  std::filesystem::copy(LEAGUE_EXAMPLE_DIR, league.path());
+  const FileMap before = league.files();
+  ASSERT_EQ(before.count("INFO_rovers"), 1u);
+  ASSERT_NE(before.at("INFO_rovers").find(" captain\r\n"), std::string::npos);
+  const ToolRun run = league.run();
+  EXPECT_EQ(run.console, console_after("Complete"));
+  EXPECT_EQ(league.files(), before);
+}
+
+#ifndef _WIN32
+TEST_F(ReportTest, AWriteThatFailsMidwayLeavesThePreviousReportWhole) {
+  std::string roster_lines;
+  std::vector<PlayerSpec> big_team;
+  for (int i = 0; i < 50; ++i) big_team.push_back({"Player_" + std::to_string(i)});
+  league_.write("lions", roster_file(big_team));
+  league_.write("teams.dir", "tigers lions");
+  const std::string previous = with_note(
+      kHeader + "Player_7  24  DF  1 10  8  6 $2,000   OK   100K    N/A\r\n",
+      "Player_7", "do_not_lose");
+  league_.write("INFO_lions", previous);
+  // At most two blocks per file: the small report of tigers fits, the
+  // large one of lions does not.
+  const ToolRun run = league_.run("ulimit -f 2; trap '' XFSZ;");
+  EXPECT_EQ(run.console,
+            console_after("ERROR!! Failed to write report INFO_lions"));
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(league_.read("INFO_lions"), previous);
+  EXPECT_NE(league_.read("INFO_tigers").find("Dov "), std::string::npos);
+  EXPECT_FALSE(has_temporary_file(league_));
+}
+#endif
+
+}  // namespace
+}  // namespace league::testing

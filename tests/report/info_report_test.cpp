@@ -1,0 +1,192 @@
+#include "report/info_report.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace league {
+namespace {
+
+const std::string kHeader =
+    "Name            Age Pos St Tk Ps Sh Wage     Sta  Value   Information\r\n";
+const std::string kRule = std::string(69, '-') + "\r\n";
+
+std::vector<InfoRecord> notes_of(const std::string& report,
+                                 int capacity = kMaxNotes) {
+  std::istringstream in(report);
+  return read_info_notes(in, capacity);
+}
+
+std::string note_line(const std::string& name, const std::string& note) {
+  return name + " 24  DF  1 15  9  4 $10,070  INJ  1.5M    " + note + "\r\n";
+}
+
+struct Player {
+  PlayerRecord record;
+  PlayerValuation valuation;
+};
+
+Player player(const std::string& name, int age, Position position, int st,
+              int tk, int ps, int sh, int wage, int inj, int sus, int value) {
+  Player p;
+  p.record.name = name;
+  p.record.age = age;
+  p.record.st = st;
+  p.record.tk = tk;
+  p.record.ps = ps;
+  p.record.sh = sh;
+  p.record.inj = inj;
+  p.record.sus = sus;
+  p.valuation.ranking.position = position;
+  p.valuation.wage = wage;
+  p.valuation.value = value;
+  return p;
+}
+
+std::string compose(const std::vector<Player>& team,
+                    const std::vector<InfoRecord>& notes) {
+  std::vector<PlayerRecord> players;
+  std::vector<PlayerValuation> valuations;
+  for (const Player& p : team) {
+    players.push_back(p.record);
+    valuations.push_back(p.valuation);
+  }
+  std::string report = "left over from another team";
+  compose_info_report(players, valuations, notes, report);
+  return report;
+}
+
+std::vector<std::string> information_column(const std::string& report) {
+  std::vector<std::string> notes;
+  for (const InfoRecord& note : notes_of(report)) {
+    notes.push_back(note.information);
+  }
+  return notes;
+}
+
+TEST(InfoReportTest, WritesTheExampleReportByteForByte) {
+  const std::string previous = kHeader + kRule +
+                               note_line("Keeper_One", "N/A") +
+                               note_line("Back_Two", "captain") +
+                               note_line("Mid_Three", "loan");
+  const std::vector<Player> team = {
+      player("Keeper_One", 27, Position::GK, 16, 3, 5, 2, 1250, 0, 0, 325000),
+      player("Back_Two", 24, Position::DF, 1, 15, 9, 4, 10070, 2, 0, 1550000),
+      player("Mid_Three", 31, Position::MF, 1, 8, 17, 11, 640, 0, 1, 87000),
+      player("Striker_Four", 19, Position::FW, 1, 2, 9, 18, 123045, 0, 0,
+             12600000),
+  };
+  EXPECT_EQ(compose(team, notes_of(previous)),
+            "Name            Age Pos St Tk Ps Sh Wage     Sta  Value   "
+            "Information\r\n"
+            "-----------------------------------------------------------------"
+            "----\r\n"
+            "Keeper_One       27  GK 16  3  5  2 $1,250   OK   325K    N/A\r\n"
+            "Back_Two         24  DF  1 15  9  4 $10,070  INJ  1.5M    "
+            "captain\r\n"
+            "Mid_Three        31  MF  1  8 17 11 $640     SUS  87K     loan\r\n"
+            "Striker_Four     19  FW  1  2  9 18 $123,045 OK   12.5M   N/A\r\n");
+}
+
+TEST(InfoReportTest, AReportWithoutPlayersIsItsHeaderAndRule) {
+  EXPECT_EQ(compose({}, {}), kHeader + kRule);
+}
+
+TEST(InfoReportTest, StatusTakesInjuryBeforeSuspensionAndSignedCounts) {
+  const std::vector<Player> team = {
+      player("A", 20, Position::DF, 1, 9, 1, 1, 0, 1, 1, 0),
+      player("B", 20, Position::DF, 1, 9, 1, 1, 0, 0, 3, 0),
+      player("C", 20, Position::DF, 1, 9, 1, 1, 0, -1, -1, 0),
+  };
+  const std::string report = compose(team, {});
+  EXPECT_NE(report.find("$0       INJ  0K      N/A"), std::string::npos);
+  EXPECT_NE(report.find("$0       SUS  0K      N/A"), std::string::npos);
+  EXPECT_NE(report.find("$0       OK   0K      N/A"), std::string::npos);
+}
+
+TEST(InfoReportTest, LongNamesAndWideNumbersShiftTheirLine) {
+  const std::string name(20, 'L');
+  const std::vector<Player> team = {
+      player(name, 17, Position::FW, 1, 2, 9, 18, 1234567, 0, 0, 123456789),
+      player("Old", 105, Position::GK, 100, -10, 5, 2, -1000000, 0, 0, 0),
+  };
+  const std::string report = compose(team, {});
+  EXPECT_NE(report.find(name + " 17  FW  1  2  9 18 $1234,567 OK   123.25M  N/A\r\n"),
+            std::string::npos);
+  EXPECT_NE(report.find("Old             105  GK100-10  5  2 $-1000000OK   0K      N/A\r\n"),
+            std::string::npos);
+}
+
+TEST(InfoNotesTest, CarriesEveryNoteOfTheSameNameInFileOrder) {
+  const std::string previous = kHeader + kRule + note_line("Ana", "fast") +
+                               note_line("Bo", "N/A") + note_line("Ana", "loan") +
+                               note_line("ana", "lower");
+  const std::string report =
+      compose({player("Ana", 24, Position::DF, 1, 15, 9, 4, 10070, 2, 0, 1550000),
+               player("Bo", 24, Position::DF, 1, 15, 9, 4, 10070, 2, 0, 1550000),
+               player("Cy", 24, Position::DF, 1, 15, 9, 4, 10070, 2, 0, 1550000)},
+              notes_of(previous));
+  EXPECT_EQ(information_column(report),
+            (std::vector<std::string>{"fastloan", "N/A", "N/A"}));
+}
+
+TEST(InfoNotesTest, TakesOnlyLinesOfElevenTokensOrMore) {
+  const std::string previous =
+      kHeader + kRule + note_line("Ana", "needs rest") +  // twelve tokens
+      "Bo 24  DF  1 15  9  4 $10,070  INJ  1.5M\r\n" +     // note deleted
+      "\r\n" +
+      "Cy 24  GK100-10  9  4 $10,070  INJ  1.5M    joined\r\n" +
+      "Dee 24  DF  1 15  9  4 $10,070 INJ 1.5M last";  // no line end
+  const std::vector<InfoRecord> notes = notes_of(previous);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].name, "Ana");
+  EXPECT_EQ(notes[0].information, "needs");
+  EXPECT_EQ(notes[0].age, "24");
+  EXPECT_EQ(notes[0].pos, "DF");
+  EXPECT_EQ(notes[0].wage, "$10,070");
+  EXPECT_EQ(notes[0].sta, "INJ");
+  EXPECT_EQ(notes[0].value, "1.5M");
+  EXPECT_EQ(notes[1].name, "Dee");
+  EXPECT_EQ(notes[1].information, "last");
+}
+
+TEST(InfoNotesTest, SkipsTheFirstTwoLinesWhateverTheyHold) {
+  // The staff deleted the header and the rule: two players lose their note.
+  const std::string previous = note_line("Ana", "one") + note_line("Bo", "two") +
+                               note_line("Cy", "three");
+  const std::vector<InfoRecord> notes = notes_of(previous);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].name, "Cy");
+  for (const std::string& bytes : {std::string(), kHeader, kHeader + kRule}) {
+    EXPECT_TRUE(notes_of(bytes).empty());
+  }
+}
+
+TEST(InfoNotesTest, ReadsAtMostTheCapacityAndLeavesTheRest) {
+  std::string previous = kHeader + kRule;
+  for (int i = 1; i <= 50; ++i) {
+    previous += note_line("P" + std::to_string(i), "n" + std::to_string(i));
+  }
+  const std::string rest = note_line("P51", "late");
+  std::istringstream in(previous + rest);
+  const std::vector<InfoRecord> notes = read_info_notes(in, kMaxNotes);
+  ASSERT_EQ(notes.size(), 50u);
+  EXPECT_EQ(notes.back().information, "n50");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), rest);
+}
+
+TEST(InfoNotesTest, KeepsLongTokensWhole) {
+  const std::string name(40, 'N');
+  const std::string note(30, 'x');
+  const std::vector<InfoRecord> notes =
+      notes_of(kHeader + kRule + note_line(name, note));
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].name, name);
+  EXPECT_EQ(notes[0].information, note);
+}
+
+}  // namespace
+}  // namespace league
