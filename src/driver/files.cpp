@@ -3,9 +3,22 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <system_error>
 #include <thread>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#include <windows.h>
+#endif
 
 namespace league {
 
@@ -27,22 +40,39 @@ constexpr auto kReplaceRetryPause = std::chrono::milliseconds(10);
 
 // "~INFO_lions.1.tmp" beside "INFO_lions". No report begins with "~".
 std::string temporary_name(const std::string& target, int attempt) {
-  const fs::path path(target);
-  fs::path temporary = path.parent_path();
-  temporary /= "~" + path.filename().string() + "." +
-               std::to_string(attempt) + ".tmp";
-  return temporary.string();
+  const std::size_t folder_end = target.find_last_of("/\\");
+  const std::size_t file_start =
+      folder_end == std::string::npos ? 0 : folder_end + 1;
+  return target.substr(0, file_start) + "~" + target.substr(file_start) +
+         "." + std::to_string(attempt) + ".tmp";
 }
 
-// Creates a new file under a free temporary name; never opens an existing
-// one.
+// Opens a new file for writing, failing with errno EEXIST when a file of
+// that name exists already: an existing file is never opened.
+std::FILE* create_new_file(const std::string& name) {
+#ifdef _WIN32
+  // The Windows C runtime ignores the "x" of fopen.
+  int descriptor = -1;
+  if (_wsopen_s(&descriptor, file_path(name).c_str(),
+                _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYNO,
+                _S_IREAD | _S_IWRITE) != 0) {
+    return nullptr;
+  }
+  std::FILE* file = _fdopen(descriptor, "wb");
+  if (file == nullptr) _close(descriptor);
+  return file;
+#else
+  return std::fopen(file_path(name).c_str(), "wbx");
+#endif
+}
+
 std::FILE* create_temporary(const std::string& target, const NameInUse& in_use,
                             std::string& name) {
   for (int attempt = 1; attempt <= kTemporaryNameAttempts; ++attempt) {
     name = temporary_name(target, attempt);
     if (in_use(name)) continue;
     errno = 0;
-    if (std::FILE* file = std::fopen(name.c_str(), "wbx")) return file;
+    if (std::FILE* file = create_new_file(name)) return file;
     if (errno != EEXIST) return nullptr;
   }
   return nullptr;
@@ -60,7 +90,7 @@ bool write_all(std::FILE* file, std::string_view bytes) {
 bool move_over(const std::string& from, const std::string& to) {
   for (int attempt = 1;; ++attempt) {
     std::error_code error;
-    fs::rename(from, to, error);
+    fs::rename(file_path(from), file_path(to), error);
     if (!error) return true;
     if (attempt == kReplaceAttempts) return false;
     std::this_thread::sleep_for(kReplaceRetryPause);
@@ -69,10 +99,25 @@ bool move_over(const std::string& from, const std::string& to) {
 
 }  // namespace
 
+fs::path file_path(const std::string& name) {
+#ifdef _WIN32
+  if (name.empty()) return {};
+  const int size = static_cast<int>(name.size());
+  const int wide_size =
+      MultiByteToWideChar(CP_ACP, 0, name.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(wide_size), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, name.data(), size, wide.data(), wide_size);
+  return fs::path(wide);
+#else
+  return fs::path(name);
+#endif
+}
+
 bool open_for_reading(const std::string& name, std::ifstream& in) {
+  const fs::path path = file_path(name);
   std::error_code error;
-  if (fs::is_directory(name, error)) return false;
-  in.open(name, std::ios::in | std::ios::binary);
+  if (fs::is_directory(path, error)) return false;
+  in.open(path, std::ios::in | std::ios::binary);
   return in.is_open();
 }
 
@@ -83,7 +128,7 @@ bool replace_file(const std::string& target, std::string_view bytes,
   if (file == nullptr) return false;
   if (write_all(file, bytes) && move_over(temporary, target)) return true;
   std::error_code ignored;
-  fs::remove(temporary, ignored);
+  fs::remove(file_path(temporary), ignored);
   return false;
 }
 

@@ -3,12 +3,18 @@
 #ifndef LEAGUE_DRIVER_FILES_H_
 #define LEAGUE_DRIVER_FILES_H_
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
 
 namespace league {
+
+// The file that a name from a league file stands for. On Windows the name's
+// bytes are read in the system's code page, as every Windows program reads
+// a narrow file name, so that all operations on a file agree on its name.
+std::filesystem::path file_path(const std::string& name);
 
 // Opens `name` for reading, in binary mode: the text rules are applied by
 // the readers. A directory counts as a file that does not open.

@@ -134,6 +134,17 @@ TEST_F(ReportTest, TheTemporaryFileNeverTakesAnExistingName) {
   EXPECT_EQ(league_.files().size(), 8u);
 }
 
+TEST_F(ReportTest, NamesWithBytesAbove127NameTheSameFiles) {
+  // On Windows the bytes are read in the system's code page.
+  const std::string roster = "l\xf6wen";
+  league_.write(roster, roster_file({{"J\xfcrgen", 22, 1, 2, 9, 18}}));
+  league_.write("teams.dir", roster + "\r\n");
+  expect_run_ends_with("Complete");
+  ASSERT_TRUE(league_.exists("INFO_" + roster));
+  EXPECT_NE(league_.read("INFO_" + roster).find("J\xfcrgen           22  FW"),
+            std::string::npos);
+}
+
 TEST(ExampleLeagueTest, ARunReproducesItsReportsAndCarriesTheirNotes) {
   // The example's reports are those of its rosters, so a run rewrites them
   // byte for byte, notes included.

@@ -1,5 +1,7 @@
 #include "support/league_dir.h"
 
+#include "driver/files.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -38,8 +40,9 @@ std::string read_bytes(const fs::path& file) {
 }
 
 #ifdef _WIN32
+// Absolute, with its drive, since the command changes the current drive.
 std::string windows_path(const fs::path& path) {
-  return fs::path(path).make_preferred().string();
+  return fs::absolute(path).make_preferred().string();
 }
 #else
 std::string shell_quoted(const fs::path& path) {
@@ -68,17 +71,18 @@ LeagueDir::~LeagueDir() {
 }
 
 void LeagueDir::write(const std::string& name, const std::string& bytes) const {
-  std::ofstream out(league_ / name, std::ios::binary | std::ios::trunc);
+  std::ofstream out(league_ / file_path(name),
+                    std::ios::binary | std::ios::trunc);
   out << bytes;
   if (!out.flush()) throw std::runtime_error("cannot write " + name);
 }
 
 std::string LeagueDir::read(const std::string& name) const {
-  return read_bytes(league_ / name);
+  return read_bytes(league_ / file_path(name));
 }
 
 bool LeagueDir::exists(const std::string& name) const {
-  return fs::exists(league_ / name);
+  return fs::exists(league_ / file_path(name));
 }
 
 FileMap LeagueDir::files() const {

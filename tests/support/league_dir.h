@@ -26,6 +26,7 @@ class LeagueDir {
 
   const std::filesystem::path& path() const { return league_; }
 
+  // Names are taken as the tool takes names from league files.
   void write(const std::string& name, const std::string& bytes) const;
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
