@@ -43,8 +43,8 @@ std::string temporary_name(const std::string& target, int attempt) {
   const std::size_t folder_end = target.find_last_of("/\\");
   const std::size_t file_start =
       folder_end == std::string::npos ? 0 : folder_end + 1;
-  return target.substr(0, file_start) + "~" + target.substr(file_start) +
-         "." + std::to_string(attempt) + ".tmp";
+  return target.substr(0, file_start) + "~" + target.substr(file_start) + "." +
+         std::to_string(attempt) + ".tmp";
 }
 
 // Opens a new file for writing, failing with errno EEXIST when a file of
@@ -114,10 +114,7 @@ fs::path file_path(const std::string& name) {
 }
 
 bool open_for_reading(const std::string& name, std::ifstream& in) {
-  const fs::path path = file_path(name);
-  std::error_code error;
-  if (fs::is_directory(path, error)) return false;
-  in.open(path, std::ios::in | std::ios::binary);
+  in.open(file_path(name), std::ios::in | std::ios::binary);
   return in.is_open();
 }
 

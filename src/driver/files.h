@@ -17,7 +17,8 @@ namespace league {
 std::filesystem::path file_path(const std::string& name);
 
 // Opens `name` for reading, in binary mode: the text rules are applied by
-// the readers. A directory counts as a file that does not open.
+// the readers. Where a folder opens (Linux), reading it sets the stream's
+// badbit, and the caller treats it as a file that does not open.
 bool open_for_reading(const std::string& name, std::ifstream& in);
 
 // Tells whether a file name belongs to the league (a roster or a report).

@@ -33,10 +33,10 @@ using StopMessage = std::string;
 
 StopMessage load_team_list(std::vector<TeamEntry>& teams) {
   std::ifstream in;
-  if (!open_for_reading(kTeamListFile, in)) {
+  const bool opened = open_for_reading(kTeamListFile, in);
+  if (opened) teams = read_team_list(in);
+  if (!opened || in.bad())
     return "ERROR!! Failed to open file " + kTeamListFile;
-  }
-  teams = read_team_list(in);
   return {};
 }
 
@@ -44,6 +44,7 @@ StopMessage load_value_settings(ValueSettings& settings) {
   std::ifstream in;
   if (!open_for_reading(kSettingsFile, in)) return kSettingsMissing;
   SettingsRead read = read_value_settings(in);
+  if (in.bad()) return kSettingsMissing;
   if (!read.ok()) {
     return "ERROR!! Number out of range in " + kSettingsFile + ": " +
            read.out_of_range_line;
@@ -55,23 +56,27 @@ StopMessage load_value_settings(ValueSettings& settings) {
 StopMessage load_roster(const TeamEntry& team,
                         std::vector<PlayerRecord>& players) {
   std::ifstream in;
-  if (!open_for_reading(team.roster_file, in)) {
-    return "ERROR!! Failed to open roster " + team.roster_file;
-  }
+  const std::string cannot_open =
+      "ERROR!! Failed to open roster " + team.roster_file;
+  if (!open_for_reading(team.roster_file, in)) return cannot_open;
   RosterRead read = read_roster(in, kMaxPlayers);
+  if (in.bad()) return cannot_open;
   if (!read.ok()) {
-    return "ERROR!! Number out of range in roster " + team.roster_file +
-           ": " + read.out_of_range_token;
+    return "ERROR!! Number out of range in roster " + team.roster_file + ": " +
+           read.out_of_range_token;
   }
   players = std::move(read.players);
   return {};
 }
 
-// The notes of the team's previous report; none when it does not exist.
+// The notes of the team's previous report; none when it does not exist or
+// cannot be read.
 std::vector<InfoRecord> load_previous_notes(const TeamEntry& team) {
   std::ifstream in;
   if (!open_for_reading(team.info_file, in)) return {};
-  return read_info_notes(in, kMaxNotes);
+  std::vector<InfoRecord> notes = read_info_notes(in, kMaxNotes);
+  if (in.bad()) return {};
+  return notes;
 }
 
 // Values every player of the team, in roster order. A player whose row is

@@ -73,15 +73,13 @@ const std::array<ColumnKey, 31> kColumnKeys = {{
 // its own columns then overwrite.
 PlayerRecord blank_player() {
   PlayerRecord player;
-  for (auto field : {&PlayerRecord::kab, &PlayerRecord::tab,
-                     &PlayerRecord::pab, &PlayerRecord::sab,
-                     &PlayerRecord::abl}) {
+  for (auto field : {&PlayerRecord::kab, &PlayerRecord::tab, &PlayerRecord::pab,
+                     &PlayerRecord::sab, &PlayerRecord::abl}) {
     player.*field = kAbsentAbility;
   }
-  for (auto field :
-       {&PlayerRecord::sub, &PlayerRecord::min, &PlayerRecord::mom,
-        &PlayerRecord::con, &PlayerRecord::cls, &PlayerRecord::ibn,
-        &PlayerRecord::mor, &PlayerRecord::fit}) {
+  for (auto field : {&PlayerRecord::sub, &PlayerRecord::min, &PlayerRecord::mom,
+                     &PlayerRecord::con, &PlayerRecord::cls, &PlayerRecord::ibn,
+                     &PlayerRecord::mor, &PlayerRecord::fit}) {
     player.*field = kAbsentCount;
   }
   return player;
@@ -112,6 +110,7 @@ bool store_token(const ColumnKey& column, std::string_view token,
 
 RosterRead read_roster(std::istream& roster, int capacity) {
   RosterRead result;
+  result.players.reserve(static_cast<std::size_t>(std::max(capacity, 0)));
   TextReader reader(roster);
   std::string line;
   std::vector<std::string_view> tokens;

@@ -1,6 +1,7 @@
 #include "report/info_report.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
 #include <string_view>
 
 #include "report/value_display.h"
@@ -19,9 +20,12 @@ constexpr std::size_t kNoteTokens = 11;
 
 // Writes `number` right-aligned in at least three characters, as "%3d".
 void append_3d(std::string& out, std::int32_t number) {
-  char cell[16];
-  std::snprintf(cell, sizeof cell, "%3d", number);
-  out += cell;
+  constexpr std::size_t kWidth = 3;
+  char digits[16];
+  const std::size_t size = static_cast<std::size_t>(
+      std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+  if (size < kWidth) out.append(kWidth - size, ' ');
+  out.append(digits, size);
 }
 
 // Writes `name` left-aligned in at least sixteen characters, as "%-16s".
@@ -52,23 +56,46 @@ std::string_view status_cell(const PlayerRecord& player) {
   return "OK   ";
 }
 
-// Every note filed under the player's exact name, in file order and run
-// together, or "N/A" when there is none.
-void append_information(std::string& out, const std::string& name,
-                        const std::vector<InfoRecord>& notes) {
-  bool found = false;
-  for (const InfoRecord& note : notes) {
-    if (note.name == name) {
-      out += note.information;
-      found = true;
-    }
+// The notes of a previous report, found by name. Notes of the same name
+// keep their file order.
+class NotesByName {
+ public:
+  explicit NotesByName(const std::vector<InfoRecord>& notes) : notes_(notes) {
+    order_.resize(notes.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    std::stable_sort(order_.begin(), order_.end(),
+                     [&notes](std::size_t a, std::size_t b) {
+                       return notes[a].name < notes[b].name;
+                     });
   }
-  if (!found) out += kNoNote;
-}
+
+  // Every note filed under exactly `name`, run together, or "N/A" when
+  // there is none.
+  void append_information(std::string& out, const std::string& name) const {
+    const auto [first, last] =
+        std::equal_range(order_.begin(), order_.end(), name, NameOrder{notes_});
+    if (first == last) out += kNoNote;
+    for (auto i = first; i != last; ++i) out += notes_[*i].information;
+  }
+
+ private:
+  struct NameOrder {
+    const std::vector<InfoRecord>& notes;
+    bool operator()(std::size_t index, const std::string& name) const {
+      return notes[index].name < name;
+    }
+    bool operator()(const std::string& name, std::size_t index) const {
+      return name < notes[index].name;
+    }
+  };
+
+  const std::vector<InfoRecord>& notes_;
+  std::vector<std::size_t> order_;
+};
 
 void append_player_line(std::string& out, const PlayerRecord& player,
                         const PlayerValuation& valuation,
-                        const std::vector<InfoRecord>& notes) {
+                        const NotesByName& notes) {
   append_name(out, player.name);
   append_3d(out, player.age);
   out += position_code(valuation.ranking.position);
@@ -79,16 +106,16 @@ void append_player_line(std::string& out, const PlayerRecord& player,
   out += format_wage(valuation.wage);
   out += status_cell(player);
   out += format_value(valuation.value);
-  append_information(out, player.name, notes);
+  notes.append_information(out, player.name);
   out += kLineEnd;
 }
 
 InfoRecord note_of(const std::vector<std::string_view>& tokens) {
   InfoRecord record;
-  std::string* const fields[] = {
-      &record.name, &record.age,  &record.pos,   &record.st,
-      &record.tk,   &record.ps,   &record.sh,    &record.wage,
-      &record.sta,  &record.value, &record.information};
+  std::string* const fields[] = {&record.name,  &record.age,        &record.pos,
+                                 &record.st,    &record.tk,         &record.ps,
+                                 &record.sh,    &record.wage,       &record.sta,
+                                 &record.value, &record.information};
   for (std::size_t i = 0; i < kNoteTokens; ++i) *fields[i] = tokens[i];
   return record;
 }
@@ -97,6 +124,7 @@ InfoRecord note_of(const std::vector<std::string_view>& tokens) {
 
 std::vector<InfoRecord> read_info_notes(std::istream& report, int capacity) {
   std::vector<InfoRecord> notes;
+  notes.reserve(static_cast<std::size_t>(std::max(capacity, 0)));
   TextReader reader(report);
   std::string line;
   reader.read_line(line);  // the header
@@ -120,8 +148,9 @@ void compose_info_report(const std::vector<PlayerRecord>& players,
   report += kLineEnd;
   report += kRule;
   report += kLineEnd;
+  const NotesByName notes_by_name(notes);
   for (std::size_t i = 0; i < players.size() && i < valuations.size(); ++i) {
-    append_player_line(report, players[i], valuations[i], notes);
+    append_player_line(report, players[i], valuations[i], notes_by_name);
   }
 }
 

@@ -1,13 +1,11 @@
 #include "report/value_display.h"
 
-#include <cstdio>
+#include <charconv>
+#include <string_view>
 
 namespace league {
 
 namespace {
-
-// Large enough for any of the formats below with two 32-bit numbers.
-using CellBuffer = char[40];
 
 // The thousands steps of values from 100K to 999K, ascending.
 constexpr int kThousandSteps[] = {100, 125, 150, 175, 200, 225, 250,
@@ -22,64 +20,75 @@ int thousand_step(int thousands) {
   return step;
 }
 
-// Each format ends in the blanks that make an amount of the usual size
-// eight characters wide.
-std::string format_thousands(int thousands) {
-  CellBuffer cell;
-  if (thousands < 10) {
-    std::snprintf(cell, sizeof cell, "%dK      ", thousands);
-  } else if (thousands < 100) {
-    std::snprintf(cell, sizeof cell, "%dK     ", thousands);
-  } else {
-    std::snprintf(cell, sizeof cell, "%dK    ", thousand_step(thousands));
-  }
-  return cell;
+// Appends `number` as "%d" writes it.
+void append_number(std::string& cell, int number) {
+  char digits[16];
+  const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  cell.append(digits, static_cast<std::size_t>(end - digits));
 }
 
+// The cells are the output of printf formats such as "%d,00%d   " or
+// "%d.%dM    ": the numbers, the literal text between them, and the blanks
+// that end the format.
+std::string cell(int first, std::string_view between, int second,
+                 std::string_view after, std::size_t blanks) {
+  std::string text;
+  append_number(text, first);
+  text += between;
+  append_number(text, second);
+  text += after;
+  text.append(blanks, ' ');
+  return text;
+}
+
+std::string cell(int number, std::string_view after, std::size_t blanks) {
+  std::string text;
+  append_number(text, number);
+  text += after;
+  text.append(blanks, ' ');
+  return text;
+}
+
+// "%dK      ", "%dK     " and "%dK    ".
+std::string format_thousands(int thousands) {
+  if (thousands < 10) return cell(thousands, "K", 6);
+  if (thousands < 100) return cell(thousands, "K", 5);
+  return cell(thousand_step(thousands), "K", 4);
+}
+
+// Below ten million "%dM      ", or "%d.%dM    " with the tenth; from ten
+// million on "%dM     ", or "%d.%dM  " with 25 or 75, "%d.%dM   " with 5.
 std::string format_millions(int millions, int thousands) {
-  CellBuffer cell;
   if (millions < 10) {
     const int tenths = thousands / 100;
-    if (tenths == 0) {
-      std::snprintf(cell, sizeof cell, "%dM      ", millions);
-    } else {
-      std::snprintf(cell, sizeof cell, "%d.%dM    ", millions, tenths);
-    }
-    return cell;
+    if (tenths == 0) return cell(millions, "M", 6);
+    return cell(millions, ".", tenths, "M", 4);
   }
-  if (thousands < 250) {
-    std::snprintf(cell, sizeof cell, "%dM     ", millions);
-  } else if (thousands < 500) {
-    std::snprintf(cell, sizeof cell, "%d.%dM  ", millions, 25);
-  } else if (thousands < 750) {
-    std::snprintf(cell, sizeof cell, "%d.%dM   ", millions, 5);
-  } else {
-    std::snprintf(cell, sizeof cell, "%d.%dM  ", millions, 75);
-  }
-  return cell;
+  if (thousands < 250) return cell(millions, "M", 5);
+  if (thousands < 500) return cell(millions, ".", 25, "M", 2);
+  if (thousands < 750) return cell(millions, ".", 5, "M", 3);
+  return cell(millions, ".", 75, "M", 2);
 }
 
 }  // namespace
 
 std::string format_wage(std::int32_t wage) {
-  CellBuffer cell;
   if (wage < 1000) {
-    std::snprintf(cell, sizeof cell, "%-8d", wage);
-    return cell;
+    // "%-8d": blanks after the number up to eight characters.
+    std::string text;
+    append_number(text, wage);
+    if (text.size() < 8) text.append(8 - text.size(), ' ');
+    return text;
   }
-  // The thousands t choose the row and the units below them r the column;
-  // r keeps its leading zeros.
-  static constexpr const char* kFormats[3][3] = {
-      {"%d,00%d   ", "%d,0%d   ", "%d,%d   "},  // t < 10
-      {"%d,00%d  ", "%d,0%d  ", "%d,%d  "},     // t < 100
-      {"%d,00%d ", "%d,0%d ", "%d,%d "},        // t >= 100
-  };
+  // The nine formats "%d,00%d   " to "%d,%d ": the thousands t, a comma,
+  // the units r with zeros to three digits, and the blanks of t's size.
+  static constexpr std::string_view kCommaAndZeros[] = {",00", ",0", ","};
+  static constexpr std::size_t kBlanks[] = {3, 2, 1};
   const int t = wage / 1000;
   const int r = wage - 1000 * t;
-  const int row = t < 10 ? 0 : t < 100 ? 1 : 2;
-  const int column = r < 10 ? 0 : r < 100 ? 1 : 2;
-  std::snprintf(cell, sizeof cell, kFormats[row][column], t, r);
-  return cell;
+  const int size = t < 10 ? 0 : t < 100 ? 1 : 2;
+  const int zeros = r < 10 ? 0 : r < 100 ? 1 : 2;
+  return cell(t, kCommaAndZeros[zeros], r, "", kBlanks[size]);
 }
 
 std::string format_value(std::int32_t value) {

@@ -1,5 +1,8 @@
 #include "textfile/text_file.h"
 
+#include <algorithm>
+#include <cstring>
+#include <exception>
 #include <limits>
 
 namespace league {
@@ -46,26 +49,43 @@ IntScan scan_signed_digits(std::string_view text, std::size_t pos) {
 
 }  // namespace
 
-TextReader::TextReader(std::istream& in) : buffer_(in.rdbuf()) {
-  if (buffer_ == nullptr) ended_ = true;
+TextReader::TextReader(std::istream& in) : in_(in), source_(in.rdbuf()) {
+  if (source_ == nullptr) ended_ = true;
+}
+
+TextReader::~TextReader() {
+  if (source_ != nullptr && next_ < end_) {
+    source_->pubseekoff(-static_cast<std::streamoff>(end_ - next_),
+                        std::ios::cur, std::ios::in);
+  }
+}
+
+bool TextReader::fill() {
+  if (next_ < end_) return true;
+  if (ended_) return false;
+  next_ = 0;
+  end_ = 0;
+  try {
+    end_ = static_cast<std::size_t>(source_->sgetn(
+        chunk_.data(), static_cast<std::streamsize>(chunk_.size())));
+  } catch (const std::exception&) {
+    // A file buffer throws when the system fails a read (a folder, a
+    // failing disk).
+    in_.setstate(std::ios::badbit);
+  }
+  if (end_ == 0) ended_ = true;
+  return end_ > 0;
 }
 
 int TextReader::get() {
-  using Traits = std::streambuf::traits_type;
-  if (ended_) return kEnd;
-  const auto next = buffer_->sbumpc();
-  if (Traits::eq_int_type(next, Traits::eof())) {
-    ended_ = true;
-    return kEnd;
-  }
-  const int byte = static_cast<unsigned char>(Traits::to_char_type(next));
+  if (ended_ || !fill()) return kEnd;
+  const int byte = static_cast<unsigned char>(chunk_[next_++]);
   if (byte == kEndOfInputByte) {
     ended_ = true;
     return kEnd;
   }
-  if (byte == kCarriageReturn &&
-      Traits::eq_int_type(buffer_->sgetc(), Traits::to_int_type('\n'))) {
-    buffer_->sbumpc();
+  if (byte == kCarriageReturn && fill() && chunk_[next_] == '\n') {
+    ++next_;
     return kLineFeed;
   }
   return byte;
@@ -73,7 +93,22 @@ int TextReader::get() {
 
 bool TextReader::read_line(std::string& line) {
   line.clear();
-  while (line.size() < kLinePieceMax) {
+  while (line.size() < kLinePieceMax && !ended_ && fill()) {
+    // Ordinary bytes go in one run; the others take the rules of get().
+    const std::size_t stop =
+        std::min(end_, next_ + (kLinePieceMax - line.size()));
+    std::size_t run_end = stop;
+    for (char special : {'\n', '\r', static_cast<char>(kEndOfInputByte)}) {
+      const void* found =
+          std::memchr(chunk_.data() + next_, special, run_end - next_);
+      if (found != nullptr) {
+        run_end = static_cast<std::size_t>(static_cast<const char*>(found) -
+                                           chunk_.data());
+      }
+    }
+    line.append(chunk_.data() + next_, run_end - next_);
+    next_ = run_end;
+    if (run_end == stop) continue;
     const int c = get();
     if (c == kEnd) break;
     line.push_back(static_cast<char>(c));
@@ -85,13 +120,14 @@ bool TextReader::read_line(std::string& line) {
 void split_tokens(std::string_view text, std::size_t max_tokens,
                   std::vector<std::string_view>& tokens) {
   tokens.clear();
-  std::size_t pos = 0;
+  const char* next = text.data();
+  const char* const end = next + text.size();
   while (tokens.size() < max_tokens) {
-    while (pos < text.size() && is_white_space(text[pos])) ++pos;
-    if (pos == text.size()) break;
-    const std::size_t start = pos;
-    while (pos < text.size() && !is_white_space(text[pos])) ++pos;
-    tokens.push_back(text.substr(start, pos - start));
+    while (next != end && is_white_space(*next)) ++next;
+    if (next == end) break;
+    const char* const start = next;
+    while (next != end && !is_white_space(*next)) ++next;
+    tokens.emplace_back(start, static_cast<std::size_t>(next - start));
   }
 }
 

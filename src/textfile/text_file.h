@@ -10,6 +10,7 @@
 #ifndef LEAGUE_TEXTFILE_TEXT_FILE_H_
 #define LEAGUE_TEXTFILE_TEXT_FILE_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <istream>
@@ -25,12 +26,18 @@ inline constexpr std::size_t kLinePieceMax = 254;
 // What every writer puts at the end of a line.
 inline constexpr std::string_view kLineEnd = "\r\n";
 
-// Reads a binary stream by the text-file rules above.
+// Reads a binary stream by the text-file rules above. It takes the stream
+// in chunks and, when it goes, seeks the stream back to just after the last
+// character it delivered, so what it did not read stays unread. A read
+// error ends the input and sets the stream's badbit.
 class TextReader {
  public:
   static constexpr int kEnd = -1;
 
   explicit TextReader(std::istream& in);
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
 
   // The next character after the line-end translation, as an unsigned byte
   // value, or kEnd once the input has ended.
@@ -41,15 +48,30 @@ class TextReader {
   bool read_line(std::string& line);
 
  private:
-  std::streambuf* buffer_;
+  // Makes at least one byte available; false at the end of the stream.
+  bool fill();
+
+  std::istream& in_;
+  std::streambuf* source_;
+  std::array<char, 8192> chunk_;
+  std::size_t next_ = 0;  // the next byte of chunk_ to deliver
+  std::size_t end_ = 0;   // one past the last byte read into chunk_
   bool ended_ = false;
 };
+
+namespace detail {
+constexpr std::array<bool, 256> white_space_table() {
+  std::array<bool, 256> table{};
+  for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) table[c] = true;
+  return table;
+}
+inline constexpr std::array<bool, 256> kWhiteSpace = white_space_table();
+}  // namespace detail
 
 // Blank, tab, line feed, vertical tab, form feed and carriage return.
 // Every other byte, those above 127 included, is an ordinary character.
 constexpr bool is_white_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
-         c == '\r';
+  return detail::kWhiteSpace[static_cast<unsigned char>(c)];
 }
 
 // Splits `text` into its tokens (longest runs of non-white-space
