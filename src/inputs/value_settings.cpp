@@ -18,11 +18,11 @@ struct AgeKey {
   std::string_view name;
   int age;
 };
-constexpr AgeKey kAgeKeys[] = {
-    {"17", 17}, {"18", 18}, {"19", 19}, {"21", 21}, {"23", 23},
-    {"24", 24}, {"25", 25}, {"26", 26}, {"27", 27}, {"28", 28},
-    {"29", 29}, {"31", 31}, {"32", 32}, {"33", 33}, {"34", 34},
-    {"35", 35}, {"36", 36}, {"37", 37}, {"38", 38}};
+constexpr AgeKey kAgeKeys[] = {{"17", 17}, {"18", 18}, {"19", 19}, {"21", 21},
+                               {"23", 23}, {"24", 24}, {"25", 25}, {"26", 26},
+                               {"27", 27}, {"28", 28}, {"29", 29}, {"31", 31},
+                               {"32", 32}, {"33", 33}, {"34", 34}, {"35", 35},
+                               {"36", 36}, {"37", 37}, {"38", 38}};
 
 // The integer keys, read before they become the settings.
 struct Keys {
@@ -91,8 +91,7 @@ SettingsRead read_value_settings(std::istream& in) {
   reader.read_line(line);
   reader.read_line(line);
 
-  for (int count = 0; count < kMaxKeyLines && reader.read_line(line);
-       ++count) {
+  for (int count = 0; count < kMaxKeyLines && reader.read_line(line); ++count) {
     if (without_line_end(line) == kEndOfKeys) break;
     if (!apply_key_line(line, keys)) return out_of_range(line);
   }

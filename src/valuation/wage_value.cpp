@@ -92,8 +92,7 @@ std::optional<std::int32_t> compute_wage(const SkillRanking& ranking,
 }
 
 std::optional<std::int32_t> compute_value(const SkillRanking& ranking,
-                                          std::int32_t age,
-                                          const ValueRow& row,
+                                          std::int32_t age, const ValueRow& row,
                                           const ValueSettings& settings) {
   const auto base = age_value(age, row, settings);
   if (!base) return std::nullopt;
@@ -103,9 +102,9 @@ std::optional<std::int32_t> compute_value(const SkillRanking& ranking,
     const std::int32_t total = std::max(*base, 0);
     return total / 100 * 85;
   }
-  const auto total = with_skill_extras(ranking, *base,
-                                       settings.second_skill_factor,
-                                       settings.third_skill_factor);
+  const auto total =
+      with_skill_extras(ranking, *base, settings.second_skill_factor,
+                        settings.third_skill_factor);
   if (!total) return std::nullopt;
   return std::max(*total, 0);
 }
@@ -122,7 +121,8 @@ PlayerValuation value_player(const PlayerRecord& player,
   const auto wage =
       compute_wage(valuation.ranking, *row, settings.second_skill_factor,
                    settings.third_skill_factor);
-  const auto value = compute_value(valuation.ranking, player.age, *row, settings);
+  const auto value =
+      compute_value(valuation.ranking, player.age, *row, settings);
   if (!wage || !value) {
     valuation.failure = ValuationFailure::kAmountOutOfRange;
     return valuation;

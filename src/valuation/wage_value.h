@@ -37,8 +37,7 @@ std::optional<std::int32_t> compute_wage(const SkillRanking& ranking,
 // below 0; a goalkeeper's is then cut to 85 per cent in whole hundreds. No
 // value when an amount on the way does not fit 32 bits.
 std::optional<std::int32_t> compute_value(const SkillRanking& ranking,
-                                          std::int32_t age,
-                                          const ValueRow& row,
+                                          std::int32_t age, const ValueRow& row,
                                           const ValueSettings& settings);
 
 enum class ValuationFailure {

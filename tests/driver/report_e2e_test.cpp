@@ -55,14 +55,16 @@ class ReportTest : public ::testing::Test {
 TEST_F(ReportTest, WritesOneReportPerTeam) {
   league_.write("teams.dir", "lions tigers");
   expect_run_ends_with("Complete");
-  EXPECT_EQ(league_.read("INFO_lions"),
-            kHeader +
-                "Ana              27  GK 16  3  5  2 $5,320   OK   650K    N/A\r\n"
-                "Bea              24  DF  1 15  9  4 $5,593   INJ  900K    N/A\r\n"
-                "Cy               31  MF  1  8 17 11 $7,404   SUS  600K    N/A\r\n");
-  EXPECT_EQ(league_.read("INFO_tigers"),
-            kHeader +
-                "Dov              19  FW  1  2  9 18 $7,625   OK   650K    N/A\r\n");
+  EXPECT_EQ(
+      league_.read("INFO_lions"),
+      kHeader +
+          "Ana              27  GK 16  3  5  2 $5,320   OK   650K    N/A\r\n"
+          "Bea              24  DF  1 15  9  4 $5,593   INJ  900K    N/A\r\n"
+          "Cy               31  MF  1  8 17 11 $7,404   SUS  600K    N/A\r\n");
+  EXPECT_EQ(
+      league_.read("INFO_tigers"),
+      kHeader +
+          "Dov              19  FW  1  2  9 18 $7,625   OK   650K    N/A\r\n");
   EXPECT_EQ(league_.files().size(), 6u);
 }
 
@@ -79,7 +81,8 @@ TEST_F(ReportTest, ASecondRunCarriesTheNotesOfTheFirst) {
 TEST_F(ReportTest, ATeamListedTwiceReadsTheReportOfItsFirstPass) {
   league_.write("teams.dir", "lions");
   expect_run_ends_with("Complete");
-  league_.write("INFO_lions", with_note(league_.read("INFO_lions"), "Ana", "keep"));
+  league_.write("INFO_lions",
+                with_note(league_.read("INFO_lions"), "Ana", "keep"));
   league_.write("teams.dir", "lions tigers lions");
   expect_run_ends_with("Complete");
   const std::string report = league_.read("INFO_lions");
@@ -88,9 +91,9 @@ TEST_F(ReportTest, ATeamListedTwiceReadsTheReportOfItsFirstPass) {
 
 TEST_F(ReportTest, AStopInATeamLeavesItsPreviousReportWhole) {
   league_.write("teams.dir", "tigers lions");
-  const std::string previous =
-      with_note(kHeader + "Ana  27  GK 16  3  5  2 $1,250   OK   325K    N/A\r\n",
-                "Ana", "typed_by_staff");
+  const std::string previous = with_note(
+      kHeader + "Ana  27  GK 16  3  5  2 $1,250   OK   325K    N/A\r\n", "Ana",
+      "typed_by_staff");
   league_.write("INFO_lions", previous);
   // Cy's main skill of 21 has no row; Ana and Bea come before Cy.
   league_.write("lions", roster_file({{"Ana", 27, 16, 3, 5, 2},
@@ -162,7 +165,8 @@ TEST(ExampleLeagueTest, ARunReproducesItsReportsAndCarriesTheirNotes) {
 TEST_F(ReportTest, AWriteThatFailsMidwayLeavesThePreviousReportWhole) {
   std::string roster_lines;
   std::vector<PlayerSpec> big_team;
-  for (int i = 0; i < 50; ++i) big_team.push_back({"Player_" + std::to_string(i)});
+  for (int i = 0; i < 50; ++i)
+    big_team.push_back({"Player_" + std::to_string(i)});
   league_.write("lions", roster_file(big_team));
   league_.write("teams.dir", "tigers lions");
   const std::string previous = with_note(

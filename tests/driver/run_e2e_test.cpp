@@ -73,17 +73,19 @@ TEST(RunTest, ACompleteRunSaysSo) {
 TEST(RunTest, NumbersOutOfRangeStopTheRunWithTheirSource) {
   LeagueDir league;
   league.write("teams.dir", "lions");
-  league.write("value_settings.dat", settings_file() + "31 1 2 3 4 5000000000\r\n");
+  league.write("value_settings.dat",
+               settings_file() + "31 1 2 3 4 5000000000\r\n");
   league.write("lions", roster_file({{"Ana", 2147483647}}));
-  expect_run_ends_with(league, "ERROR!! Number out of range in value_settings.dat: "
-                               "31 1 2 3 4 5000000000");
+  expect_run_ends_with(league,
+                       "ERROR!! Number out of range in value_settings.dat: "
+                       "31 1 2 3 4 5000000000");
 
   league.write("value_settings.dat", settings_file());
   std::string roster = roster_file({{"Ana"}});
   roster.replace(roster.find(" 24 "), 4, " 3000000000 ");
   league.write("lions", roster);
-  expect_run_ends_with(league,
-                       "ERROR!! Number out of range in roster lions: 3000000000");
+  expect_run_ends_with(
+      league, "ERROR!! Number out of range in roster lions: 3000000000");
 }
 
 TEST(RunTest, APlayerWithoutAValueRowStopsTheRun) {
@@ -106,7 +108,8 @@ TEST(RunTest, AnAmountBeyond32BitsStopsTheRun) {
   league.write("value_settings.dat",
                settings_file(1, 20) + "   21 9000000 1 1 1 1\r\n");
   league.write("lions", roster_file({{"Ana"}, {"Big_Money", 16, 1, 21, 3, 3}}));
-  expect_run_ends_with(league, "ERROR!! Amount out of range for player Big_Money");
+  expect_run_ends_with(league,
+                       "ERROR!! Amount out of range for player Big_Money");
 }
 
 }  // namespace

@@ -23,8 +23,10 @@ using Names = std::vector<std::string>;
 
 TEST(TeamListTest, AnyWhiteSpaceSeparatesNames) {
   for (const char* bytes :
-       {"lions tigers", "lions\r\ntigers\r\n", "lions\ttigers", "\r\n\r\nlions\n\n\ntigers",
-        "  lions \r tigers  \f\v", "lions\ntigers\x1a" "bears"}) {
+       {"lions tigers", "lions\r\ntigers\r\n", "lions\ttigers",
+        "\r\n\r\nlions\n\n\ntigers", "  lions \r tigers  \f\v",
+        "lions\ntigers\x1a"
+        "bears"}) {
     EXPECT_EQ(roster_names(bytes), (Names{"lions", "tigers"})) << bytes;
   }
 }

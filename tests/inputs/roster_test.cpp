@@ -154,8 +154,7 @@ TEST(RosterTest, MatchesKeysExactlyAndTakesTheRightmostOfDuplicates) {
   // "ag" and "AGE" match nothing; "Ag" never fills age; Tk stands twice.
   const std::string header =
       "Name Age Ag ag AGE St Tk Ps Sh Tk Gam Sav Ktk Kps Sht Gls Ass DP Inj\n";
-  const std::string line =
-      "Lee 30 7 99 98 1 5 6 7 15 0 0 0 0 0 0 0 0 0\n";
+  const std::string line = "Lee 30 7 99 98 1 5 6 7 15 0 0 0 0 0 0 0 0 0\n";
   const RosterRead read = read_text(header + "-\n" + line);
   ASSERT_EQ(read.players.size(), 1u);
   EXPECT_EQ(read.players[0].age, 30);
@@ -254,8 +253,8 @@ TEST(RosterTest, ReportsANumberOutOfRange) {
   ASSERT_EQ(read.players.size(), 1u);
   // The same digits in the name column are text, and a line that is no
   // player line is never looked at.
-  EXPECT_TRUE(read_text(kHeader + kDashes + "99999999999" + kKeeper.substr(10))
-                  .ok());
+  EXPECT_TRUE(
+      read_text(kHeader + kDashes + "99999999999" + kKeeper.substr(10)).ok());
   EXPECT_TRUE(read_text(kHeader + kDashes + "x 99999999999\n").ok());
 }
 

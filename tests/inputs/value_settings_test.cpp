@@ -39,14 +39,18 @@ const Lines kTableHeader = {"Skill  V16  V20  V22  V30  Wage",
 
 Lines concat(std::initializer_list<Lines> parts) {
   Lines all;
-  for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
+  for (const Lines& part : parts)
+    all.insert(all.end(), part.begin(), part.end());
   return all;
 }
 
 TEST(ValueSettingsTest, ReadsEveryKeyAndTheTableAfterVALUES) {
-  const SettingsRead read =
-      read_lines(concat({kHeader, all_keys(), {"VALUES"}, kTableHeader,
-                         {"9 150 250 300 200 1000", "12 300 450 600 350 1200"}}));
+  const SettingsRead read = read_lines(
+      concat({kHeader,
+              all_keys(),
+              {"VALUES"},
+              kTableHeader,
+              {"9 150 250 300 200 1000", "12 300 450 600 350 1200"}}));
   ASSERT_TRUE(read.ok());
   const ValueSettings& s = read.settings;
   EXPECT_EQ(s.second_skill_factor, 0.3);
@@ -75,9 +79,11 @@ TEST(ValueSettingsTest, TheKeySectionEndsAtVALUESAt22LinesOrAtTheEnd) {
        concat({kHeader, Lines(22, "x"), {"7 1 1 1 1 1", "8 1 1 1 1 1"}, rows}),
        5, 2},
       {"VALUES after 22 key lines is a skipped line",
-       concat({kHeader, Lines(22, "x"), {"VALUES", "7 1 1 1 1 1"}, rows}), 5, 2},
+       concat({kHeader, Lines(22, "x"), {"VALUES", "7 1 1 1 1 1"}, rows}), 5,
+       2},
       {"VALUES with a trailing blank is a key line",
-       concat({kHeader, {"VALUES "}, Lines(21, "x"), kTableHeader, rows}), 5, 2},
+       concat({kHeader, {"VALUES "}, Lines(21, "x"), kTableHeader, rows}), 5,
+       2},
       {"VALUES and other text is a key line",
        concat({kHeader, {"VALUES x"}, Lines(21, "x"), kTableHeader, rows}), 5,
        2},
@@ -93,8 +99,8 @@ TEST(ValueSettingsTest, AShortKeySectionReadsOnIntoTheTable) {
   // Without "VALUES" the table's lines are key lines until 22 are read, so
   // a row written as "17 ..." sets age 17's multiplier.
   Lines file = concat({kHeader, {"Second_Skill 300"}, kTableHeader});
-  for (int skill : {17, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 19, 20,
-                    21, 22, 23, 24, 25, 26, 27, 28}) {
+  for (int skill : {17, 5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                    16, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28}) {
     file.push_back(std::to_string(skill) + " 700 1100 1400 800 3000");
   }
   const SettingsRead read = read_lines(file);
@@ -108,12 +114,12 @@ TEST(ValueSettingsTest, AShortKeySectionReadsOnIntoTheTable) {
 }
 
 TEST(ValueSettingsTest, KeysMatchExactlyAndTheLaterLineWins) {
-  const SettingsRead read = read_lines(concat(
-      {kHeader,
-       {"second_skill 500", "Third_Skill 100", "Third_Skill -250",
-        "  24   1100 extra", "25", "25 abc", "26 -", "", "   ",
-        "Second_Skill_But_Much_Longer 999", "27 +990"},
-       {"VALUES"}}));
+  const SettingsRead read = read_lines(
+      concat({kHeader,
+              {"second_skill 500", "Third_Skill 100", "Third_Skill -250",
+               "  24   1100 extra", "25", "25 abc", "26 -", "", "   ",
+               "Second_Skill_But_Much_Longer 999", "27 +990"},
+              {"VALUES"}}));
   ASSERT_TRUE(read.ok());
   const ValueSettings& s = read.settings;
   EXPECT_EQ(s.second_skill_factor, 0.0);
@@ -132,10 +138,13 @@ TEST(ValueSettingsTest, AKeyWithoutANumberKeepsItsEarlierValue) {
 }
 
 TEST(ValueSettingsTest, StoresRowsOfSixIntegersOnly) {
-  const SettingsRead read = read_lines(concat(
-      {kHeader, {"VALUES"}, kTableHeader,
-       {"1 2 3 4 5", "", "Goalkeepers", "  7  8\t9 10 11 12 13 14", "x 1 2 3 4 5 6",
-        "3 3 3 3 3 3trailing", "-2 -1 0 1 2 3", "7 8 9 10 11 12"}}));
+  const SettingsRead read = read_lines(
+      concat({kHeader,
+              {"VALUES"},
+              kTableHeader,
+              {"1 2 3 4 5", "", "Goalkeepers", "  7  8\t9 10 11 12 13 14",
+               "x 1 2 3 4 5 6", "3 3 3 3 3 3trailing", "-2 -1 0 1 2 3",
+               "7 8 9 10 11 12"}}));
   ASSERT_TRUE(read.ok());
   const std::vector<ValueRow> expected = {{7, 8, 9, 10, 11, 12},
                                           {3, 3, 3, 3, 3, 3},
@@ -201,11 +210,12 @@ TEST(ValueSettingsTest, ReportsTheLineOfANumberOutOfRange) {
   }
   // Numbers that are not scanned do not count: an unknown key, a seventh
   // integer, and digits after a field that failed.
-  EXPECT_TRUE(read_lines(concat({kHeader, {"Other 99999999999", "VALUES"},
-                                 kTableHeader,
-                                 {"1 2 3 4 5 6 99999999999",
-                                  "1 2 x 99999999999"}}))
-                  .ok());
+  EXPECT_TRUE(
+      read_lines(concat({kHeader,
+                         {"Other 99999999999", "VALUES"},
+                         kTableHeader,
+                         {"1 2 3 4 5 6 99999999999", "1 2 x 99999999999"}}))
+          .ok());
   // Leading zeros do not count toward the range.
   EXPECT_EQ(read_lines(concat({kHeader, {"17 000000000000950"}}))
                 .settings.age_multiplier[17],

@@ -68,10 +68,9 @@ std::vector<std::string> information_column(const std::string& report) {
 }
 
 TEST(InfoReportTest, WritesTheExampleReportByteForByte) {
-  const std::string previous = kHeader + kRule +
-                               note_line("Keeper_One", "N/A") +
-                               note_line("Back_Two", "captain") +
-                               note_line("Mid_Three", "loan");
+  const std::string previous =
+      kHeader + kRule + note_line("Keeper_One", "N/A") +
+      note_line("Back_Two", "captain") + note_line("Mid_Three", "loan");
   const std::vector<Player> team = {
       player("Keeper_One", 27, Position::GK, 16, 3, 5, 2, 1250, 0, 0, 325000),
       player("Back_Two", 24, Position::DF, 1, 15, 9, 4, 10070, 2, 0, 1550000),
@@ -79,16 +78,17 @@ TEST(InfoReportTest, WritesTheExampleReportByteForByte) {
       player("Striker_Four", 19, Position::FW, 1, 2, 9, 18, 123045, 0, 0,
              12600000),
   };
-  EXPECT_EQ(compose(team, notes_of(previous)),
-            "Name            Age Pos St Tk Ps Sh Wage     Sta  Value   "
-            "Information\r\n"
-            "-----------------------------------------------------------------"
-            "----\r\n"
-            "Keeper_One       27  GK 16  3  5  2 $1,250   OK   325K    N/A\r\n"
-            "Back_Two         24  DF  1 15  9  4 $10,070  INJ  1.5M    "
-            "captain\r\n"
-            "Mid_Three        31  MF  1  8 17 11 $640     SUS  87K     loan\r\n"
-            "Striker_Four     19  FW  1  2  9 18 $123,045 OK   12.5M   N/A\r\n");
+  EXPECT_EQ(
+      compose(team, notes_of(previous)),
+      "Name            Age Pos St Tk Ps Sh Wage     Sta  Value   "
+      "Information\r\n"
+      "-----------------------------------------------------------------"
+      "----\r\n"
+      "Keeper_One       27  GK 16  3  5  2 $1,250   OK   325K    N/A\r\n"
+      "Back_Two         24  DF  1 15  9  4 $10,070  INJ  1.5M    "
+      "captain\r\n"
+      "Mid_Three        31  MF  1  8 17 11 $640     SUS  87K     loan\r\n"
+      "Striker_Four     19  FW  1  2  9 18 $123,045 OK   12.5M   N/A\r\n");
 }
 
 TEST(InfoReportTest, AReportWithoutPlayersIsItsHeaderAndRule) {
@@ -114,21 +114,24 @@ TEST(InfoReportTest, LongNamesAndWideNumbersShiftTheirLine) {
       player("Old", 105, Position::GK, 100, -10, 5, 2, -1000000, 0, 0, 0),
   };
   const std::string report = compose(team, {});
-  EXPECT_NE(report.find(name + " 17  FW  1  2  9 18 $1234,567 OK   123.25M  N/A\r\n"),
-            std::string::npos);
-  EXPECT_NE(report.find("Old             105  GK100-10  5  2 $-1000000OK   0K      N/A\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      report.find(name + " 17  FW  1  2  9 18 $1234,567 OK   123.25M  N/A\r\n"),
+      std::string::npos);
+  EXPECT_NE(
+      report.find(
+          "Old             105  GK100-10  5  2 $-1000000OK   0K      N/A\r\n"),
+      std::string::npos);
 }
 
 TEST(InfoNotesTest, CarriesEveryNoteOfTheSameNameInFileOrder) {
-  const std::string previous = kHeader + kRule + note_line("Ana", "fast") +
-                               note_line("Bo", "N/A") + note_line("Ana", "loan") +
-                               note_line("ana", "lower");
-  const std::string report =
-      compose({player("Ana", 24, Position::DF, 1, 15, 9, 4, 10070, 2, 0, 1550000),
-               player("Bo", 24, Position::DF, 1, 15, 9, 4, 10070, 2, 0, 1550000),
-               player("Cy", 24, Position::DF, 1, 15, 9, 4, 10070, 2, 0, 1550000)},
-              notes_of(previous));
+  const std::string previous =
+      kHeader + kRule + note_line("Ana", "fast") + note_line("Bo", "N/A") +
+      note_line("Ana", "loan") + note_line("ana", "lower");
+  const std::string report = compose(
+      {player("Ana", 24, Position::DF, 1, 15, 9, 4, 10070, 2, 0, 1550000),
+       player("Bo", 24, Position::DF, 1, 15, 9, 4, 10070, 2, 0, 1550000),
+       player("Cy", 24, Position::DF, 1, 15, 9, 4, 10070, 2, 0, 1550000)},
+      notes_of(previous));
   EXPECT_EQ(information_column(report),
             (std::vector<std::string>{"fastloan", "N/A", "N/A"}));
 }
@@ -136,9 +139,8 @@ TEST(InfoNotesTest, CarriesEveryNoteOfTheSameNameInFileOrder) {
 TEST(InfoNotesTest, TakesOnlyLinesOfElevenTokensOrMore) {
   const std::string previous =
       kHeader + kRule + note_line("Ana", "needs rest") +  // twelve tokens
-      "Bo 24  DF  1 15  9  4 $10,070  INJ  1.5M\r\n" +     // note deleted
-      "\r\n" +
-      "Cy 24  GK100-10  9  4 $10,070  INJ  1.5M    joined\r\n" +
+      "Bo 24  DF  1 15  9  4 $10,070  INJ  1.5M\r\n" +    // note deleted
+      "\r\n" + "Cy 24  GK100-10  9  4 $10,070  INJ  1.5M    joined\r\n" +
       "Dee 24  DF  1 15  9  4 $10,070 INJ 1.5M last";  // no line end
   const std::vector<InfoRecord> notes = notes_of(previous);
   ASSERT_EQ(notes.size(), 2u);
@@ -155,7 +157,8 @@ TEST(InfoNotesTest, TakesOnlyLinesOfElevenTokensOrMore) {
 
 TEST(InfoNotesTest, SkipsTheFirstTwoLinesWhateverTheyHold) {
   // The staff deleted the header and the rule: two players lose their note.
-  const std::string previous = note_line("Ana", "one") + note_line("Bo", "two") +
+  const std::string previous = note_line("Ana", "one") +
+                               note_line("Bo", "two") +
                                note_line("Cy", "three");
   const std::vector<InfoRecord> notes = notes_of(previous);
   ASSERT_EQ(notes.size(), 1u);

@@ -10,14 +10,14 @@ std::string settings_file(int lowest_skill, int highest_skill) {
       "Key            Number\r\n"
       "Second_Skill   300\r\n"
       "Third_Skill    150\r\n";
-  const int multipliers[][2] = {
-      {17, 1100}, {18, 1200}, {19, 1300}, {21, 1050}, {23, 1020},
-      {24, 1100}, {25, 1080}, {26, 1040}, {27, 1000}, {28, 950},
-      {29, 900},  {31, 955},  {32, 900},  {33, 820},  {34, 700},
-      {35, 600},  {36, 450},  {37, 300},  {38, 150}};
+  const int multipliers[][2] = {{17, 1100}, {18, 1200}, {19, 1300}, {21, 1050},
+                                {23, 1020}, {24, 1100}, {25, 1080}, {26, 1040},
+                                {27, 1000}, {28, 950},  {29, 900},  {31, 955},
+                                {32, 900},  {33, 820},  {34, 700},  {35, 600},
+                                {36, 450},  {37, 300},  {38, 150}};
   for (const auto& [age, multiplier] : multipliers) {
-    file += std::to_string(age) + "             " +
-            std::to_string(multiplier) + "\r\n";
+    file += std::to_string(age) + "             " + std::to_string(multiplier) +
+            "\r\n";
   }
   file +=
       "VALUES\r\n"

@@ -1,12 +1,12 @@
 #include "support/league_dir.h"
 
-#include "driver/files.h"
-
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <stdexcept>
+
+#include "driver/files.h"
 
 #ifndef _WIN32
 #include <sys/wait.h>
@@ -26,8 +26,8 @@ fs::path fresh_temp_folder() {
   std::random_device seed;
   std::mt19937_64 random(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path candidate = fs::temp_directory_path() /
-                               ("league-test-" + std::to_string(random()));
+    const fs::path candidate =
+        fs::temp_directory_path() / ("league-test-" + std::to_string(random()));
     if (fs::create_directory(candidate)) return candidate;
   }
   throw std::runtime_error("cannot create a temporary folder");
@@ -66,7 +66,8 @@ LeagueDir::LeagueDir() : root_(fresh_temp_folder()), league_(root_ / "league") {
 
 LeagueDir::~LeagueDir() {
   std::error_code ignored;
-  fs::permissions(league_, fs::perms::owner_all, fs::perm_options::add, ignored);
+  fs::permissions(league_, fs::perms::owner_all, fs::perm_options::add,
+                  ignored);
   fs::remove_all(root_, ignored);
 }
 

@@ -32,12 +32,16 @@ TEST(TextReaderTest, AppliesTheLineEndRules) {
       {"a\nb\n", {"a\n", "b\n"}},
       {"a\r\nb\r\n", {"a\n", "b\n"}},
       {"last line without end", {"last line without end"}},
-      {"a\rb\r\n", {"a\rb\n"}},           // a lone CR is an ordinary byte
-      {"a\r\r\n", {"a\r\n"}},             // only the CR before LF goes
+      {"a\rb\r\n", {"a\rb\n"}},            // a lone CR is an ordinary byte
+      {"a\r\r\n", {"a\r\n"}},              // only the CR before LF goes
       {"ends in CR\r", {"ends in CR\r"}},  // nothing follows it
       {"\n\n", {"\n", "\n"}},
-      {"a\nb\x1a" "c\nd\n", {"a\n", "b"}},  // byte 26 ends the input
-      {"\x1a" "after", {}},
+      {"a\nb\x1a"
+       "c\nd\n",
+       {"a\n", "b"}},  // byte 26 ends the input
+      {"\x1a"
+       "after",
+       {}},
       {"a\r\x1a\n", {"a\r"}},
       {std::string("nul\0byte\n", 9), {std::string("nul\0byte\n", 9)}},
       {"\xe9t\xe9\xff\n", {"\xe9t\xe9\xff\n"}},
@@ -72,8 +76,8 @@ TEST(TextReaderTest, GetDeliversUnsignedBytes) {
 TEST(SplitTokensTest, SplitsAtTheSixWhiteSpaceBytesOnly) {
   std::vector<std::string_view> tokens;
   split_tokens(" a\tb\nc\vd\fe\rf  g\xa0h \x1b ", 100, tokens);
-  EXPECT_EQ(tokens, (std::vector<std::string_view>{"a", "b", "c", "d", "e",
-                                                   "f", "g\xa0h", "\x1b"}));
+  EXPECT_EQ(tokens, (std::vector<std::string_view>{"a", "b", "c", "d", "e", "f",
+                                                   "g\xa0h", "\x1b"}));
   split_tokens("one two three", 2, tokens);
   EXPECT_EQ(tokens, (std::vector<std::string_view>{"one", "two"}));
   split_tokens(" \t\r\n", 5, tokens);

@@ -34,7 +34,10 @@ TEST(ClassifyPlayerTest, RanksEveryCaseAndTie) {
       {0, 0, 0, 0, {Position::DF, 0, 0, 0}},
       {-1, -2, 5, 5, {Position::GK, -1, 0, 0}},
       {-5, -3, -9, -4, {Position::DF, -3, -4, -9}},
-      {-2147483647 - 1, 2147483647, -2147483647 - 1, 0,
+      {-2147483647 - 1,
+       2147483647,
+       -2147483647 - 1,
+       0,
        {Position::DF, 2147483647, 0, -2147483647 - 1}},
   };
   for (const RankingCase& c : cases) {

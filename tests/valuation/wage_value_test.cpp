@@ -64,17 +64,16 @@ TEST(SkillExtraTest, TakesEveryDoubleStepInOrderAndTruncates) {
     std::int32_t extra;
   };
   const Case cases[] = {
-      {10, f2, 3000, 17, 529},       // 529.4117647058823
-      {10, f3, 3000, 17, 264},       // 264.70588235294116
-      {10, f2, 1100000, 17, 194117}, // 194117.64705882352
-      {3, f2, 1000, 9, 99},          // 99.99999999999999, not 100
-      {2, f3, 1000, 9, 33},          // 33.333333333333336
-      {3, f2, 330000, 9, 32999},     // 32999.99999999999
-      {-1, f2, 1000, 9, -33},        // truncated toward zero
-      {-1, f3, 1000, 9, -16},
-      {0, f2, 1000, 9, 0},
-      {5, f2, 1000, 0, 0},   // no finite quotient
-      {0, f2, 1000, 0, 0},   // 0 / 0
+      {10, f2, 3000, 17, 529},        // 529.4117647058823
+      {10, f3, 3000, 17, 264},        // 264.70588235294116
+      {10, f2, 1100000, 17, 194117},  // 194117.64705882352
+      {3, f2, 1000, 9, 99},           // 99.99999999999999, not 100
+      {2, f3, 1000, 9, 33},           // 33.333333333333336
+      {3, f2, 330000, 9, 32999},      // 32999.99999999999
+      {-1, f2, 1000, 9, -33},         // truncated toward zero
+      {-1, f3, 1000, 9, -16},        {0, f2, 1000, 9, 0},
+      {5, f2, 1000, 0, 0},  // no finite quotient
+      {0, f2, 1000, 0, 0},  // 0 / 0
       {-1, f2, 1000, 0, 0},
   };
   for (const Case& c : cases) {
@@ -137,8 +136,7 @@ TEST(ValuePlayerTest, NegativeTotalsBecomeZeroBeforeTheGoalkeeperCut) {
                 {
                     {"goalkeeper", player(14, 5, 9, 4, 31), 1500, 0},
                     // The wage has no lower bound.
-                    {"forward", player(2, 4, 3, 9, 24), 1000 + 99 - 1111,
-                     0},
+                    {"forward", player(2, 4, 3, 9, 24), 1000 + 99 - 1111, 0},
                 });
 }
 
@@ -173,7 +171,9 @@ TEST(ValuePlayerTest, AmountsBeyond32BitsAreFailures) {
   };
   const Case cases[] = {
       {"age value", {9, 1, 1, 2147484, 1, 1000}, 1000, player(9, 1, 1, 1, 22)},
-      {"age value by multiplier", {9, 1, 1, 3000000, 1, 1000}, 1000,
+      {"age value by multiplier",
+       {9, 1, 1, 3000000, 1, 1000},
+       1000,
        player(2, 4, 3, 9, 24)},
       {"wage sum", {9, 1, 1, 1, 1, kMax}, 1000, player(2, 4, 3, 9, 24)},
       {"value sum", {9, 1, 1, 2147483, 1, 1000}, 1000, player(2, 4, 3, 9, 22)},
