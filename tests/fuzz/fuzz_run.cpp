@@ -1,0 +1,138 @@
+// A whole run on a league laid out from one input: teams.dir,
+// value_settings.dat, the rosters A and B and their previous reports, split
+// at lines of "==8<==". Afterwards every report is its previous bytes or a
+// complete new report, and no temporary file is left.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/run.h"
+#include "fuzz_check.h"
+#include "inputs/roster.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kFileNames[] = {
+    "teams.dir", "value_settings.dat", "A", "B", "INFO_A", "INFO_B"};
+const std::string kSeparator = "\n==8<==\n";
+const std::string kHeaderAndRule =
+    "Name            Age Pos St Tk Ps Sh Wage     Sta  Value   Information\r\n"
+    "---------------------------------------------------------------------\r\n";
+
+std::vector<std::string> split_input(const std::string& bytes) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (parts.size() + 1 < std::size(kFileNames)) {
+    const std::size_t end = bytes.find(kSeparator, start);
+    if (end == std::string::npos) break;
+    parts.push_back(bytes.substr(start, end - start));
+    start = end + kSeparator.size();
+  }
+  parts.push_back(bytes.substr(start));
+  return parts;
+}
+
+using FileMap = std::map<std::string, std::string>;
+
+const fs::path& league_folder() {
+  static const fs::path folder = [] {
+    std::random_device seed;
+    fs::path path =
+        fs::temp_directory_path() / ("league-fuzz-" + std::to_string(seed()) +
+                                     "-" + std::to_string(seed()));
+    fs::create_directories(path);
+    return path;
+  }();
+  return folder;
+}
+
+FileMap files_in(const fs::path& folder) {
+  FileMap files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[entry.path().filename().string()] = {
+        std::istreambuf_iterator<char>(in), {}};
+  }
+  return files;
+}
+
+std::size_t players_of(const std::string& roster) {
+  std::istringstream in(roster);
+  return league::read_roster(in, league::kMaxPlayers).players.size();
+}
+
+// The header, the rule and whole lines; one line per player of `roster`
+// when the run left the roster as it read it (a roster may itself be the
+// report of a team further down the list).
+bool is_complete_report(const std::string& report, const std::string& roster,
+                        const FileMap& before, const FileMap& after) {
+  if (report.compare(0, kHeaderAndRule.size(), kHeaderAndRule) != 0) {
+    return false;
+  }
+  if (report.size() < 2 || report.compare(report.size() - 2, 2, "\r\n") != 0) {
+    return false;
+  }
+  std::size_t lines = 0;
+  for (std::size_t at = report.find("\r\n"); at != std::string::npos;
+       at = report.find("\r\n", at + 2)) {
+    ++lines;
+  }
+  const auto roster_before = before.find(roster);
+  const auto roster_after = after.find(roster);
+  if (roster_after == after.end()) return false;
+  if (roster_before == before.end() ||
+      roster_before->second != roster_after->second) {
+    return true;
+  }
+  return lines == players_of(roster_after->second) + 2;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  const fs::path& folder = league_folder();
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    fs::remove_all(entry.path());
+  }
+  std::vector<std::string> parts = split_input(bytes);
+  // The team list may name any file of the folder, but none outside it.
+  std::replace(parts[0].begin(), parts[0].end(), '/', '_');
+  std::replace(parts[0].begin(), parts[0].end(), '\\', '_');
+  std::replace(parts[0].begin(), parts[0].end(), ':', '_');
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    std::ofstream out(folder / kFileNames[i], std::ios::binary);
+    out << parts[i];
+  }
+  const auto before = files_in(folder);
+
+  const fs::path start = fs::current_path();
+  fs::current_path(folder);
+  const std::string message = league::run_league();
+  fs::current_path(start);
+
+  FUZZ_CHECK(!message.empty());
+  const auto after = files_in(folder);
+  for (const auto& [name, content] : after) {
+    FUZZ_CHECK(name.empty() || name[0] != '~');
+    const auto old = before.find(name);
+    if (old != before.end() && old->second == content) continue;
+    // A file that changed is a report of a listed roster, complete.
+    FUZZ_CHECK(name.rfind("INFO_", 0) == 0);
+    FUZZ_CHECK(is_complete_report(content, name.substr(5), before, after));
+  }
+  for (const auto& [name, content] : before) FUZZ_CHECK(after.count(name) == 1);
+  return 0;
+}
