@@ -30,16 +30,16 @@ const std::string kHeaderAndRule =
     "---------------------------------------------------------------------\r\n";
 
 std::vector<std::string> split_input(const std::string& bytes) {
-  std::vector<std::string> parts;
+  std::vector<std::string> contents;
   std::size_t start = 0;
-  while (parts.size() + 1 < std::size(kFileNames)) {
+  while (contents.size() + 1 < std::size(kFileNames)) {
     const std::size_t end = bytes.find(kSeparator, start);
     if (end == std::string::npos) break;
-    parts.push_back(bytes.substr(start, end - start));
+    contents.push_back(bytes.substr(start, end - start));
     start = end + kSeparator.size();
   }
-  parts.push_back(bytes.substr(start));
-  return parts;
+  contents.push_back(bytes.substr(start));
+  return contents;
 }
 
 using FileMap = std::map<std::string, std::string>;
@@ -107,14 +107,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   for (const auto& entry : fs::directory_iterator(folder)) {
     fs::remove_all(entry.path());
   }
-  std::vector<std::string> parts = split_input(bytes);
+  std::vector<std::string> contents = split_input(bytes);
   // The team list may name any file of the folder, but none outside it.
-  std::replace(parts[0].begin(), parts[0].end(), '/', '_');
-  std::replace(parts[0].begin(), parts[0].end(), '\\', '_');
-  std::replace(parts[0].begin(), parts[0].end(), ':', '_');
-  for (std::size_t i = 0; i < parts.size(); ++i) {
+  std::replace(contents[0].begin(), contents[0].end(), '/', '_');
+  std::replace(contents[0].begin(), contents[0].end(), '\\', '_');
+  std::replace(contents[0].begin(), contents[0].end(), ':', '_');
+  for (std::size_t i = 0; i < contents.size(); ++i) {
     std::ofstream out(folder / kFileNames[i], std::ios::binary);
-    out << parts[i];
+    out << contents[i];
   }
   const auto before = files_in(folder);
 

@@ -37,10 +37,10 @@ const Lines kHeader = {"League value settings", "Key        Number"};
 const Lines kTableHeader = {"Skill  V16  V20  V22  V30  Wage",
                             "-------------------------------"};
 
-Lines concat(std::initializer_list<Lines> parts) {
+Lines concat(std::initializer_list<Lines> sections) {
   Lines all;
-  for (const Lines& part : parts)
-    all.insert(all.end(), part.begin(), part.end());
+  for (const Lines& section : sections)
+    all.insert(all.end(), section.begin(), section.end());
   return all;
 }
 
