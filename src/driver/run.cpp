@@ -33,10 +33,11 @@ using StopMessage = std::string;
 
 StopMessage load_team_list(std::vector<TeamEntry>& teams) {
   std::ifstream in;
-  const bool opened = open_for_reading(kTeamListFile, in);
-  if (opened) teams = read_team_list(in);
-  if (!opened || in.bad())
-    return "ERROR!! Failed to open file " + kTeamListFile;
+  const std::string cannot_open =
+      "ERROR!! Failed to open file " + kTeamListFile;
+  if (!open_for_reading(kTeamListFile, in)) return cannot_open;
+  teams = read_team_list(in);
+  if (in.bad()) return cannot_open;
   return {};
 }
 
