@@ -33,7 +33,7 @@ using StopMessage = std::string;
 
 StopMessage load_team_list(std::vector<TeamEntry>& teams) {
   std::ifstream in;
-  const std::string cannot_open =
+  std::string cannot_open =
       "ERROR!! Failed to open file " + kTeamListFile;
   if (!open_for_reading(kTeamListFile, in)) return cannot_open;
   teams = read_team_list(in);
@@ -57,7 +57,7 @@ StopMessage load_value_settings(ValueSettings& settings) {
 StopMessage load_roster(const TeamEntry& team,
                         std::vector<PlayerRecord>& players) {
   std::ifstream in;
-  const std::string cannot_open =
+  std::string cannot_open =
       "ERROR!! Failed to open roster " + team.roster_file;
   if (!open_for_reading(team.roster_file, in)) return cannot_open;
   RosterRead read = read_roster(in, kMaxPlayers);
