@@ -55,7 +55,12 @@ TEST(RunTest, AMissingRosterStopsTheRunAtThatTeam) {
   league.write("value_settings.dat", settings_file());
   league.write("lions", roster_file({{"Ana"}}));
   league.write("bears", roster_file({{"Bo"}}));
+  league.write("INFO_bears", "kept as it was\r\n");
   expect_run_ends_with(league, "ERROR!! Failed to open roster tigers");
+  // The teams before it have their new report; those after it are untouched.
+  EXPECT_NE(league.read("INFO_lions").find("Ana "), std::string::npos);
+  EXPECT_EQ(league.read("INFO_bears"), "kept as it was\r\n");
+  EXPECT_FALSE(league.exists("INFO_tigers"));
 
   std::filesystem::create_directory(league.path() / "tigers");
   expect_run_ends_with(league, "ERROR!! Failed to open roster tigers");
