@@ -1,7 +1,6 @@
 #include "report/info_report.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string_view>
 
 #include "report/value_display.h"
@@ -21,11 +20,10 @@ constexpr std::size_t kNoteTokens = 11;
 // Writes `number` right-aligned in at least three characters, as "%3d".
 void append_3d(std::string& out, std::int32_t number) {
   constexpr std::size_t kWidth = 3;
-  char digits[16];
-  const std::size_t size = static_cast<std::size_t>(
-      std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
-  if (size < kWidth) out.append(kWidth - size, ' ');
-  out.append(digits, size);
+  const std::size_t start = out.size();
+  append_number(out, number);
+  const std::size_t size = out.size() - start;
+  if (size < kWidth) out.insert(start, kWidth - size, ' ');
 }
 
 // Writes `name` left-aligned in at least sixteen characters, as "%-16s".

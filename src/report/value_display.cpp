@@ -20,13 +20,6 @@ int thousand_step(int thousands) {
   return step;
 }
 
-// Appends `number` as "%d" writes it.
-void append_number(std::string& cell, int number) {
-  char digits[16];
-  const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  cell.append(digits, static_cast<std::size_t>(end - digits));
-}
-
 // The cells are the output of printf formats such as "%d,00%d   " or
 // "%d.%dM    ": the numbers, the literal text between them, and the blanks
 // that end the format.
@@ -71,6 +64,12 @@ std::string format_millions(int millions, int thousands) {
 }
 
 }  // namespace
+
+void append_number(std::string& out, std::int32_t number) {
+  char digits[16];
+  const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  out.append(digits, static_cast<std::size_t>(end - digits));
+}
 
 std::string format_wage(std::int32_t wage) {
   if (wage < 1000) {

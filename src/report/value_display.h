@@ -18,6 +18,10 @@ std::string format_wage(std::int32_t wage);
 // from ten million on ("12.25M").
 std::string format_value(std::int32_t value);
 
+// Appends `number` as printf's "%d" writes it. The report line uses it for
+// its other number cells too.
+void append_number(std::string& out, std::int32_t number);
+
 }  // namespace league
 
 #endif  // LEAGUE_REPORT_VALUE_DISPLAY_H_

@@ -16,8 +16,6 @@ std::optional<std::int32_t> fit_32(std::int64_t amount) {
   return static_cast<std::int32_t>(amount);
 }
 
-// The first age of each band takes the band's table value times 1000; the
-// other ages scale it by their multiplier, in thousandths.
 constexpr int kYoungestAge = 16;
 
 std::int32_t band_value(std::int32_t age, const ValueRow& row) {
@@ -31,7 +29,9 @@ bool opens_band(std::int32_t age) {
   return age == 16 || age == 20 || age == 22 || age == 30;
 }
 
-// Ages outside 16 to 38 take the rule of the nearest of the two.
+// The first age of each band takes the band's table value times 1000; the
+// other ages scale it by their multiplier, in thousandths. Ages outside 16
+// to 38 take the rule of the nearer of the two.
 std::optional<std::int32_t> age_value(std::int32_t age, const ValueRow& row,
                                       const ValueSettings& settings) {
   const std::int32_t rule_age = std::clamp(age, kYoungestAge, kOldestKeyedAge);
