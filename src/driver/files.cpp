@@ -1,24 +1,9 @@
+// What the POSIX and the Windows file code share: the stream side of an
+// input file, the temporary names, links and the leftovers of killed runs.
 #include "driver/files.h"
 
-#include <cerrno>
-#include <chrono>
-#include <cstdio>
+#include <algorithm>
 #include <system_error>
-#include <thread>
-
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <fcntl.h>
-#include <io.h>
-#include <share.h>
-#include <sys/stat.h>
-#include <windows.h>
-#endif
 
 namespace league {
 
@@ -26,107 +11,134 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// How many names a temporary file tries before the write counts as failed.
-constexpr int kTemporaryNameAttempts = 100;
+constexpr std::string_view kTemporaryPrefix = "~league-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
 
-#ifdef _WIN32
-// A virus scanner or an indexer often holds a file that was just written
-// open for a moment, and a replace fails while it does.
-constexpr int kReplaceAttempts = 10;
-#else
-constexpr int kReplaceAttempts = 1;
-#endif
-constexpr auto kReplaceRetryPause = std::chrono::milliseconds(10);
+// How many links are followed from a report to the file it stands for, as
+// many as a POSIX system follows itself.
+constexpr int kMaxLinksFollowed = 40;
 
-// "~INFO_lions.1.tmp" beside "INFO_lions". No report begins with "~".
-std::string temporary_name(const std::string& target, int attempt) {
-  const std::size_t folder_end = target.find_last_of("/\\");
-  const std::size_t file_start =
-      folder_end == std::string::npos ? 0 : folder_end + 1;
-  return target.substr(0, file_start) + "~" + target.substr(file_start) + "." +
-         std::to_string(attempt) + ".tmp";
-}
-
-// Opens a new file for writing, failing with errno EEXIST when a file of
-// that name exists already: an existing file is never opened.
-std::FILE* create_new_file(const std::string& name) {
-#ifdef _WIN32
-  // The Windows C runtime ignores the "x" of fopen.
-  int descriptor = -1;
-  if (_wsopen_s(&descriptor, file_path(name).c_str(),
-                _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYNO,
-                _S_IREAD | _S_IWRITE) != 0) {
-    return nullptr;
-  }
-  std::FILE* file = _fdopen(descriptor, "wb");
-  if (file == nullptr) _close(descriptor);
-  return file;
-#else
-  return std::fopen(file_path(name).c_str(), "wbx");
-#endif
-}
-
-std::FILE* create_temporary(const std::string& target, const NameInUse& in_use,
-                            std::string& name) {
-  for (int attempt = 1; attempt <= kTemporaryNameAttempts; ++attempt) {
-    name = temporary_name(target, attempt);
-    if (in_use(name)) continue;
-    errno = 0;
-    if (std::FILE* file = create_new_file(name)) return file;
-    if (errno != EEXIST) return nullptr;
-  }
-  return nullptr;
-}
-
-bool write_all(std::FILE* file, std::string_view bytes) {
-  // Unbuffered: the whole report goes to the system in one write.
-  std::setvbuf(file, nullptr, _IONBF, 0);
-  const bool written =
-      std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool closed = std::fclose(file) == 0;
-  return written && closed;
-}
-
-bool move_over(const std::string& from, const std::string& to) {
-  for (int attempt = 1;; ++attempt) {
+// The file that `path` stands for once every symbolic link on the way is
+// followed; `path` itself when it is no link or cannot be read as one.
+fs::path resolve_links(fs::path path) {
+  for (int hop = 0; hop < kMaxLinksFollowed; ++hop) {
     std::error_code error;
-    fs::rename(file_path(from), file_path(to), error);
-    if (!error) return true;
-    if (attempt == kReplaceAttempts) return false;
-    std::this_thread::sleep_for(kReplaceRetryPause);
+    if (!fs::is_symlink(path, error)) return path;
+    const fs::path link = fs::read_symlink(path, error);
+    if (error) return path;
+    path = link.is_absolute() ? link : path.parent_path() / link;
   }
+  return path;
+}
+
+// "INFO_sub/" for "INFO_sub/x": the folder part of a league name, as written.
+std::string_view folder_prefix(std::string_view name) {
+  const std::size_t folder_end = name.find_last_of("/\\");
+  return folder_end == std::string_view::npos ? std::string_view()
+                                              : name.substr(0, folder_end + 1);
+}
+
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The name's characters when all of them are ASCII, else an empty text.
+std::string ascii_name(const fs::path& name) {
+  std::string ascii;
+  for (const auto c : name.native()) {
+    // Signed bytes above 127 come out negative, and so very large here.
+    const auto code = static_cast<std::uint32_t>(c);
+    if (code == 0 || code > 127) return {};
+    ascii.push_back(static_cast<char>(code));
+  }
+  return ascii;
 }
 
 }  // namespace
 
-fs::path file_path(const std::string& name) {
-#ifdef _WIN32
-  if (name.empty()) return {};
-  const int size = static_cast<int>(name.size());
-  const int wide_size =
-      MultiByteToWideChar(CP_ACP, 0, name.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(wide_size), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, name.data(), size, wide.data(), wide_size);
-  return fs::path(wide);
-#else
-  return fs::path(name);
-#endif
+InputFile::~InputFile() { close(); }
+
+InputFile::int_type InputFile::underflow() {
+  if (gptr() != nullptr && gptr() < egptr()) {
+    return traits_type::to_int_type(*gptr());
+  }
+  if (xsgetn(&one_, 1) != 1) return traits_type::eof();
+  setg(&one_, &one_, &one_ + 1);
+  return traits_type::to_int_type(one_);
 }
 
-bool open_for_reading(const std::string& name, std::ifstream& in) {
-  in.open(file_path(name), std::ios::in | std::ios::binary);
-  return in.is_open();
+std::streamsize InputFile::xsgetn(char* into, std::streamsize count) {
+  std::streamsize delivered = 0;
+  // A character that underflow() made available comes first.
+  if (gptr() != nullptr && gptr() < egptr() && count > 0) {
+    into[delivered++] = *gptr();
+    setg(nullptr, nullptr, nullptr);
+  }
+  while (delivered < count && !ended_) {
+    const std::int64_t got = read_some(
+        into + delivered, static_cast<std::size_t>(count - delivered));
+    if (got <= 0) {
+      ended_ = true;
+      failed_ = got < 0;
+      break;
+    }
+    delivered += static_cast<std::streamsize>(got);
+  }
+  return delivered;
 }
 
-bool replace_file(const std::string& target, std::string_view bytes,
-                  const NameInUse& in_use) {
-  std::string temporary;
-  std::FILE* file = create_temporary(target, in_use, temporary);
-  if (file == nullptr) return false;
-  if (write_all(file, bytes) && move_over(temporary, target)) return true;
-  std::error_code ignored;
-  fs::remove(file_path(temporary), ignored);
-  return false;
+bool is_temporary_name(std::string_view name) {
+  if (name.size() <= kTemporaryPrefix.size() + kTemporarySuffix.size() ||
+      name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix ||
+      name.substr(name.size() - kTemporarySuffix.size()) != kTemporarySuffix) {
+    return false;
+  }
+  const std::string_view number = name.substr(
+      kTemporaryPrefix.size(),
+      name.size() - kTemporaryPrefix.size() - kTemporarySuffix.size());
+  return std::all_of(number.begin(), number.end(), is_digit);
+}
+
+std::string temporary_name(std::uint64_t number) {
+  std::string name(kTemporaryPrefix);
+  name += std::to_string(number);
+  name += kTemporarySuffix;
+  return name;
+}
+
+FileReplacer::~FileReplacer() { sync_folders(); }
+
+bool FileReplacer::replace(const std::string& target, std::string_view bytes) {
+  const fs::path resolved = resolve_links(file_path(target));
+  league_folder_ = folder_prefix(target);
+  if (!replace_resolved(resolved, bytes)) return false;
+  const fs::path folder = resolved.parent_path();
+  if (std::find(folders_to_sync_.begin(), folders_to_sync_.end(), folder) ==
+      folders_to_sync_.end()) {
+    folders_to_sync_.push_back(folder);
+  }
+  return true;
+}
+
+fs::path FileReplacer::next_temporary(const fs::path& folder) {
+  // The name that the temporary file would have as a league name; a roster
+  // or report of that name is never taken.
+  std::uint64_t number = next_number_++;
+  while (in_use_(league_folder_ + temporary_name(number))) {
+    number = next_number_++;
+  }
+  return folder / temporary_name(number);
+}
+
+void remove_leftover_temporaries(const NameInUse& in_use) {
+  std::error_code error;
+  for (fs::directory_iterator entry(".", error);
+       !error && entry != fs::directory_iterator(); entry.increment(error)) {
+    // Names of our pattern are plain ASCII, so their bytes are the same in
+    // every encoding of file names; any other name is left alone.
+    const std::string name = ascii_name(entry->path().filename());
+    if (!is_temporary_name(name) || in_use(name)) continue;
+    std::error_code ignored;
+    if (entry->is_regular_file(ignored)) fs::remove(entry->path(), ignored);
+  }
 }
 
 }  // namespace league

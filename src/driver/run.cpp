@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <string_view>
 #include <utility>
@@ -32,52 +31,61 @@ const std::string kSettingsMissing =
 using StopMessage = std::string;
 
 StopMessage load_team_list(std::vector<TeamEntry>& teams) {
-  std::ifstream in;
-  std::string cannot_open =
-      "ERROR!! Failed to open file " + kTeamListFile;
-  if (!open_for_reading(kTeamListFile, in)) return cannot_open;
-  teams = read_team_list(in);
-  if (in.bad()) return cannot_open;
+  const OpenResult read = read_file(kTeamListFile, [&teams](std::istream& in) {
+    teams = read_team_list(in);
+  });
+  if (read != OpenResult::kOpened) {
+    return "ERROR!! Failed to open file " + kTeamListFile;
+  }
   return {};
 }
 
 StopMessage load_value_settings(ValueSettings& settings) {
-  std::ifstream in;
-  if (!open_for_reading(kSettingsFile, in)) return kSettingsMissing;
-  SettingsRead read = read_value_settings(in);
-  if (in.bad()) return kSettingsMissing;
-  if (!read.ok()) {
+  SettingsRead settings_read;
+  const OpenResult read =
+      read_file(kSettingsFile, [&settings_read](std::istream& in) {
+        settings_read = read_value_settings(in);
+      });
+  if (read != OpenResult::kOpened) return kSettingsMissing;
+  if (!settings_read.ok()) {
     return "ERROR!! Number out of range in " + kSettingsFile + ": " +
-           read.out_of_range_line;
+           settings_read.out_of_range_line;
   }
-  settings = std::move(read.settings);
+  settings = std::move(settings_read.settings);
   return {};
 }
 
 StopMessage load_roster(const TeamEntry& team,
                         std::vector<PlayerRecord>& players) {
-  std::ifstream in;
-  std::string cannot_open =
-      "ERROR!! Failed to open roster " + team.roster_file;
-  if (!open_for_reading(team.roster_file, in)) return cannot_open;
-  RosterRead read = read_roster(in, kMaxPlayers);
-  if (in.bad()) return cannot_open;
-  if (!read.ok()) {
-    return "ERROR!! Number out of range in roster " + team.roster_file + ": " +
-           read.out_of_range_token;
+  RosterRead roster_read;
+  const OpenResult read =
+      read_file(team.roster_file, [&roster_read](std::istream& in) {
+        roster_read = read_roster(in, kMaxPlayers);
+      });
+  if (read != OpenResult::kOpened) {
+    return "ERROR!! Failed to open roster " + team.roster_file;
   }
-  players = std::move(read.players);
+  if (!roster_read.ok()) {
+    return "ERROR!! Number out of range in roster " + team.roster_file + ": " +
+           roster_read.out_of_range_token;
+  }
+  players = std::move(roster_read.players);
   return {};
 }
 
-// The notes of the team's previous report; none when it does not exist or
-// cannot be read.
-std::vector<InfoRecord> load_previous_notes(const TeamEntry& team) {
-  std::ifstream in;
-  if (!open_for_reading(team.info_file, in)) return {};
-  std::vector<InfoRecord> notes = read_info_notes(in, kMaxNotes);
-  if (in.bad()) return {};
-  return notes;
+// The notes of the team's previous report; none when there is no such
+// file. A report that is there but cannot be read stops the run, since
+// replacing it would lose every note typed into it.
+StopMessage load_previous_notes(const TeamEntry& team,
+                                std::vector<InfoRecord>& notes) {
+  notes.clear();
+  const OpenResult read = read_file(team.info_file, [&notes](std::istream& in) {
+    notes = read_info_notes(in, kMaxNotes);
+  });
+  if (read == OpenResult::kUnreadable) {
+    return "ERROR!! Failed to read report " + team.info_file;
+  }
+  return {};
 }
 
 // Values every player of the team, in roster order. A player whose row is
@@ -130,21 +138,20 @@ class LeagueFileNames {
 // leaves the previous report as it was.
 class TeamReporter {
  public:
-  TeamReporter(const ValueSettings& settings, const LeagueFileNames& names)
-      : settings_(settings), names_(names) {}
+  TeamReporter(const ValueSettings& settings, FileReplacer& replacer)
+      : settings_(settings), replacer_(replacer) {}
 
   StopMessage write_info_report(const TeamEntry& team,
                                 const std::vector<PlayerRecord>& players) {
-    const std::vector<InfoRecord> notes = load_previous_notes(team);
+    if (StopMessage stop = load_previous_notes(team, notes_); !stop.empty()) {
+      return stop;
+    }
     if (StopMessage stop = value_team(players, settings_, valuations_);
         !stop.empty()) {
       return stop;
     }
-    compose_info_report(players, valuations_, notes, report_);
-    const auto in_use = [this](const std::string& name) {
-      return names_.contains(name);
-    };
-    if (!replace_file(team.info_file, report_, in_use)) {
+    compose_info_report(players, valuations_, notes_, report_);
+    if (!replacer_.replace(team.info_file, report_)) {
       return "ERROR!! Failed to write report " + team.info_file;
     }
     return {};
@@ -152,7 +159,8 @@ class TeamReporter {
 
  private:
   const ValueSettings& settings_;
-  const LeagueFileNames& names_;
+  FileReplacer& replacer_;
+  std::vector<InfoRecord> notes_;
   std::vector<PlayerValuation> valuations_;
   std::string report_;
 };
@@ -160,6 +168,9 @@ class TeamReporter {
 }  // namespace
 
 std::string run_league() {
+  // Held until the message is shown, so that an open window waiting for
+  // Enter never keeps the next run waiting.
+  const RunLock lock;
   std::vector<TeamEntry> teams;
   if (StopMessage stop = load_team_list(teams); !stop.empty()) return stop;
 
@@ -169,7 +180,14 @@ std::string run_league() {
   }
 
   const LeagueFileNames names(teams);
-  TeamReporter reporter(settings, names);
+  const NameInUse in_use = [&names](const std::string& name) {
+    return names.contains(name);
+  };
+  remove_leftover_temporaries(in_use);
+  // Whatever ends the loop, the reports replaced so far are made durable
+  // before the run says so.
+  FileReplacer replacer(in_use);
+  TeamReporter reporter(settings, replacer);
   std::vector<PlayerRecord> players;
   for (const TeamEntry& team : teams) {
     if (StopMessage stop = load_roster(team, players); !stop.empty()) {
@@ -190,6 +208,7 @@ void pause_and_exit(int status) {
 }
 
 void run_valuation() {
+  install_interruption_handling();
   std::cout << run_league();
   pause_and_exit(1);
 }

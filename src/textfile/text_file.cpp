@@ -12,6 +12,7 @@ namespace {
 constexpr int kEndOfInputByte = 26;
 constexpr int kCarriageReturn = '\r';
 constexpr int kLineFeed = '\n';
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -61,8 +62,14 @@ TextReader::~TextReader() {
 }
 
 bool TextReader::fill() {
-  if (next_ < end_) return true;
-  if (ended_) return false;
+  while (next_ == end_) {
+    if (ended_) return false;
+    read_chunk();
+  }
+  return true;
+}
+
+void TextReader::read_chunk() {
   next_ = 0;
   end_ = 0;
   try {
@@ -73,8 +80,17 @@ bool TextReader::fill() {
     // failing disk).
     in_.setstate(std::ios::badbit);
   }
-  if (end_ == 0) ended_ = true;
-  return end_ > 0;
+  if (end_ == 0) {
+    ended_ = true;
+    return;
+  }
+  if (at_start_) {
+    at_start_ = false;
+    // Notepad may save a file with a UTF-8 byte-order mark in front.
+    if (std::string_view(chunk_.data(), end_).starts_with(kByteOrderMark)) {
+      next_ = kByteOrderMark.size();
+    }
+  }
 }
 
 int TextReader::get() {

@@ -6,6 +6,7 @@
 //     ordinary character, and a byte of value 26 ends the input;
 //   - a line is read in pieces of at most 254 characters, each piece keeping
 //     the line end that stops it;
+//   - a UTF-8 byte-order mark at the very start is skipped;
 //   - on writing, every line end is CR LF.
 #ifndef LEAGUE_TEXTFILE_TEXT_FILE_H_
 #define LEAGUE_TEXTFILE_TEXT_FILE_H_
@@ -50,6 +51,7 @@ class TextReader {
  private:
   // Makes at least one byte available; false at the end of the stream.
   bool fill();
+  void read_chunk();
 
   std::istream& in_;
   std::streambuf* source_;
@@ -57,6 +59,7 @@ class TextReader {
   std::size_t next_ = 0;  // the next byte of chunk_ to deliver
   std::size_t end_ = 0;   // one past the last byte read into chunk_
   bool ended_ = false;
+  bool at_start_ = true;
 };
 
 namespace detail {

@@ -15,26 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(FaultTest, ATemporaryFileThatCannotBeCreatedIsAFailedWrite) {
-  LeagueDir league;
-  league.write("value_settings.dat", settings_file());
-  league.write("lions", roster_file({{"Ana"}}));
-  league.write("tigers", roster_file({{"Bo"}}));
-  league.write("teams.dir", "tigers lions");
-  league.write("INFO_lions", "the staff's notes\r\n");
-  for (int n = 1; n <= 100; ++n) {
-    league.write("~INFO_lions." + std::to_string(n) + ".tmp", "taken");
-  }
-  const FileMap before = league.files();
-  const ToolRun run = league.run();
-  EXPECT_EQ(run.console,
-            console_after("ERROR!! Failed to write report INFO_lions"));
-  EXPECT_EQ(run.exit_status, 1);
-  FileMap after = league.files();
-  EXPECT_EQ(after.erase("INFO_tigers"), 1u);
-  EXPECT_EQ(after, before);
-}
-
 #ifndef _WIN32
 // Writes a league of `teams` teams of 50 players each.
 std::string write_league(const LeagueDir& league, int teams) {

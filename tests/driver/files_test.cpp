@@ -9,6 +9,15 @@
 
 #include "support/league_dir.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#else
+#include <sys/stat.h>
+#endif
+
 namespace league {
 namespace {
 
@@ -18,65 +27,187 @@ using testing::LeagueDir;
 
 bool never_in_use(const std::string&) { return false; }
 
-TEST(ReplaceFileTest, CreatesOrReplacesTheWholeFile) {
+// Everything `name` holds, read through InputFile, or the reason it did not
+// open or read.
+struct WholeRead {
+  OpenResult result;
+  std::string bytes;
+};
+
+WholeRead read_whole(const fs::path& name) {
+  WholeRead read{OpenResult::kMissing, {}};
+  read.result = read_file(name.string(), [&read](std::istream& in) {
+    char chunk[3];
+    // Small chunks and single characters both go through the buffer.
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+      read.bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+      const int c = in.get();
+      if (c != std::char_traits<char>::eof()) read.bytes.push_back(char(c));
+    }
+  });
+  return read;
+}
+
+TEST(InputFileTest, OpensOnlyRegularFiles) {
+  LeagueDir dir;
+  dir.write("roster", "line one\r\nline two");
+  fs::create_directory(dir.path() / "folder");
+  const WholeRead roster = read_whole(dir.path() / "roster");
+  EXPECT_EQ(roster.result, OpenResult::kOpened);
+  EXPECT_EQ(roster.bytes, "line one\r\nline two");
+  EXPECT_EQ(read_whole(dir.path() / "missing").result, OpenResult::kMissing);
+  EXPECT_EQ(read_whole(dir.path() / "folder").result, OpenResult::kMissing);
+  // A NUL byte would cut the name to "roster".
+  const std::string with_nul = (dir.path() / "roster").string() + '\0' + "x";
+  InputFile file;
+  EXPECT_EQ(file.open(with_nul), OpenResult::kMissing);
+#ifdef _WIN32
+  // A device may also refuse to open at all; either way it is not read.
+  for (const char* device : {"CON", "NUL", "AUX", "COM1", "lions/CON"}) {
+    EXPECT_NE(file.open(device), OpenResult::kOpened) << device;
+  }
+#else
+  EXPECT_EQ(file.open("/dev/zero"), OpenResult::kMissing);
+  const fs::path fifo = dir.path() / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(file.open(fifo.string()), OpenResult::kMissing);  // no wait
+#endif
+}
+
+#ifdef _WIN32
+// A file that another program holds without sharing is retried for about
+// a tenth of a second, and is then a file that cannot be read.
+TEST(InputFileTest, RetriesAFileHeldByAnotherProgram) {
+  LeagueDir dir;
+  dir.write("INFO_lions", "notes");
+  const fs::path report = dir.path() / "INFO_lions";
+  int holder = -1;
+  ASSERT_EQ(_wsopen_s(&holder, report.c_str(), _O_RDONLY | _O_BINARY,
+                      _SH_DENYRW, _S_IREAD),
+            0);
+  EXPECT_EQ(read_whole(report).result, OpenResult::kUnreadable);
+  std::thread release([holder] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    _close(holder);
+  });
+  const WholeRead read = read_whole(report);
+  release.join();
+  EXPECT_EQ(read.result, OpenResult::kOpened);
+  EXPECT_EQ(read.bytes, "notes");
+}
+#endif
+
+TEST(TemporaryNameTest, MatchesOnlyItsOwnPattern) {
+  EXPECT_EQ(temporary_name(1), "~league-1.tmp");
+  EXPECT_EQ(temporary_name(18446744073709551615u),
+            "~league-18446744073709551615.tmp");
+  for (const char* name : {"~league-1.tmp", "~league-0042.tmp"}) {
+    EXPECT_TRUE(is_temporary_name(name)) << name;
+  }
+  for (const char* name :
+       {"~league-.tmp", "~league-1.tmp.bak", "~league-1a.tmp", "league-1.tmp",
+        "~INFO_lions.1.tmp", "~league-1.TMP", "x~league-1.tmp", ""}) {
+    EXPECT_FALSE(is_temporary_name(name)) << name;
+  }
+}
+
+TEST(FileReplacerTest, CreatesOrReplacesTheWholeFile) {
   LeagueDir dir;
   const std::string target = (dir.path() / "INFO_lions").string();
-  ASSERT_TRUE(replace_file(target, "first\r\n", never_in_use));
+  FileReplacer replacer(never_in_use);
+  ASSERT_TRUE(replacer.replace(target, "first\r\n"));
   EXPECT_EQ(dir.files(), (FileMap{{"INFO_lions", "first\r\n"}}));
-  ASSERT_TRUE(replace_file(target, "second, longer\r\n", never_in_use));
-  ASSERT_TRUE(replace_file(target, "", never_in_use));
+  ASSERT_TRUE(replacer.replace(target, "second, longer\r\n"));
+  ASSERT_TRUE(replacer.replace(target, ""));
   EXPECT_EQ(dir.files(), (FileMap{{"INFO_lions", ""}}));
 }
 
-TEST(ReplaceFileTest, SkipsTemporaryNamesThatAreTakenOrInUse) {
+TEST(FileReplacerTest, SkipsTemporaryNamesThatAreTakenOrInUse) {
   LeagueDir dir;
-  dir.write("~INFO_lions.1.tmp", "someone else's");
-  const std::string target = (dir.path() / "INFO_lions").string();
-  const auto second_in_use = [](const std::string& name) {
-    return name.find("~INFO_lions.2.tmp") != std::string::npos;
+  dir.write("~league-1.tmp", "someone else's");
+  const std::string folder = dir.path().string() + "/";
+  const auto second_in_use = [&folder](const std::string& name) {
+    return name == folder + "~league-2.tmp";
   };
-  dir.write("~INFO_lions.2.tmp", "a roster");
-  ASSERT_TRUE(replace_file(target, "report", second_in_use));
+  FileReplacer replacer(second_in_use);
+  ASSERT_TRUE(replacer.replace(folder + "INFO_lions", "report"));
+  // The third name was free: the replacer did not stop at two.
   EXPECT_EQ(dir.files(), (FileMap{{"INFO_lions", "report"},
-                                  {"~INFO_lions.1.tmp", "someone else's"},
-                                  {"~INFO_lions.2.tmp", "a roster"}}));
+                                  {"~league-1.tmp", "someone else's"}}));
+  // 99 and more taken names are just as harmless.
+  for (int n = 1; n <= 120; ++n) {
+    dir.write("~league-" + std::to_string(n) + ".tmp", "taken");
+  }
+  FileReplacer another(never_in_use);
+  ASSERT_TRUE(another.replace(folder + "INFO_lions", "again"));
+  EXPECT_EQ(dir.read("INFO_lions"), "again");
+  EXPECT_EQ(dir.files().size(), 121u);
 }
 
-TEST(ReplaceFileTest, FailsWithoutLeavingATemporaryFile) {
+TEST(FileReplacerTest, FailsWithoutLeavingATemporaryFile) {
   LeagueDir dir;
   fs::create_directory(dir.path() / "INFO_folder");
   dir.write("INFO_folder/kept", "kept");
-  EXPECT_FALSE(replace_file((dir.path() / "INFO_folder").string(), "report",
-                            never_in_use));
+  FileReplacer replacer(never_in_use);
+  EXPECT_FALSE(
+      replacer.replace((dir.path() / "INFO_folder").string(), "report"));
   EXPECT_TRUE(dir.files().empty());
   EXPECT_EQ(dir.read("INFO_folder/kept"), "kept");
-  EXPECT_FALSE(replace_file((dir.path() / "missing" / "INFO_x").string(),
-                            "report", never_in_use));
+  EXPECT_FALSE(
+      replacer.replace((dir.path() / "missing" / "INFO_x").string(), "report"));
   EXPECT_TRUE(dir.files().empty());
+}
+
+TEST(FileReplacerTest, KeepsAWriteProtectedFileAsItIs) {
+  LeagueDir dir;
+  dir.write("INFO_lions", "old");
+  const fs::path report = dir.path() / "INFO_lions";
+  fs::permissions(report, fs::perms::owner_write, fs::perm_options::remove);
+  FileReplacer replacer(never_in_use);
+  EXPECT_FALSE(replacer.replace(report.string(), "new"));
+  EXPECT_EQ(dir.files(), (FileMap{{"INFO_lions", "old"}}));
+  fs::permissions(report, fs::perms::owner_write, fs::perm_options::add);
 }
 
 #ifdef _WIN32
 // On Windows a file that another program holds open cannot be replaced;
 // scanners and indexers hold new files for a moment.
-TEST(ReplaceFileTest, RetriesWhileAnotherHandleHoldsTheReport) {
+TEST(FileReplacerTest, RetriesWhileAnotherHandleHoldsTheReport) {
   LeagueDir dir;
   dir.write("INFO_lions", "old");
   const std::string target = (dir.path() / "INFO_lions").string();
   auto holder = std::make_unique<std::ifstream>(target, std::ios::binary);
   ASSERT_TRUE(holder->is_open());
-  EXPECT_FALSE(replace_file(target, "new", never_in_use));
+  FileReplacer replacer(never_in_use);
+  EXPECT_FALSE(replacer.replace(target, "new"));
   EXPECT_EQ(dir.files(), (FileMap{{"INFO_lions", "old"}}));
 
   std::thread release([&holder] {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     holder.reset();
   });
-  const bool replaced = replace_file(target, "new", never_in_use);
+  const bool replaced = replacer.replace(target, "new");
   release.join();
   EXPECT_TRUE(replaced);
   EXPECT_EQ(dir.files(), (FileMap{{"INFO_lions", "new"}}));
 }
 #endif
+
+// What an interruption (Ctrl+C, SIGTERM, the console window closing) does
+// before the process ends while a report is being written.
+TEST(InterruptionTest, RemovesTheTemporaryFileBeingWritten) {
+  LeagueDir dir;
+  dir.write("~league-7.tmp", "half a report");
+  detail::remove_on_interruption(dir.path() / "~league-7.tmp");
+  detail::remove_pending_temporary();
+  EXPECT_TRUE(dir.files().empty());
+  dir.write("~league-7.tmp", "a file of our own pattern, not pending");
+  detail::remove_pending_temporary();
+  detail::remove_on_interruption(dir.path() / "~league-7.tmp");
+  detail::remove_on_interruption({});
+  detail::remove_pending_temporary();
+  EXPECT_EQ(dir.files().size(), 1u);
+}
 
 }  // namespace
 }  // namespace league

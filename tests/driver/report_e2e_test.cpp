@@ -174,8 +174,9 @@ TEST_F(ReportTest, AWriteThatFailsMidwayLeavesThePreviousReportWhole) {
       "Player_7", "do_not_lose");
   league_.write("INFO_lions", previous);
   // At most two blocks per file: the small report of tigers fits, the
-  // large one of lions does not.
-  const ToolRun run = league_.run("ulimit -f 2; trap '' XFSZ;");
+  // large one of lions does not. The tool ignores the signal that the
+  // limit sends, so the write fails and says so.
+  const ToolRun run = league_.run("ulimit -f 2;");
   EXPECT_EQ(run.console,
             console_after("ERROR!! Failed to write report INFO_lions"));
   EXPECT_EQ(run.exit_status, 1);

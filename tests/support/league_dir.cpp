@@ -117,6 +117,8 @@ ToolRun LeagueDir::run(const std::string& shell_prefix) const {
   return run;
 }
 
+std::string tool_executable() { return LEAGUE_VALUATION_EXE; }
+
 std::string console_after(const std::string& message) {
 #ifdef _WIN32
   return message + "\r\nPress Enter.";

@@ -1,0 +1,273 @@
+// The file system on Windows.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "driver/files.h"
+
+namespace league {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A virus scanner or an indexer often holds a file that was just written
+// open for a moment; opening or replacing it fails while it does.
+constexpr int kBusyAttempts = 10;
+constexpr auto kBusyPause = std::chrono::milliseconds(10);
+
+// The lock file of a run, in the league folder; the system deletes it when
+// the run ends, however it ends.
+constexpr wchar_t kLockFile[] = L"~league.lock";
+constexpr auto kLockPause = std::chrono::milliseconds(50);
+
+// Attributes that a replaced report keeps.
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+    FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+HANDLE handle_of(std::intptr_t handle) {
+  return reinterpret_cast<HANDLE>(handle);
+}
+
+bool is_busy(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+bool means_missing(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+         error == ERROR_INVALID_NAME || error == ERROR_BAD_PATHNAME ||
+         error == ERROR_FILENAME_EXCED_RANGE || error == ERROR_DIRECTORY ||
+         error == ERROR_BAD_NETPATH;
+}
+
+// Runs `attempt` until it succeeds or fails with an error for which
+// `worth_retrying` does not hold, for about a tenth of a second at most.
+template <typename Attempt, typename WorthRetrying>
+bool retry_while_busy(Attempt attempt, WorthRetrying worth_retrying) {
+  for (int tries = 1;; ++tries) {
+    if (attempt()) return true;
+    if (!worth_retrying(GetLastError()) || tries == kBusyAttempts) {
+      return false;
+    }
+    std::this_thread::sleep_for(kBusyPause);
+  }
+}
+
+// A rename over a file that another program holds open fails with "access
+// denied" as often as with a sharing violation, so every failure of it is
+// retried.
+bool move_over(const fs::path& from, const fs::path& to) {
+  return retry_while_busy(
+      [&] {
+        return MoveFileExW(
+                   from.c_str(), to.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+      },
+      [](DWORD) { return true; });
+}
+
+bool write_all(HANDLE file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    constexpr std::size_t kMostAtOnce = 1 << 30;
+    const DWORD size = static_cast<DWORD>(std::min(bytes.size(), kMostAtOnce));
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data(), size, &written, nullptr) ||
+        written == 0) {
+      return false;
+    }
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+// The temporary file that an interruption removes. The console handler
+// runs on a thread of its own, so the name is handed over with care.
+std::atomic<const wchar_t*> pending_temporary{nullptr};
+std::wstring pending_storage[2];
+int pending_slot = 0;
+
+BOOL WINAPI on_console_event(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      detail::remove_pending_temporary();
+      ExitProcess(1);
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+fs::path file_path(const std::string& name) {
+  if (name.empty()) return {};
+  const int size = static_cast<int>(name.size());
+  const int wide_size =
+      MultiByteToWideChar(CP_ACP, 0, name.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(wide_size), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, name.data(), size, wide.data(), wide_size);
+  return fs::path(wide);
+}
+
+OpenResult InputFile::open(const std::string& name) {
+  close();
+  failed_ = false;
+  ended_ = false;
+  if (name.empty() || name.find('\0') != std::string::npos) {
+    return OpenResult::kMissing;
+  }
+  const fs::path path = file_path(name);
+  HANDLE file = INVALID_HANDLE_VALUE;
+  const bool opened = retry_while_busy(
+      [&] {
+        file =
+            CreateFileW(path.c_str(), GENERIC_READ,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return file != INVALID_HANDLE_VALUE;
+      },
+      is_busy);
+  if (!opened) {
+    const DWORD error = GetLastError();
+    if (means_missing(error)) return OpenResult::kMissing;
+    // A folder does not open as a file.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return OpenResult::kMissing;
+    }
+    return OpenResult::kUnreadable;
+  }
+  // Devices (CON, AUX, COM1, NUL and the like) and pipes are no files.
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    return OpenResult::kMissing;
+  }
+  handle_ = reinterpret_cast<std::intptr_t>(file);
+  return OpenResult::kOpened;
+}
+
+std::int64_t InputFile::read_some(char* into, std::size_t count) {
+  constexpr std::size_t kMostAtOnce = 1 << 30;
+  DWORD got = 0;
+  if (!ReadFile(handle_of(handle_), into,
+                static_cast<DWORD>(std::min(count, kMostAtOnce)), &got,
+                nullptr)) {
+    return -1;
+  }
+  return got;
+}
+
+void InputFile::close() {
+  if (handle_ != kClosed) CloseHandle(handle_of(handle_));
+  handle_ = kClosed;
+}
+
+bool FileReplacer::replace_resolved(const fs::path& target,
+                                    std::string_view bytes) {
+  const DWORD old = GetFileAttributesW(target.c_str());
+  const bool had_old = old != INVALID_FILE_ATTRIBUTES;
+  if (!had_old && GetLastError() != ERROR_FILE_NOT_FOUND) return false;
+  if (had_old && (old & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
+    return false;
+  }
+  const DWORD attributes = had_old && (old & kKeptAttributes) != 0
+                               ? old & kKeptAttributes
+                               : FILE_ATTRIBUTE_NORMAL;
+  fs::path temporary;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  // Names are tried until one is free; a taken name alone never fails.
+  for (int attempt = 0; attempt < 1'000'000; ++attempt) {
+    temporary = next_temporary(target.parent_path());
+    // Armed first, so that no moment passes with the file on the disk and
+    // unknown to the handler. A name of ours that is taken is no league
+    // file: a killed run's leftover, which may go.
+    detail::remove_on_interruption(temporary);
+    // Shared for deletion, so that an interruption can remove it.
+    file = CreateFileW(temporary.c_str(), GENERIC_WRITE,
+                       FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                       attributes, nullptr);
+    if (file != INVALID_HANDLE_VALUE) break;
+    const DWORD error = GetLastError();
+    detail::remove_on_interruption({});
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+      return false;
+    }
+  }
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool flushed = write_all(file, bytes) && FlushFileBuffers(file);
+  const bool closed = CloseHandle(file) != 0;
+  const bool replaced = flushed && closed && move_over(temporary, target);
+  if (!replaced) DeleteFileW(temporary.c_str());
+  detail::remove_on_interruption({});
+  return replaced;
+}
+
+// Each rename is written through to the disk already.
+void FileReplacer::sync_folders() { folders_to_sync_.clear(); }
+
+RunLock::RunLock() {
+  // Access is denied for a moment while the last run's lock file is being
+  // deleted; for longer, the folder does not let us create it at all, and
+  // the run goes on without the lock.
+  constexpr int kDeniedAttempts = 40;
+  for (int denied = 0; denied < kDeniedAttempts;) {
+    HANDLE lock = CreateFileW(
+        kLockFile, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (lock != INVALID_HANDLE_VALUE) {
+      handle_ = reinterpret_cast<std::intptr_t>(lock);
+      return;
+    }
+    const DWORD error = GetLastError();
+    if (error == ERROR_ACCESS_DENIED) {
+      ++denied;
+    } else if (!is_busy(error)) {
+      return;
+    }
+    std::this_thread::sleep_for(kLockPause);
+  }
+}
+
+RunLock::~RunLock() {
+  if (handle_ != -1) CloseHandle(handle_of(handle_));
+}
+
+void install_interruption_handling() {
+  SetConsoleCtrlHandler(on_console_event, TRUE);
+}
+
+namespace detail {
+
+void remove_on_interruption(const fs::path& temporary) {
+  if (temporary.empty()) {
+    pending_temporary.store(nullptr);
+    return;
+  }
+  // The handler may still read the other slot's name.
+  pending_slot = 1 - pending_slot;
+  pending_storage[pending_slot] = temporary.native();
+  pending_temporary.store(pending_storage[pending_slot].c_str());
+}
+
+void remove_pending_temporary() {
+  if (const wchar_t* name = pending_temporary.exchange(nullptr)) {
+    DeleteFileW(name);
+  }
+}
+
+}  // namespace detail
+
+}  // namespace league

@@ -1,0 +1,490 @@
+// What the files, the disk, the process and a second run can do to a run,
+// and what is left afterwards: every report the old one or the complete new
+// one, every note kept, no temporary file.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/fixtures.h"
+#include "support/league_dir.h"
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace league::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kByteOrderMark = "\xEF\xBB\xBF";
+
+bool is_report(const std::string& name) { return name.rfind("INFO_", 0) == 0; }
+
+bool is_temporary(const std::string& name) {
+  static const std::regex pattern(R"(~league-[0-9]+\.tmp)");
+  return std::regex_match(name, pattern);
+}
+
+// Puts a note of its own in place of every player's "N/A".
+std::string with_notes(std::string report, const std::string& tag) {
+  int note = 0;
+  for (std::size_t at = report.find("N/A\r\n"); at != std::string::npos;
+       at = report.find("N/A\r\n", at)) {
+    report.replace(at, 3, tag + std::to_string(note++));
+  }
+  return report;
+}
+
+// Two teams: tigers, listed first, with a report of about 2 KiB, and lions.
+// Both have previous reports with a note typed on every line.
+void write_league(const LeagueDir& league) {
+  std::vector<PlayerSpec> tigers;
+  for (int i = 0; i < 30; ++i) {
+    tigers.push_back({"Tiger_" + std::to_string(i), 17 + i % 20, 1, 5 + i % 9,
+                      4 + i % 7, 3 + i % 5});
+  }
+  league.write("tigers", roster_file(tigers));
+  league.write("lions", roster_file({{"Ana", 27, 16, 3, 5, 2},
+                                     {"Bea", 24, 1, 15, 9, 4, 2},
+                                     {"Cy", 31, 1, 8, 17, 11, 0, 1}}));
+  league.write("teams.dir", "tigers\r\nlions\r\n");
+  // The previous reports come from other settings, so that every new
+  // report differs from its old one.
+  std::string old_settings = settings_file();
+  old_settings.replace(old_settings.find("300"), 3, "450");
+  league.write("value_settings.dat", old_settings);
+  league.run();
+  for (const char* report : {"INFO_tigers", "INFO_lions"}) {
+    league.write(report, with_notes(league.read(report), "note"));
+  }
+  league.write("value_settings.dat", settings_file());
+}
+
+// The reports that a run without any fault writes over write_league().
+const FileMap& new_reports() {
+  static const FileMap reports = [] {
+    LeagueDir league;
+    write_league(league);
+    EXPECT_EQ(league.run().console, console_after("Complete"));
+    FileMap written;
+    for (const auto& [name, bytes] : league.files()) {
+      if (is_report(name)) written[name] = bytes;
+    }
+    return written;
+  }();
+  return reports;
+}
+
+struct FaultCase {
+  std::string name;
+  std::function<void(const LeagueDir&)> setup;
+  std::string message;
+  std::vector<std::string> replaced;  // every other report stays as it was
+  std::vector<std::string> kept_temporaries = {};  // names the league uses
+  std::function<void(const LeagueDir&)> check = nullptr;
+  std::string shell_prefix = "";
+};
+
+// Every team that a case adds is a copy of lions, with its previous report.
+const std::string& new_report(const std::string& name) {
+  const auto found = new_reports().find(name);
+  return found != new_reports().end() ? found->second
+                                      : new_reports().at("INFO_lions");
+}
+
+void add_copy_of_lions(const LeagueDir& league, const std::string& roster) {
+  league.write(roster, league.read("lions"));
+  league.write("INFO_" + roster, league.read("INFO_lions"));
+  league.write("teams.dir", league.read("teams.dir") + roster + "\r\n");
+}
+
+void run_case(const FaultCase& fault) {
+  SCOPED_TRACE(fault.name);
+  LeagueDir league;
+  write_league(league);
+  fault.setup(league);
+  const FileMap before = league.files();
+
+  const ToolRun run = league.run(fault.shell_prefix);
+  EXPECT_EQ(run.console, console_after(fault.message));
+  EXPECT_EQ(run.exit_status, 1);
+
+  FileMap after = league.files();
+  for (const std::string& report : fault.replaced) {
+    // A new report carries every note of the old one.
+    EXPECT_EQ(after[report], new_report(report)) << report;
+    EXPECT_NE(after[report].find(" note0\r\n"), std::string::npos) << report;
+    after.erase(report);
+  }
+  FileMap unchanged = before;
+  for (const std::string& report : fault.replaced) unchanged.erase(report);
+  // Temporary files that a killed run left are gone; checked below.
+  std::erase_if(unchanged, [&fault](const auto& file) {
+    return is_temporary(file.first) &&
+           std::find(fault.kept_temporaries.begin(),
+                     fault.kept_temporaries.end(),
+                     file.first) == fault.kept_temporaries.end();
+  });
+  EXPECT_EQ(after, unchanged);
+  for (const fs::directory_entry& entry :
+       fs::directory_iterator(league.path())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_FALSE(is_temporary(name) &&
+                 std::find(fault.kept_temporaries.begin(),
+                           fault.kept_temporaries.end(),
+                           name) == fault.kept_temporaries.end())
+        << name;
+    EXPECT_NE(name, "~league.lock");
+  }
+  if (fault.check) fault.check(league);
+}
+
+#ifndef _WIN32
+void remove(const LeagueDir& league, const std::string& name) {
+  fs::remove(league.path() / name);
+}
+
+fs::perms mode_of(const LeagueDir& league, const std::string& name) {
+  return fs::status(league.path() / name).permissions() & fs::perms::mask;
+}
+
+void make_fifo(const LeagueDir& league, const std::string& name) {
+  remove(league, name);
+  ASSERT_EQ(mkfifo((league.path() / name).c_str(), 0600), 0);
+}
+#endif
+
+const std::string kLongName(250, 'r');
+
+std::vector<FaultCase> fault_cases() {
+  std::vector<FaultCase> cases = {
+      {"byte-order marks at the start of every file",
+       [](const LeagueDir& league) {
+         for (const char* name :
+              {"teams.dir", "value_settings.dat", "lions", "INFO_lions"}) {
+           league.write(name, kByteOrderMark + league.read(name));
+         }
+       },
+       "Complete",
+       {"INFO_tigers", "INFO_lions"}},
+      {"a write-protected report",
+       [](const LeagueDir& league) {
+         fs::permissions(league.path() / "INFO_lions",
+                         fs::perms::owner_write | fs::perms::group_write |
+                             fs::perms::others_write,
+                         fs::perm_options::remove);
+       },
+       "ERROR!! Failed to write report INFO_lions",
+       {"INFO_tigers"}},
+      {"the leftovers of a killed run, beside files of similar names",
+       [](const LeagueDir& league) {
+         league.write("~league-1.tmp", "half a report");
+         league.write("~league-77.tmp", "");
+         league.write("~league-x.tmp", "the user's");
+         league.write("~INFO_lions.1.tmp", "the user's");
+       },
+       "Complete",
+       {"INFO_tigers", "INFO_lions"}},
+      {"a roster named like a temporary file",
+       [](const LeagueDir& league) {
+         add_copy_of_lions(league, "~league-1.tmp");
+       },
+       "Complete",
+       {"INFO_tigers", "INFO_lions", "INFO_~league-1.tmp"},
+       {"~league-1.tmp"}},
+      {"a name with a NUL byte in the team list",
+       [](const LeagueDir& league) {
+         league.write("teams.dir", std::string("tigers lions\0x", 14));
+       },
+       std::string("ERROR!! Failed to open roster lions\0x", 37),
+       {"INFO_tigers"}},
+  };
+#ifndef _WIN32
+  std::vector<FaultCase> posix_cases = {
+      {"a roster name of 250 characters",
+       [](const LeagueDir& league) { add_copy_of_lions(league, kLongName); },
+       "Complete",
+       {"INFO_tigers", "INFO_lions", "INFO_" + kLongName}},
+      {"a private report",
+       [](const LeagueDir& league) {
+         fs::permissions(league.path() / "INFO_lions",
+                         fs::perms::owner_read | fs::perms::owner_write);
+       },
+       "Complete",
+       {"INFO_tigers", "INFO_lions"},
+       {},
+       [](const LeagueDir& league) {
+         EXPECT_EQ(mode_of(league, "INFO_lions"),
+                   fs::perms::owner_read | fs::perms::owner_write);
+       }},
+      {"a report that is a symbolic link",
+       [](const LeagueDir& league) {
+         fs::create_directory(league.path() / "kept");
+         fs::rename(league.path() / "INFO_lions",
+                    league.path() / "kept" / "lions_report");
+         fs::create_symlink("kept/lions_report", league.path() / "INFO_lions");
+       },
+       "Complete",
+       {"INFO_tigers", "INFO_lions"},
+       {},
+       [](const LeagueDir& league) {
+         EXPECT_TRUE(fs::is_symlink(league.path() / "INFO_lions"));
+         EXPECT_EQ(league.read("kept/lions_report"),
+                   new_reports().at("INFO_lions"));
+         EXPECT_EQ(std::distance(fs::directory_iterator(league.path() / "kept"),
+                                 fs::directory_iterator()),
+                   1);
+       }},
+      {"a report whose link points into a missing folder",
+       [](const LeagueDir& league) {
+         remove(league, "INFO_lions");
+         fs::create_symlink("gone/lions_report", league.path() / "INFO_lions");
+       },
+       "ERROR!! Failed to write report INFO_lions",
+       {"INFO_tigers"}},
+      {"a roster that is a FIFO",
+       [](const LeagueDir& league) { make_fifo(league, "lions"); },
+       "ERROR!! Failed to open roster lions",
+       {"INFO_tigers"}},
+      {"a team list that is a FIFO",
+       [](const LeagueDir& league) { make_fifo(league, "teams.dir"); },
+       "ERROR!! Failed to open file teams.dir",
+       {}},
+      {"value settings that are a device",
+       [](const LeagueDir& league) {
+         remove(league, "value_settings.dat");
+         fs::create_symlink("/dev/zero", league.path() / "value_settings.dat");
+       },
+       "ERROR!! Failed to open file values_settings.dat",
+       {}},
+      {"value settings that are a folder",
+       [](const LeagueDir& league) {
+         remove(league, "value_settings.dat");
+         fs::create_directory(league.path() / "value_settings.dat");
+       },
+       "ERROR!! Failed to open file values_settings.dat",
+       {}},
+      {"a file-size limit that the first report passes",
+       [](const LeagueDir&) {},
+       "ERROR!! Failed to write report INFO_tigers",
+       {},
+       {},
+       nullptr,
+       "ulimit -f 2;"},
+  };
+  cases.insert(cases.end(), posix_cases.begin(), posix_cases.end());
+#endif
+  return cases;
+}
+
+TEST(DurabilityTest, EveryFaultLeavesEachReportOldOrCompleteNew) {
+  for (const FaultCase& fault : fault_cases()) run_case(fault);
+}
+
+#ifndef _WIN32
+// Reading a report needs a user without root's rights, for whom its
+// permission bits count.
+TEST(DurabilityTest, AReportThatCannotBeReadIsNeverReplaced) {
+  if (geteuid() != 0 || std::system("command -v setpriv >/dev/null") != 0) {
+    GTEST_SKIP() << "needs root and setpriv to run the tool as another user";
+  }
+  run_case({"a report that its reader may not read",
+            [](const LeagueDir& league) {
+              for (const auto& entry :
+                   fs::recursive_directory_iterator(league.path())) {
+                ASSERT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0);
+              }
+              ASSERT_EQ(chown(league.path().c_str(), 65534, 65534), 0);
+              fs::permissions(league.path() / "INFO_lions",
+                              fs::perms::owner_write);
+            },
+            "ERROR!! Failed to read report INFO_lions",
+            {"INFO_tigers"},
+            {},
+            nullptr,
+            "setpriv --reuid=65534 --regid=65534 --clear-groups"});
+}
+
+// Starts the tool in `folder` with empty standard input, its output going
+// to `output` (a descriptor), and returns its process id.
+pid_t start_tool(const fs::path& folder, int output) {
+  const std::string tool = tool_executable();
+  const pid_t child = fork();
+  if (child == 0) {
+    const int input = open("/dev/null", O_RDONLY);
+    if (chdir(folder.c_str()) != 0 || input < 0) _exit(127);
+    dup2(input, 0);
+    dup2(output, 1);
+    execl(tool.c_str(), tool.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return child;
+}
+
+int exit_status_of(pid_t child) {
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(DurabilityTest, AClosedConsolePipeStillEndsWithStatusOne) {
+  LeagueDir league;
+  write_league(league);
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  close(pipe_ends[0]);  // nobody reads what the tool says
+  const pid_t child = start_tool(league.path(), pipe_ends[1]);
+  close(pipe_ends[1]);
+  EXPECT_EQ(exit_status_of(child), 1);
+  for (const auto& [name, bytes] : new_reports()) {
+    EXPECT_EQ(league.read(name), bytes);
+  }
+}
+
+// Stops the tool at random moments until it is caught with a temporary
+// file on the disk, then interrupts it there: the file goes, the status is
+// 1, and each report is old or new.
+TEST(DurabilityTest, AnInterruptionRemovesTheTemporaryFileBeingWritten) {
+  LeagueDir league;
+  std::string team_list;
+  for (int team = 0; team < 40; ++team) {
+    const std::string roster = "team" + std::to_string(team);
+    league.write(roster, roster_file({{"Ana"}, {"Bea"}, {"Cy"}}));
+    team_list += roster + "\r\n";
+  }
+  league.write("teams.dir", team_list);
+  league.write("value_settings.dat", settings_file());
+  const int quiet = open("/dev/null", O_WRONLY);
+  ASSERT_GE(quiet, 0);
+  std::mt19937 random(2026);
+  std::uniform_int_distribution<int> moment_us(0, 20000);
+  int caught = 0;
+  for (int attempt = 0; attempt < 300 && caught < 6; ++attempt) {
+    for (const auto& entry : fs::directory_iterator(league.path())) {
+      if (is_report(entry.path().filename().string())) fs::remove(entry);
+    }
+    const pid_t child = start_tool(league.path(), quiet);
+    std::this_thread::sleep_for(std::chrono::microseconds(moment_us(random)));
+    kill(child, SIGSTOP);
+    bool writing = false;
+    for (const auto& entry : fs::directory_iterator(league.path())) {
+      writing |= is_temporary(entry.path().filename().string());
+    }
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    kill(child, writing ? signals[caught % 3] : SIGKILL);
+    kill(child, SIGCONT);
+    const int status = exit_status_of(child);
+    if (!writing) continue;
+    ++caught;
+    EXPECT_EQ(status, 1);
+    for (const auto& entry : fs::directory_iterator(league.path())) {
+      EXPECT_FALSE(is_temporary(entry.path().filename().string()));
+    }
+  }
+  close(quiet);
+  EXPECT_EQ(caught, 6) << "the tool was never caught while writing";
+}
+#endif
+
+#ifdef _WIN32
+// A report that another program keeps to itself for longer than the tool
+// waits cannot be read, and is then never replaced.
+TEST(DurabilityTest, AReportHeldByAnotherProgramIsNeverReplaced) {
+  LeagueDir league;
+  write_league(league);
+  const FileMap before = league.files();
+  HANDLE holder =
+      CreateFileW((league.path() / "INFO_lions").c_str(), GENERIC_READ, 0,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  const ToolRun run = league.run();
+  CloseHandle(holder);
+  EXPECT_EQ(run.console,
+            console_after("ERROR!! Failed to read report INFO_lions"));
+  EXPECT_EQ(league.read("INFO_lions"), before.at("INFO_lions"));
+  EXPECT_EQ(league.read("INFO_tigers"), new_reports().at("INFO_tigers"));
+}
+#endif
+
+// The folder lock as the tool takes it; held by the test, it makes a
+// second run wait.
+class HeldLock {
+ public:
+  explicit HeldLock(const fs::path& folder) {
+#ifdef _WIN32
+    lock_ = CreateFileW((folder / "~league.lock").c_str(),
+                        GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                        FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    held_ = lock_ != INVALID_HANDLE_VALUE;
+#else
+    lock_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    held_ = lock_ >= 0 && flock(lock_, LOCK_EX) == 0;
+#endif
+  }
+  ~HeldLock() { release(); }
+  bool held() const { return held_; }
+  void release() {
+    if (!held_) return;
+    held_ = false;
+#ifdef _WIN32
+    CloseHandle(lock_);
+#else
+    close(lock_);
+#endif
+  }
+
+ private:
+#ifdef _WIN32
+  HANDLE lock_;
+#else
+  int lock_;
+#endif
+  bool held_ = false;
+};
+
+TEST(DurabilityTest, ASecondRunWaitsUntilTheFirstHasFinished) {
+  LeagueDir league;
+  write_league(league);
+  const FileMap before = league.files();
+  HeldLock first_run(league.path());
+  ASSERT_TRUE(first_run.held());
+  std::atomic<bool> finished = false;
+  ToolRun second;
+  std::thread second_run([&] {
+    second = league.run();
+    finished = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(finished);
+  for (const char* report : {"INFO_tigers", "INFO_lions"}) {
+    EXPECT_EQ(league.read(report), before.at(report));
+  }
+  first_run.release();
+  second_run.join();
+  EXPECT_EQ(second.console, console_after("Complete"));
+  for (const auto& [name, bytes] : new_reports()) {
+    EXPECT_EQ(league.read(name), bytes);
+  }
+}
+
+}  // namespace
+}  // namespace league::testing
