@@ -44,16 +44,32 @@ std::vector<std::string> split_input(const std::string& bytes) {
 
 using FileMap = std::map<std::string, std::string>;
 
-const fs::path& league_folder() {
-  static const fs::path folder = [] {
+// The folder in which every input runs, removed when the fuzzing process
+// ends.
+class FuzzFolder {
+ public:
+  FuzzFolder() {
     std::random_device seed;
-    fs::path path =
-        fs::temp_directory_path() / ("league-fuzz-" + std::to_string(seed()) +
-                                     "-" + std::to_string(seed()));
-    fs::create_directories(path);
-    return path;
-  }();
-  return folder;
+    path_ = fs::temp_directory_path() / ("league-fuzz-" +
+                                         std::to_string(seed()) + "-" +
+                                         std::to_string(seed()));
+    fs::create_directories(path_);
+  }
+  ~FuzzFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  FuzzFolder(const FuzzFolder&) = delete;
+  FuzzFolder& operator=(const FuzzFolder&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+const fs::path& league_folder() {
+  static const FuzzFolder folder;
+  return folder.path();
 }
 
 FileMap files_in(const fs::path& folder) {
