@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <type_traits>
 
 namespace league {
 
@@ -44,8 +45,8 @@ constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 std::string ascii_name(const fs::path& name) {
   std::string ascii;
   for (const auto c : name.native()) {
-    // Signed bytes above 127 come out negative, and so very large here.
-    const auto code = static_cast<std::uint32_t>(c);
+    const auto code =
+        static_cast<std::make_unsigned_t<fs::path::value_type>>(c);
     if (code == 0 || code > 127) return {};
     ascii.push_back(static_cast<char>(code));
   }
@@ -74,7 +75,7 @@ std::streamsize InputFile::xsgetn(char* into, std::streamsize count) {
   }
   while (delivered < count && !ended_) {
     const std::int64_t got = read_some(
-        into + delivered, static_cast<std::size_t>(count - delivered));
+        handle_, into + delivered, static_cast<std::size_t>(count - delivered));
     if (got <= 0) {
       ended_ = true;
       failed_ = got < 0;

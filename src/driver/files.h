@@ -56,9 +56,10 @@ class InputFile : public std::streambuf {
  private:
   static constexpr std::intptr_t kClosed = -1;
 
-  // Reads at most `count` bytes: the number read, 0 at the end of the file,
-  // -1 when the read fails.
-  std::int64_t read_some(char* into, std::size_t count);
+  // Reads at most `count` bytes of the file `handle`: the number read, 0 at
+  // the end of the file, -1 when the read fails.
+  static std::int64_t read_some(std::intptr_t handle, char* into,
+                                std::size_t count);
   void close();
 
   std::intptr_t handle_ = kClosed;  // a descriptor, or a Windows HANDLE

@@ -84,9 +84,10 @@ OpenResult InputFile::open(const std::string& name) {
   return OpenResult::kOpened;
 }
 
-std::int64_t InputFile::read_some(char* into, std::size_t count) {
+std::int64_t InputFile::read_some(std::intptr_t handle, char* into,
+                                  std::size_t count) {
   for (;;) {
-    const ssize_t got = ::read(descriptor_of(handle_), into, count);
+    const ssize_t got = ::read(descriptor_of(handle), into, count);
     if (got < 0 && errno == EINTR) continue;
     return got;
   }
@@ -187,7 +188,7 @@ void remove_on_interruption(const fs::path& temporary) {
 }
 
 void remove_pending_temporary() {
-  if (!pending_armed) return;
+  if (pending_armed == 0) return;
   pending_armed = 0;
   ::unlink(pending_temporary);
 }

@@ -159,10 +159,11 @@ OpenResult InputFile::open(const std::string& name) {
   return OpenResult::kOpened;
 }
 
-std::int64_t InputFile::read_some(char* into, std::size_t count) {
+std::int64_t InputFile::read_some(std::intptr_t handle, char* into,
+                                  std::size_t count) {
   constexpr std::size_t kMostAtOnce = 1 << 30;
   DWORD got = 0;
-  if (!ReadFile(handle_of(handle_), into,
+  if (!ReadFile(handle_of(handle), into,
                 static_cast<DWORD>(std::min(count, kMostAtOnce)), &got,
                 nullptr)) {
     return -1;

@@ -118,6 +118,7 @@ RosterRead read_roster(std::istream& roster, int capacity) {
   reader.read_line(line);
   split_tokens(line, kMaxColumns, tokens);
   std::vector<const ColumnKey*> columns;
+  columns.reserve(tokens.size());
   for (std::string_view name : tokens) columns.push_back(find_column_key(name));
 
   reader.read_line(line);  // the row of dashes under the header

@@ -58,6 +58,7 @@ std::string with_notes(std::string report, const std::string& tag) {
 // Both have previous reports with a note typed on every line.
 void write_league(const LeagueDir& league) {
   std::vector<PlayerSpec> tigers;
+  tigers.reserve(30);
   for (int i = 0; i < 30; ++i) {
     tigers.push_back({"Tiger_" + std::to_string(i), 17 + i % 20, 1, 5 + i % 9,
                       4 + i % 7, 3 + i % 5});
@@ -101,7 +102,7 @@ struct FaultCase {
   std::vector<std::string> replaced;  // every other report stays as it was
   std::vector<std::string> kept_temporaries = {};  // names the league uses
   std::function<void(const LeagueDir&)> check = nullptr;
-  std::string shell_prefix = "";
+  std::string shell_prefix{};
 };
 
 // Every team that a case adds is a copy of lions, with its previous report.
@@ -300,6 +301,42 @@ TEST(DurabilityTest, EveryFaultLeavesEachReportOldOrCompleteNew) {
   for (const FaultCase& fault : fault_cases()) run_case(fault);
 }
 
+// The folder lock as the tool takes it; held by the test, it makes a
+// second run wait.
+class HeldLock {
+ public:
+  explicit HeldLock(const fs::path& folder) {
+#ifdef _WIN32
+    lock_ = CreateFileW((folder / "~league.lock").c_str(),
+                        GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                        FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    held_ = lock_ != INVALID_HANDLE_VALUE;
+#else
+    lock_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    held_ = lock_ >= 0 && flock(lock_, LOCK_EX) == 0;
+#endif
+  }
+  ~HeldLock() { release(); }
+  bool held() const { return held_; }
+  void release() {
+    if (!held_) return;
+    held_ = false;
+#ifdef _WIN32
+    CloseHandle(lock_);
+#else
+    close(lock_);
+#endif
+  }
+
+ private:
+#ifdef _WIN32
+  HANDLE lock_;
+#else
+  int lock_;
+#endif
+  bool held_ = false;
+};
+
 #ifndef _WIN32
 // Reading a report needs a user without root's rights, for whom its
 // permission bits count.
@@ -324,13 +361,14 @@ TEST(DurabilityTest, AReportThatCannotBeReadIsNeverReplaced) {
             "setpriv --reuid=65534 --regid=65534 --clear-groups"});
 }
 
-// Starts the tool in `folder` with empty standard input, its output going
-// to `output` (a descriptor), and returns its process id.
-pid_t start_tool(const fs::path& folder, int output) {
+// Starts the tool in `folder`, its output going to `output` (a
+// descriptor) and its input coming from `input` (empty when -1), and
+// returns its process id.
+pid_t start_tool(const fs::path& folder, int output, int input = -1) {
   const std::string tool = tool_executable();
   const pid_t child = fork();
   if (child == 0) {
-    const int input = open("/dev/null", O_RDONLY);
+    if (input < 0) input = open("/dev/null", O_RDONLY);
     if (chdir(folder.c_str()) != 0 || input < 0) _exit(127);
     dup2(input, 0);
     dup2(output, 1);
@@ -358,6 +396,116 @@ TEST(DurabilityTest, AClosedConsolePipeStillEndsWithStatusOne) {
   for (const auto& [name, bytes] : new_reports()) {
     EXPECT_EQ(league.read(name), bytes);
   }
+}
+
+// A league of `teams` small teams, each with a previous report that holds
+// a note on every line; gives those reports.
+FileMap write_large_league(const LeagueDir& league, int teams) {
+  std::string team_list;
+  for (int team = 0; team < teams; ++team) {
+    const std::string roster = "team" + std::to_string(team);
+    league.write(roster, roster_file({{"Ana", 20 + team % 15}, {"Bea"}}));
+    team_list += roster + "\r\n";
+  }
+  league.write("teams.dir", team_list);
+  league.write("value_settings.dat", settings_file());
+  EXPECT_EQ(league.run().console, console_after("Complete"));
+  FileMap reports;
+  for (const auto& [name, bytes] : league.files()) {
+    if (is_report(name)) reports[name] = with_notes(bytes, "note");
+  }
+  for (const auto& [name, bytes] : reports) league.write(name, bytes);
+  return reports;
+}
+
+// How many of `reports` no longer hold the given bytes; no temporary file
+// may be left either.
+int reports_changed(const LeagueDir& league, const FileMap& reports) {
+  int changed = 0;
+  for (const auto& [name, bytes] : reports)
+    changed += league.read(name) != bytes;
+  for (const auto& entry : fs::directory_iterator(league.path())) {
+    EXPECT_FALSE(is_temporary(entry.path().filename().string()));
+  }
+  return changed;
+}
+
+// SIGKILL at known points of a run: while it waits for the folder, while
+// it waits for Enter at the end, and right after its first report is in
+// place; then once at a random moment. Each report stays whole.
+TEST(DurabilityTest, AKilledRunLeavesEveryReportOldOrCompleteNew) {
+  LeagueDir league;
+  const FileMap reports = write_large_league(league, 60);
+  // Make every new report differ from its old one: other settings.
+  std::string settings = settings_file();
+  settings.replace(settings.find("300"), 3, "450");
+  league.write("value_settings.dat", settings);
+  const int quiet = open("/dev/null", O_WRONLY);
+  ASSERT_GE(quiet, 0);
+
+  {
+    HeldLock other_run(league.path());
+    const pid_t child = start_tool(league.path(), quiet);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(child, SIGKILL);
+    exit_status_of(child);
+    EXPECT_EQ(reports_changed(league, reports), 0);
+  }
+  {
+    int input[2], output[2];
+    ASSERT_EQ(pipe(input), 0);
+    ASSERT_EQ(pipe(output), 0);
+    const pid_t child = start_tool(league.path(), output[1], input[0]);
+    close(output[1]);
+    close(input[0]);
+    std::string console;
+    char chunk[256];
+    for (ssize_t got; console.find("Press Enter.") == std::string::npos &&
+                      (got = read(output[0], chunk, sizeof chunk)) > 0;) {
+      console.append(chunk, static_cast<std::size_t>(got));
+    }
+    kill(child, SIGKILL);  // at the pause: every report is in place
+    exit_status_of(child);
+    close(input[1]);
+    close(output[0]);
+    EXPECT_EQ(console, console_after("Complete"));
+    EXPECT_EQ(reports_changed(league, reports), 60);
+  }
+  FileMap new_reports;
+  for (const auto& [name, bytes] : reports)
+    new_reports[name] = league.read(name);
+  for (const auto& [name, bytes] : reports) league.write(name, bytes);
+  const auto killed_when = [&](const std::function<void()>& wait) {
+    const pid_t child = start_tool(league.path(), quiet);
+    wait();
+    kill(child, SIGKILL);
+    exit_status_of(child);
+    int changed = 0;
+    for (const auto& [name, bytes] : reports) {
+      const std::string now = league.read(name);
+      if (now == new_reports[name]) {
+        ++changed;
+      } else {
+        EXPECT_EQ(now, bytes) << name;
+      }
+    }
+    for (const auto& [name, bytes] : reports) league.write(name, bytes);
+    return changed;
+  };
+  EXPECT_GT(killed_when([&] {
+              const auto give_up =
+                  std::chrono::steady_clock::now() + std::chrono::seconds(10);
+              while (league.read("INFO_team0") == reports.at("INFO_team0") &&
+                     std::chrono::steady_clock::now() < give_up) {
+                std::this_thread::yield();
+              }
+            }),
+            0);
+  std::mt19937 random(2026);
+  killed_when([&] {
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 50000));
+  });
+  close(quiet);
 }
 
 // Stops the tool at random moments until it is caught with a temporary
@@ -424,42 +572,6 @@ TEST(DurabilityTest, AReportHeldByAnotherProgramIsNeverReplaced) {
   EXPECT_EQ(league.read("INFO_tigers"), new_reports().at("INFO_tigers"));
 }
 #endif
-
-// The folder lock as the tool takes it; held by the test, it makes a
-// second run wait.
-class HeldLock {
- public:
-  explicit HeldLock(const fs::path& folder) {
-#ifdef _WIN32
-    lock_ = CreateFileW((folder / "~league.lock").c_str(),
-                        GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                        FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    held_ = lock_ != INVALID_HANDLE_VALUE;
-#else
-    lock_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    held_ = lock_ >= 0 && flock(lock_, LOCK_EX) == 0;
-#endif
-  }
-  ~HeldLock() { release(); }
-  bool held() const { return held_; }
-  void release() {
-    if (!held_) return;
-    held_ = false;
-#ifdef _WIN32
-    CloseHandle(lock_);
-#else
-    close(lock_);
-#endif
-  }
-
- private:
-#ifdef _WIN32
-  HANDLE lock_;
-#else
-  int lock_;
-#endif
-  bool held_ = false;
-};
 
 TEST(DurabilityTest, ASecondRunWaitsUntilTheFirstHasFinished) {
   LeagueDir league;

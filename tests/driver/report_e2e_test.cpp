@@ -2,6 +2,7 @@
 // previous reports kept whole whenever a run stops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -27,10 +28,9 @@ std::string with_note(std::string report, const std::string& name,
 
 // Files whose names show they are left-over temporary files.
 bool has_temporary_file(const LeagueDir& league) {
-  for (const auto& [name, bytes] : league.files()) {
-    if (name.find(".tmp") != std::string::npos) return true;
-  }
-  return false;
+  return std::ranges::any_of(league.files(), [](const auto& file) {
+    return file.first.find(".tmp") != std::string::npos;
+  });
 }
 
 class ReportTest : public ::testing::Test {
@@ -76,6 +76,52 @@ TEST_F(ReportTest, ASecondRunCarriesTheNotesOfTheFirst) {
   league_.write("INFO_lions", edited);
   expect_run_ends_with("Complete");
   EXPECT_EQ(league_.read("INFO_lions"), edited);
+}
+
+// A line of ten words: skipped when notes are read back, so it takes no
+// place among the 50.
+std::string filler_line(std::size_t bytes) {
+  const std::string words = "not a player line";
+  const std::string end = " 5 6 7 8 9 10\r\n";
+  return words + std::string(bytes - words.size() - end.size(), '.') + end;
+}
+
+TEST_F(ReportTest, ValuesAtMost50PlayersAndReadsAtMost50Notes) {
+  std::vector<PlayerSpec> team;
+  for (int i = 1; i <= 51; ++i) team.push_back({"P" + std::to_string(i)});
+  league_.write("lions", roster_file(team));
+  league_.write("teams.dir", "lions");
+  expect_run_ends_with("Complete");
+  const std::string first = league_.read("INFO_lions");
+  EXPECT_EQ(first.find("P51 "), std::string::npos);
+  EXPECT_NE(first.find("\r\nP50 "), std::string::npos);
+
+  // The previous report: a former player's note first, then a note for
+  // each of the 50, so that P50's is the 51st. Ten-word lines push it past
+  // the reader's 8 KiB chunk, with the former player's CR LF across the
+  // chunk's edge.
+  std::string noted = first.substr(kHeader.size());
+  for (int i = 1; i <= 50; ++i) {
+    noted.replace(noted.find("N/A\r\n"), 3, "n" + std::to_string(i));
+  }
+  const std::string gone =
+      "Gone            24  DF  1 10  8  6 $2,000   OK   "
+      "100K    gone_note";
+  std::string previous = kHeader;
+  while (previous.size() + gone.size() + 200 < 8191) {
+    previous += filler_line(200);
+  }
+  previous += filler_line(8191 - previous.size() - gone.size());
+  previous += gone + "\r\n";
+  ASSERT_EQ(previous.substr(8191, 2), "\r\n");
+  league_.write("INFO_lions", previous + noted);
+
+  expect_run_ends_with("Complete");
+  std::string expected = first;
+  for (int i = 1; i <= 49; ++i) {
+    expected.replace(expected.find("N/A\r\n"), 3, "n" + std::to_string(i));
+  }
+  EXPECT_EQ(league_.read("INFO_lions"), expected);  // P50 keeps N/A
 }
 
 TEST_F(ReportTest, ATeamListedTwiceReadsTheReportOfItsFirstPass) {
@@ -165,6 +211,7 @@ TEST(ExampleLeagueTest, ARunReproducesItsReportsAndCarriesTheirNotes) {
 TEST_F(ReportTest, AWriteThatFailsMidwayLeavesThePreviousReportWhole) {
   std::string roster_lines;
   std::vector<PlayerSpec> big_team;
+  big_team.reserve(50);
   for (int i = 0; i < 50; ++i)
     big_team.push_back({"Player_" + std::to_string(i)});
   league_.write("lions", roster_file(big_team));

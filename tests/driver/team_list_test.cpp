@@ -25,8 +25,7 @@ TEST(TeamListTest, AnyWhiteSpaceSeparatesNames) {
   for (const char* bytes :
        {"lions tigers", "lions\r\ntigers\r\n", "lions\ttigers",
         "\r\n\r\nlions\n\n\ntigers", "  lions \r tigers  \f\v",
-        "lions\ntigers\x1a"
-        "bears"}) {
+        "lions\ntigers\032bears"}) {
     EXPECT_EQ(roster_names(bytes), (Names{"lions", "tigers"})) << bytes;
   }
 }
@@ -42,7 +41,6 @@ TEST(TeamListTest, KeepsNamesOfAnyLengthWhole) {
   const std::vector<TeamEntry> teams = read_team_list(in);
   ASSERT_EQ(teams.size(), 1u);
   EXPECT_EQ(teams[0].info_file, "INFO_abcdefgh");
-  EXPECT_EQ(teams[0].info_file.size(), 13u);
   const std::string long_name(300, 'z');
   EXPECT_EQ(roster_names(long_name + " \xe4x"), (Names{long_name, "\xe4x"}));
 }

@@ -50,9 +50,9 @@ class FuzzFolder {
  public:
   FuzzFolder() {
     std::random_device seed;
-    path_ = fs::temp_directory_path() / ("league-fuzz-" +
-                                         std::to_string(seed()) + "-" +
-                                         std::to_string(seed()));
+    path_ =
+        fs::temp_directory_path() / ("league-fuzz-" + std::to_string(seed()) +
+                                     "-" + std::to_string(seed()));
     fs::create_directories(path_);
   }
   ~FuzzFolder() {

@@ -21,6 +21,10 @@ const std::string kForward =
     "Tomas_Vale    19 eng   1   2   9  18  11  25  14   0   2   8  31   7 "
     "  4  12   3   1\r\n";
 
+// What an optional column that the roster lacks holds.
+constexpr std::int32_t kNoAbility = -999;  // KAb, TAb, PAb, SAb, Abl
+constexpr std::int32_t kNoCount = -1;      // Sub, Min, Mom, Con, ...
+
 RosterRead read_text(const std::string& bytes, int capacity = kMaxPlayers) {
   std::istringstream in(bytes);
   return read_roster(in, capacity);
@@ -61,13 +65,13 @@ TEST(RosterTest, ReadsPlayersByColumnName) {
   EXPECT_EQ(forward.sus, 1);
   // The optional columns this roster lacks carry their absent markers.
   for (const PlayerRecord& player : read.players) {
-    EXPECT_EQ(player.kab, kAbsentAbility);
-    EXPECT_EQ(player.tab, kAbsentAbility);
-    EXPECT_EQ(player.pab, kAbsentAbility);
-    EXPECT_EQ(player.sab, kAbsentAbility);
+    EXPECT_EQ(player.kab, kNoAbility);
+    EXPECT_EQ(player.tab, kNoAbility);
+    EXPECT_EQ(player.pab, kNoAbility);
+    EXPECT_EQ(player.sab, kNoAbility);
     for (int field : {player.sub, player.min, player.mom, player.con,
                       player.cls, player.ibn, player.mor, player.fit}) {
-      EXPECT_EQ(field, kAbsentCount);
+      EXPECT_EQ(field, kNoCount);
     }
   }
 }
@@ -86,7 +90,7 @@ TEST(RosterTest, ReadsTheFullLayoutWithEveryOptionalColumn) {
   EXPECT_EQ(p.tab, 60);
   EXPECT_EQ(p.pab, 40);
   EXPECT_EQ(p.sab, 30);
-  EXPECT_EQ(p.abl, kAbsentAbility);
+  EXPECT_EQ(p.abl, kNoAbility);
   EXPECT_EQ(p.sub, 3);
   EXPECT_EQ(p.min, 1010);
   EXPECT_EQ(p.mom, 2);
@@ -178,6 +182,38 @@ TEST(RosterTest, IgnoresColumnsAndTokensAfterThe31st) {
   EXPECT_EQ(read.players[0].sus, 0);
 }
 
+TEST(RosterTest, ReadsAUsedColumnInThe31stPlace) {
+  std::string header = "Name";
+  for (int i = 2; i <= 30; ++i) header += " X" + std::to_string(i);
+  header += " Inj\n";
+  std::string line = "Kim";
+  for (int i = 2; i <= 30; ++i) line += " 4";
+  const RosterRead read = read_text(header + "-\n" + line + " 2\n");
+  ASSERT_EQ(read.players.size(), 1u);
+  EXPECT_EQ(read.players[0].inj, 2);
+}
+
+// A roster larger than the reader's chunk of 8 KiB, its 50 players' lines
+// long with wide names, so that a player line crosses the chunk's edge.
+TEST(RosterTest, ReadsARosterLargerThanAChunk) {
+  std::string roster = kHeader + kDashes;
+  for (int i = 1; i <= 51; ++i) {
+    std::string name = "Player_" + std::to_string(i) + "_";
+    name.resize(120, 'x');
+    roster += name + kForward.substr(13);
+  }
+  ASSERT_GT(roster.size(), 8192u);
+  const RosterRead read = read_text(roster);
+  ASSERT_EQ(read.players.size(), 50u);
+  for (int i = 1; i <= 50; ++i) {
+    const PlayerRecord& player = read.players[static_cast<std::size_t>(i - 1)];
+    EXPECT_EQ(player.name.substr(0, player.name.find('x')),
+              "Player_" + std::to_string(i) + "_");
+    EXPECT_EQ(player.name.size(), 120u);
+    EXPECT_EQ(player.sus, 1) << i;  // the last column of every line
+  }
+}
+
 TEST(RosterTest, TakesTheLeadingIntegerOfEachNumberToken) {
   const std::string header = kHeader;
   const std::string line =
@@ -196,9 +232,9 @@ TEST(RosterTest, AWhiteSpaceHeaderNamesNoColumn) {
   ASSERT_EQ(read.players.size(), 1u);
   PlayerRecord expected;
   expected.kab = expected.tab = expected.pab = expected.sab = expected.abl =
-      kAbsentAbility;
+      kNoAbility;
   expected.sub = expected.min = expected.mom = expected.con = expected.cls =
-      expected.ibn = expected.mor = expected.fit = kAbsentCount;
+      expected.ibn = expected.mor = expected.fit = kNoCount;
   EXPECT_EQ(read.players[0], expected);
 }
 
@@ -212,7 +248,7 @@ TEST(RosterTest, AColumnWithoutATokenStoresNothing) {
   ASSERT_EQ(read.players.size(), 1u);
   EXPECT_EQ(read.players[0].tk, 12);  // the second Tk column had a token
   EXPECT_EQ(read.players[0].inj, 0);
-  EXPECT_EQ(read.players[0].fit, kAbsentCount);
+  EXPECT_EQ(read.players[0].fit, kNoCount);
 }
 
 TEST(RosterTest, NothingCarriesOverFromAnEarlierRoster) {

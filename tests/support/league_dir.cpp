@@ -26,7 +26,7 @@ fs::path fresh_temp_folder() {
   std::random_device seed;
   std::mt19937_64 random(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path candidate =
+    fs::path candidate =
         fs::temp_directory_path() / ("league-test-" + std::to_string(random()));
     if (fs::create_directory(candidate)) return candidate;
   }

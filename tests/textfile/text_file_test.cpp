@@ -65,6 +65,30 @@ TEST(TextReaderTest, CutsLongLinesIntoPiecesOf254Characters) {
                    std::string(92, 'b') + "\n"}));
 }
 
+// The reader takes its input in chunks of 8 KiB: a CR LF split between
+// two chunks is still one line end, and a byte 26 that opens a chunk still
+// ends the input.
+TEST(TextReaderTest, LineEndsAndByte26AtChunkEdges) {
+  constexpr std::size_t kChunk = 8192;
+  const std::string line(99, 'a');  // 101 bytes with CR LF
+  std::string text;
+  while (text.size() + 101 < kChunk - 1) text += line + "\r\n";
+  text += std::string(kChunk - 1 - text.size(), 'b') + "\r\n";  // CR last
+  const std::size_t lines_before_edge = text.size() / 101 + 1;
+  while (text.size() + 101 <= 2 * kChunk) text += line + "\r\n";
+  text += std::string(2 * kChunk - text.size(), 'c');
+  text += "\x1a" "not read\r\n";
+  ASSERT_EQ(text[kChunk - 1], '\r');
+  ASSERT_EQ(text[2 * kChunk], '\x1a');
+
+  const Lines lines = read_all_lines(text);
+  ASSERT_EQ(lines.size(), lines_before_edge + (kChunk - 2) / 101 + 1);
+  EXPECT_EQ(lines[lines_before_edge - 1].back(), '\n');
+  EXPECT_EQ(lines[lines_before_edge - 1].find('\r'), std::string::npos);
+  EXPECT_EQ(lines[lines_before_edge], line + "\n");
+  EXPECT_EQ(lines.back().find_first_not_of('c'), std::string::npos);
+}
+
 TEST(TextReaderTest, GetDeliversUnsignedBytes) {
   std::istringstream in("\xff\r\n");
   TextReader reader(in);
@@ -100,6 +124,7 @@ TEST(IntegerScanTest, ScanIntSkipsWhiteSpaceAndStopsAtTheFirstOtherCharacter) {
       {"-2147483648", IntStatus::kOk, -2147483647 - 1, 11},
       {"2147483648", IntStatus::kOutOfRange, 0, 10},
       {"-2147483649", IntStatus::kOutOfRange, 0, 11},
+      {"-21474836480", IntStatus::kOutOfRange, 0, 12},
       {"99999999999999999999999", IntStatus::kOutOfRange, 0, 23},
       {"", IntStatus::kNoDigits, 0, 0},
       {"   ", IntStatus::kNoDigits, 0, 3},

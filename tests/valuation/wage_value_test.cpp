@@ -196,7 +196,8 @@ TEST(ValuePlayerTest, AmountsBeyond32BitsAreFailures) {
   settings = example_settings();
   settings.rows = {{9, 1, 1, 2147483, 1, kMax}};
   expect_values(settings,
-                {{"goalkeeper", player(9, 1, 1, 1, 22), kMax, 21474830 * 85}});
+                {{"goalkeeper", player(9, 1, 1, 1, 22), kMax, 21474830 * 85},
+                 {"defender", player(1, 9, 1, 1, 22), kMax, 2147483000}});
 }
 
 }  // namespace
