@@ -17,10 +17,12 @@ namespace {
 using league::IntScan;
 using league::IntStatus;
 
-// The input after the text rules: up to byte 26, CR LF as LF.
+// The input after the text rules: without a leading UTF-8 byte-order
+// mark, up to byte 26, CR LF as LF.
 std::string translated(const std::string& bytes) {
   std::string text;
-  for (std::size_t i = 0; i < bytes.size() && bytes[i] != '\x1a'; ++i) {
+  const std::size_t start = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+  for (std::size_t i = start; i < bytes.size() && bytes[i] != '\x1a'; ++i) {
     if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
       continue;
     }
