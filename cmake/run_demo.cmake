@@ -1,8 +1,18 @@
-# Runs the tool on a fresh copy of the example league and shows the result.
-# Expects TOOL, LEAGUE and WORK; EMULATOR may name a program to run TOOL.
+# Runs the checker and then the tool on a fresh copy of the example league
+# and shows the result. Expects CHECKER, TOOL, LEAGUE and WORK; EMULATOR may
+# name a program to run them.
 file(REMOVE_RECURSE "${WORK}")
 file(COPY "${LEAGUE}/" DESTINATION "${WORK}")
 file(WRITE "${WORK}/../demo-empty-input" "")
+
+execute_process(
+  COMMAND ${EMULATOR} "${CHECKER}"
+  WORKING_DIRECTORY "${WORK}"
+  INPUT_FILE "${WORK}/../demo-empty-input"
+  OUTPUT_VARIABLE findings
+  RESULT_VARIABLE check_status)
+message("---- league-check (exit status ${check_status}) ----")
+message("${findings}")
 
 execute_process(
   COMMAND ${EMULATOR} "${TOOL}"
@@ -11,7 +21,7 @@ execute_process(
   OUTPUT_VARIABLE console
   RESULT_VARIABLE status)
 
-message("---- console (exit status ${status}) ----")
+message("---- league-valuation (exit status ${status}) ----")
 message("${console}")
 file(GLOB reports RELATIVE "${WORK}" "${WORK}/INFO_*")
 list(SORT reports)

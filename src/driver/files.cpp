@@ -86,6 +86,16 @@ std::streamsize InputFile::xsgetn(char* into, std::streamsize count) {
   return delivered;
 }
 
+OpenResult read_whole_file(const std::string& name, std::string& bytes) {
+  bytes.clear();
+  return read_file(name, [&bytes](std::istream& in) {
+    char chunk[8192];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+      bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+    }
+  });
+}
+
 bool is_temporary_name(std::string_view name) {
   if (name.size() <= kTemporaryPrefix.size() + kTemporarySuffix.size() ||
       name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix ||

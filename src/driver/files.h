@@ -80,6 +80,9 @@ OpenResult read_file(const std::string& name, Read&& read) {
   return file.failed() ? OpenResult::kUnreadable : OpenResult::kOpened;
 }
 
+// Reads the whole of `name` into `bytes`.
+OpenResult read_whole_file(const std::string& name, std::string& bytes);
+
 // Tells whether a file name belongs to the league (a roster or a report).
 using NameInUse = std::function<bool(const std::string&)>;
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver/files.h"
+#include "driver/messages.h"
 #include "driver/team_list.h"
 #include "inputs/roster.h"
 #include "inputs/value_settings.h"
@@ -18,14 +19,6 @@ namespace league {
 
 namespace {
 
-const std::string kTeamListFile = "teams.dir";
-const std::string kSettingsFile = "value_settings.dat";
-
-// The message names the settings file with an s after "value"; league
-// staff know it by that text.
-const std::string kSettingsMissing =
-    "ERROR!! Failed to open file values_settings.dat";
-
 // What a step gives back: the message that ends the run, or an empty text
 // to go on.
 using StopMessage = std::string;
@@ -35,7 +28,7 @@ StopMessage load_team_list(std::vector<TeamEntry>& teams) {
     teams = read_team_list(in);
   });
   if (read != OpenResult::kOpened) {
-    return "ERROR!! Failed to open file " + kTeamListFile;
+    return team_list_missing();
   }
   return {};
 }
@@ -46,10 +39,9 @@ StopMessage load_value_settings(ValueSettings& settings) {
       read_file(kSettingsFile, [&settings_read](std::istream& in) {
         settings_read = read_value_settings(in);
       });
-  if (read != OpenResult::kOpened) return kSettingsMissing;
+  if (read != OpenResult::kOpened) return settings_missing();
   if (!settings_read.ok()) {
-    return "ERROR!! Number out of range in " + kSettingsFile + ": " +
-           settings_read.out_of_range_line;
+    return settings_out_of_range(settings_read.out_of_range_line);
   }
   settings = std::move(settings_read.settings);
   return {};
@@ -63,11 +55,11 @@ StopMessage load_roster(const TeamEntry& team,
         roster_read = read_roster(in, kMaxPlayers);
       });
   if (read != OpenResult::kOpened) {
-    return "ERROR!! Failed to open roster " + team.roster_file;
+    return roster_missing(team.roster_file);
   }
   if (!roster_read.ok()) {
-    return "ERROR!! Number out of range in roster " + team.roster_file + ": " +
-           roster_read.out_of_range_token;
+    return roster_out_of_range(team.roster_file,
+                               roster_read.out_of_range_token);
   }
   players = std::move(roster_read.players);
   return {};
@@ -83,7 +75,7 @@ StopMessage load_previous_notes(const TeamEntry& team,
     notes = read_info_notes(in, kMaxNotes);
   });
   if (read == OpenResult::kUnreadable) {
-    return "ERROR!! Failed to read report " + team.info_file;
+    return report_unreadable(team.info_file);
   }
   return {};
 }
@@ -100,10 +92,9 @@ StopMessage value_team(const std::vector<PlayerRecord>& players,
       case ValuationFailure::kNone:
         break;
       case ValuationFailure::kNoValueRow:
-        return "ERROR!! Failed to find the values settings for main skill- " +
-               std::to_string(valuation.ranking.main_skill);
+        return no_value_row(valuation.ranking.main_skill);
       case ValuationFailure::kAmountOutOfRange:
-        return "ERROR!! Amount out of range for player " + player.name;
+        return amount_out_of_range(player.name);
     }
     valuations.push_back(valuation);
   }
@@ -152,7 +143,7 @@ class TeamReporter {
     }
     compose_info_report(players, valuations_, notes_, report_);
     if (!replacer_.replace(team.info_file, report_)) {
-      return "ERROR!! Failed to write report " + team.info_file;
+      return report_unwritable(team.info_file);
     }
     return {};
   }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "textfile/read_notice.h"
+
 namespace league {
 
 inline constexpr std::string_view kInfoPrefix = "INFO_";
@@ -19,8 +21,11 @@ struct TeamEntry {
 };
 
 // Reads every name of the team list, in order. Any white space separates
-// names, and a name of any length is kept whole.
-std::vector<TeamEntry> read_team_list(std::istream& in);
+// names, and a name of any length is kept whole. With `lines`, it gives the
+// line (from 1) of each name; with `notices`, what it passed over.
+std::vector<TeamEntry> read_team_list(std::istream& in,
+                                      std::vector<std::size_t>* lines = nullptr,
+                                      ReadNotices* notices = nullptr);
 
 }  // namespace league
 

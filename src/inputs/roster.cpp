@@ -106,12 +106,68 @@ bool store_token(const ColumnKey& column, std::string_view token,
   return true;
 }
 
+// The columns that a player's position, wage and value need.
+constexpr std::string_view kNeededColumns[] = {"Name", "Age", "St",
+                                               "Tk",   "Ps",  "Sh"};
+
+// A line of dashes only, such as the rule under the header.
+bool is_rule(const std::vector<std::string_view>& tokens) {
+  return std::all_of(tokens.begin(), tokens.end(), [](std::string_view token) {
+    return token.find_first_not_of('-') == std::string_view::npos;
+  });
+}
+
+// What the checker wants to know of a header: unknown, repeated, missing
+// and ignored column names.
+void notice_header(std::string_view header,
+                   const std::vector<std::string_view>& names,
+                   const std::vector<const ColumnKey*>& columns,
+                   TextReader& reader) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (columns[i] == nullptr) {
+      reader.notice(1, NoticeKind::kUnknownColumn, std::string(names[i]));
+    } else if (std::find(columns.begin(), columns.begin() + i, columns[i]) !=
+               columns.begin() + i) {
+      reader.notice(1, NoticeKind::kRepeatedColumn, std::string(names[i]));
+    }
+  }
+  for (std::string_view needed : kNeededColumns) {
+    if (std::find(names.begin(), names.end(), needed) == names.end()) {
+      reader.notice(1, NoticeKind::kMissingColumn, std::string(needed));
+    }
+  }
+  std::vector<std::string_view> all_names;
+  split_tokens(header, kMaxColumns + 1, all_names);
+  if (all_names.size() > kMaxColumns) {
+    reader.notice(1, NoticeKind::kColumnPastLimit,
+                  std::string(all_names[kMaxColumns]));
+  }
+}
+
+// Reads on to the end of the roster, counting the player lines that come
+// after the last one it takes.
+void notice_players_past_limit(TextReader& reader, std::string& line) {
+  std::vector<std::string_view> tokens;
+  std::size_t first_line = 0;
+  std::size_t count = 0;
+  while (reader.read_line(line)) {
+    split_tokens(line, kMinPlayerTokens, tokens);
+    if (tokens.size() < kMinPlayerTokens) continue;
+    if (count++ == 0) first_line = reader.line_number();
+  }
+  if (count > 0) {
+    reader.notice(first_line, NoticeKind::kPlayerPastLimit,
+                  std::to_string(count));
+  }
+}
+
 }  // namespace
 
-RosterRead read_roster(std::istream& roster, int capacity) {
+RosterRead read_roster(std::istream& roster, int capacity,
+                       ReadNotices* notices) {
   RosterRead result;
   result.players.reserve(static_cast<std::size_t>(std::max(capacity, 0)));
-  TextReader reader(roster);
+  TextReader reader(roster, notices);
   std::string line;
   std::vector<std::string_view> tokens;
 
@@ -120,13 +176,26 @@ RosterRead read_roster(std::istream& roster, int capacity) {
   std::vector<const ColumnKey*> columns;
   columns.reserve(tokens.size());
   for (std::string_view name : tokens) columns.push_back(find_column_key(name));
+  if (reader.takes_notices()) notice_header(line, tokens, columns, reader);
 
   reader.read_line(line);  // the row of dashes under the header
+  if (reader.takes_notices()) {
+    split_tokens(line, kMinPlayerTokens, tokens);
+    if (tokens.size() >= kMinPlayerTokens) {
+      reader.notice(reader.line_number(), NoticeKind::kHeaderIsAPlayerLine);
+    }
+  }
 
   while (static_cast<int>(result.players.size()) < capacity &&
          reader.read_line(line)) {
     split_tokens(line, kMaxColumns, tokens);
-    if (tokens.size() < kMinPlayerTokens) continue;
+    if (tokens.size() < kMinPlayerTokens) {
+      if (reader.takes_notices() && !is_rule(tokens)) {
+        reader.notice(reader.line_number(), NoticeKind::kNotAPlayerLine,
+                      std::to_string(tokens.size()));
+      }
+      continue;
+    }
     PlayerRecord player = blank_player();
     // A named column without a token on this line stores nothing.
     const std::size_t stored = std::min(columns.size(), tokens.size());
@@ -134,11 +203,15 @@ RosterRead read_roster(std::istream& roster, int capacity) {
       if (columns[j] == nullptr) continue;
       if (!store_token(*columns[j], tokens[j], player)) {
         result.out_of_range_token = tokens[j];
+        reader.notice(reader.line_number(), NoticeKind::kNumberOutOfRange,
+                      result.out_of_range_token);
         return result;
       }
     }
     result.players.push_back(std::move(player));
+    result.player_lines.push_back(reader.line_number());
   }
+  if (reader.takes_notices()) notice_players_past_limit(reader, line);
   return result;
 }
 

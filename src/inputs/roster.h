@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "textfile/read_notice.h"
+
 namespace league {
 
 // The most players a roster holds; later player lines are not read.
@@ -54,7 +56,8 @@ struct PlayerRecord {
 };
 
 struct RosterRead {
-  std::vector<PlayerRecord> players;  // in the order of their lines
+  std::vector<PlayerRecord> players;      // in the order of their lines
+  std::vector<std::size_t> player_lines;  // the line of each, from 1
   // The token of an integer column whose number does not fit 32 bits; the
   // roster is then unusable and `players` holds the players before it.
   std::string out_of_range_token;
@@ -65,8 +68,11 @@ struct RosterRead {
 // Reads a roster from its start: a header line naming the columns, a
 // discarded second line, then one player per line of at least 19 tokens,
 // up to `capacity` players. Every player starts from a blank record, so
-// nothing carries over from another roster.
-RosterRead read_roster(std::istream& roster, int capacity);
+// nothing carries over from another roster. With `notices`, it also
+// records what it passed over, and reads on past the capacity to count
+// the player lines it leaves.
+RosterRead read_roster(std::istream& roster, int capacity,
+                       ReadNotices* notices = nullptr);
 
 }  // namespace league
 

@@ -1,5 +1,6 @@
 #include "inputs/value_settings.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -40,18 +41,38 @@ std::int32_t* find_key(std::string_view name, Keys& keys) {
   return nullptr;
 }
 
+// The names of every key, for the notices of missing keys.
+std::vector<std::string_view> key_names() {
+  std::vector<std::string_view> names = {"Second_Skill", "Third_Skill"};
+  for (const AgeKey& key : kAgeKeys) names.push_back(key.name);
+  return names;
+}
+
 // Applies one key line. Returns false when the key's number does not fit.
-bool apply_key_line(std::string_view line, Keys& keys) {
+// `seen` collects the keys set so far, for the notices.
+bool apply_key_line(std::string_view line, Keys& keys, TextReader& reader,
+                    std::vector<std::string>& seen) {
   std::vector<std::string_view> tokens;
   split_tokens(line, 1, tokens);
   if (tokens.empty()) return true;
   std::int32_t* key = find_key(tokens[0], keys);
-  if (key == nullptr) return true;
+  if (key == nullptr) {
+    reader.notice(reader.line_number(), NoticeKind::kUnknownKeyLine,
+                  std::string(tokens[0]));
+    return true;
+  }
   const std::size_t key_end =
       static_cast<std::size_t>(tokens[0].data() - line.data()) +
       tokens[0].size();
   const IntScan scan = scan_int(line, key_end);
   if (scan.status == IntStatus::kOutOfRange) return false;
+  if (reader.takes_notices()) {
+    if (std::find(seen.begin(), seen.end(), tokens[0]) != seen.end()) {
+      reader.notice(reader.line_number(), NoticeKind::kKeyRepeated,
+                    std::string(tokens[0]));
+    }
+    seen.emplace_back(tokens[0]);
+  }
   // A key without a readable number keeps what it had.
   if (scan.status == IntStatus::kOk) *key = scan.value;
   return true;
@@ -59,54 +80,111 @@ bool apply_key_line(std::string_view line, Keys& keys) {
 
 enum class RowScan { kRow, kNotARow, kOutOfRange };
 
-// Scans the six integers that begin a value-table line.
-RowScan scan_value_row(std::string_view line, ValueRow& row) {
+// Scans the six integers that begin a value-table line; `numbers` tells
+// how many it found.
+RowScan scan_value_row(std::string_view line, ValueRow& row, int& numbers) {
   std::int32_t* const fields[kValueRowFields] = {
       &row.main_skill,  &row.value_at_16, &row.value_at_20,
       &row.value_at_22, &row.value_at_30, &row.base_wage};
   std::size_t pos = 0;
+  numbers = 0;
   for (std::int32_t* field : fields) {
     const IntScan scan = scan_int(line, pos);
     if (scan.status == IntStatus::kOutOfRange) return RowScan::kOutOfRange;
     if (scan.status == IntStatus::kNoDigits) return RowScan::kNotARow;
     *field = scan.value;
     pos = scan.end;
+    ++numbers;
   }
   return RowScan::kRow;
 }
 
-SettingsRead out_of_range(std::string_view line) {
+SettingsRead out_of_range(std::string_view line, TextReader& reader) {
   SettingsRead result;
   result.out_of_range_line = without_line_end(line);
+  reader.notice(reader.line_number(), NoticeKind::kNumberOutOfRange,
+                result.out_of_range_line);
   return result;
+}
+
+bool has_row_for(const ValueSettings& settings, std::int32_t main_skill) {
+  return std::any_of(settings.rows.begin(), settings.rows.end(),
+                     [main_skill](const ValueRow& row) {
+                       return row.main_skill == main_skill;
+                     });
+}
+
+// Reads on to the end of the table, counting the rows after the last one
+// it takes.
+void notice_rows_past_limit(TextReader& reader, std::string& line) {
+  std::size_t first_line = 0;
+  std::size_t count = 0;
+  ValueRow row;
+  int numbers = 0;
+  while (reader.read_line(line)) {
+    if (scan_value_row(line, row, numbers) != RowScan::kRow) continue;
+    if (count++ == 0) first_line = reader.line_number();
+  }
+  if (count > 0) {
+    reader.notice(first_line, NoticeKind::kRowPastLimit, std::to_string(count));
+  }
 }
 
 }  // namespace
 
-SettingsRead read_value_settings(std::istream& in) {
-  TextReader reader(in);
+SettingsRead read_value_settings(std::istream& in, ReadNotices* notices) {
+  TextReader reader(in, notices);
   std::string line;
   Keys keys;
 
   reader.read_line(line);
   reader.read_line(line);
 
+  std::vector<std::string> seen_keys;
+  bool values_line = false;
   for (int count = 0; count < kMaxKeyLines && reader.read_line(line); ++count) {
-    if (without_line_end(line) == kEndOfKeys) break;
-    if (!apply_key_line(line, keys)) return out_of_range(line);
+    if (without_line_end(line) == kEndOfKeys) {
+      values_line = true;
+      break;
+    }
+    if (!apply_key_line(line, keys, reader, seen_keys)) {
+      return out_of_range(line, reader);
+    }
+  }
+  if (reader.takes_notices()) {
+    for (std::string_view key : key_names()) {
+      if (std::find(seen_keys.begin(), seen_keys.end(), key) ==
+          seen_keys.end()) {
+        reader.notice(0, NoticeKind::kKeyMissing, std::string(key));
+      }
+    }
   }
 
   reader.read_line(line);
+  if (!values_line && !line.empty()) {
+    reader.notice(reader.line_number(), NoticeKind::kNoValuesLine);
+  }
   reader.read_line(line);
 
   SettingsRead result;
   ValueSettings& settings = result.settings;
   while (settings.row_count() < kMaxValueRows && reader.read_line(line)) {
     ValueRow row;
-    const RowScan scan = scan_value_row(line, row);
-    if (scan == RowScan::kOutOfRange) return out_of_range(line);
-    if (scan == RowScan::kRow) settings.rows.push_back(row);
+    int numbers = 0;
+    const RowScan scan = scan_value_row(line, row, numbers);
+    if (scan == RowScan::kOutOfRange) return out_of_range(line, reader);
+    if (scan == RowScan::kRow) {
+      if (reader.takes_notices() && has_row_for(settings, row.main_skill)) {
+        reader.notice(reader.line_number(), NoticeKind::kRepeatedRow,
+                      std::to_string(row.main_skill));
+      }
+      settings.rows.push_back(row);
+    } else if (numbers > 0) {
+      reader.notice(reader.line_number(), NoticeKind::kShortRow,
+                    std::to_string(numbers));
+    }
   }
+  if (reader.takes_notices()) notice_rows_past_limit(reader, line);
 
   settings.second_skill_factor = keys.second_skill / 1000.0;
   settings.third_skill_factor = keys.third_skill / 1000.0;

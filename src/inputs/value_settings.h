@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "textfile/read_notice.h"
+
 namespace league {
 
 // The most rows the value table holds; the rest of the file is not read.
@@ -50,8 +52,10 @@ struct SettingsRead {
 
 // Reads the settings file from its start: two header lines, up to 22 key
 // lines ended early by a line "VALUES", two more header lines, then the
-// value table.
-SettingsRead read_value_settings(std::istream& in);
+// value table. With `notices`, it also records what it passed over, and
+// reads on past the 50th row to count the rows it leaves.
+SettingsRead read_value_settings(std::istream& in,
+                                 ReadNotices* notices = nullptr);
 
 }  // namespace league
 

@@ -118,22 +118,73 @@ InfoRecord note_of(const std::vector<std::string_view>& tokens) {
   return record;
 }
 
+// What the checker wants to know of a line that is read for its note.
+void notice_note_line(std::string_view line, TextReader& reader) {
+  std::vector<std::string_view> tokens;
+  split_tokens(line, std::string_view::npos, tokens);
+  if (tokens.empty()) return;
+  if (tokens.size() < kNoteTokens) {
+    reader.notice(reader.line_number(), NoticeKind::kNotANoteLine,
+                  std::to_string(tokens.size()));
+  } else if (tokens.size() > kNoteTokens) {
+    const char* rest = tokens[kNoteTokens].data();
+    reader.notice(reader.line_number(), NoticeKind::kSeveralWordsInNote,
+                  std::string(without_line_end(std::string_view(
+                      rest, static_cast<std::size_t>(line.data() + line.size() -
+                                                     rest)))));
+  }
+}
+
+void skip_header_line(TextReader& reader, std::string& line) {
+  reader.read_line(line);
+  if (!reader.takes_notices()) return;
+  std::vector<std::string_view> tokens;
+  split_tokens(line, kNoteTokens, tokens);
+  // The header itself has eleven words too.
+  if (tokens.size() == kNoteTokens && tokens[0] != "Name") {
+    reader.notice(reader.line_number(), NoticeKind::kHeaderIsAPlayerLine);
+  }
+}
+
+// Reads on to the end of the report, counting the note lines after the
+// last one it takes.
+void notice_notes_past_limit(TextReader& reader, std::string& line) {
+  std::vector<std::string_view> tokens;
+  std::size_t first_line = 0;
+  std::size_t count = 0;
+  while (reader.read_line(line)) {
+    split_tokens(line, kNoteTokens, tokens);
+    if (tokens.size() < kNoteTokens) continue;
+    if (count++ == 0) first_line = reader.line_number();
+  }
+  if (count > 0) {
+    reader.notice(first_line, NoticeKind::kNotePastLimit,
+                  std::to_string(count));
+  }
+}
+
 }  // namespace
 
-std::vector<InfoRecord> read_info_notes(std::istream& report, int capacity) {
+std::vector<InfoRecord> read_info_notes(std::istream& report, int capacity,
+                                        ReadNotices* notices) {
   std::vector<InfoRecord> notes;
   notes.reserve(static_cast<std::size_t>(std::max(capacity, 0)));
-  TextReader reader(report);
+  TextReader reader(report, notices);
   std::string line;
-  reader.read_line(line);  // the header
-  reader.read_line(line);  // the rule
+  skip_header_line(reader, line);
+  skip_header_line(reader, line);  // the rule
   std::vector<std::string_view> tokens;
   while (static_cast<int>(notes.size()) < capacity && reader.read_line(line)) {
     split_tokens(line, kNoteTokens, tokens);
+    if (reader.takes_notices()) notice_note_line(line, reader);
     // A note of several words keeps its first; a line without a note, or
     // whose numbers ran together, has fewer tokens and counts for nothing.
-    if (tokens.size() == kNoteTokens) notes.push_back(note_of(tokens));
+    if (tokens.size() == kNoteTokens) {
+      notes.push_back(note_of(tokens));
+      notes.back().line = reader.line_number();
+    }
   }
+  if (reader.takes_notices()) notice_notes_past_limit(reader, line);
   return notes;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "inputs/roster.h"
+#include "textfile/read_notice.h"
 #include "valuation/wage_value.h"
 
 namespace league {
@@ -29,11 +30,15 @@ struct InfoRecord {
   std::string tk;
   std::string ps;
   std::string sh;
+  std::size_t line = 0;  // where it stands in the report, from 1
 };
 
 // Reads the notes of a previous report: skips its first two lines, then
 // takes every line of at least eleven tokens, up to `capacity` of them.
-std::vector<InfoRecord> read_info_notes(std::istream& report, int capacity);
+// With `notices`, it also records the notes it drops, and reads on past
+// the capacity to count the note lines it leaves.
+std::vector<InfoRecord> read_info_notes(std::istream& report, int capacity,
+                                        ReadNotices* notices = nullptr);
 
 // The whole report, CR LF line ends included. `valuations` holds one entry
 // per player, in the same order; `notes` are those of the previous report

@@ -50,7 +50,8 @@ IntScan scan_signed_digits(std::string_view text, std::size_t pos) {
 
 }  // namespace
 
-TextReader::TextReader(std::istream& in) : in_(in), source_(in.rdbuf()) {
+TextReader::TextReader(std::istream& in, ReadNotices* notices)
+    : in_(in), source_(in.rdbuf()), notices_(notices) {
   if (source_ == nullptr) ended_ = true;
 }
 
@@ -89,6 +90,7 @@ void TextReader::read_chunk() {
     // Notepad may save a file with a UTF-8 byte-order mark in front.
     if (std::string_view(chunk_.data(), end_).starts_with(kByteOrderMark)) {
       next_ = kByteOrderMark.size();
+      notice(1, NoticeKind::kByteOrderMark);
     }
   }
 }
@@ -97,18 +99,24 @@ int TextReader::get() {
   if (ended_ || !fill()) return kEnd;
   const int byte = static_cast<unsigned char>(chunk_[next_++]);
   if (byte == kEndOfInputByte) {
+    if (takes_notices() && (next_ < end_ || (read_chunk(), end_ > 0))) {
+      notice(next_line_number(), NoticeKind::kEndOfInputByte);
+    }
     ended_ = true;
     return kEnd;
   }
   if (byte == kCarriageReturn && fill() && chunk_[next_] == '\n') {
     ++next_;
-    return kLineFeed;
+  } else if (byte != kLineFeed) {
+    return byte;
   }
-  return byte;
+  ++line_ends_;
+  return kLineFeed;
 }
 
 bool TextReader::read_line(std::string& line) {
   line.clear();
+  piece_line_ = next_line_number();
   while (line.size() < kLinePieceMax && !ended_ && fill()) {
     // Ordinary bytes go in one run; the others take the rules of get().
     const std::size_t stop =
@@ -130,7 +138,17 @@ bool TextReader::read_line(std::string& line) {
     line.push_back(static_cast<char>(c));
     if (c == kLineFeed) break;
   }
+  // A full piece without its line end, and more of the line to come.
+  if (line.size() == kLinePieceMax && line.back() != '\n' && !ended_ &&
+      fill() && long_line_ != piece_line_) {
+    long_line_ = piece_line_;
+    notice(piece_line_, NoticeKind::kLongLine);
+  }
   return !line.empty();
+}
+
+void TextReader::notice(std::size_t line, NoticeKind kind, std::string detail) {
+  if (notices_ != nullptr) notices_->push_back({line, kind, std::move(detail)});
 }
 
 void split_tokens(std::string_view text, std::size_t max_tokens,

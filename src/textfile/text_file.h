@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "textfile/read_notice.h"
+
 namespace league {
 
 // The most characters one line read takes, its line end included.
@@ -35,7 +37,9 @@ class TextReader {
  public:
   static constexpr int kEnd = -1;
 
-  explicit TextReader(std::istream& in);
+  // With `notices`, the reader records there a byte-order mark, a byte 26
+  // before the end of the input and each line read in pieces.
+  explicit TextReader(std::istream& in, ReadNotices* notices = nullptr);
   ~TextReader();
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
@@ -47,6 +51,15 @@ class TextReader {
   // Reads the next line piece into `line`, keeping its line end ('\n').
   // Returns false, with `line` empty, at the end of the input.
   bool read_line(std::string& line);
+
+  // The line, counted from 1, on which the last piece read starts, or on
+  // which the next character from get() stands.
+  std::size_t line_number() const { return piece_line_; }
+  std::size_t next_line_number() const { return line_ends_ + 1; }
+
+  // Records a notice, when the reader has somewhere to put it.
+  void notice(std::size_t line, NoticeKind kind, std::string detail = {});
+  bool takes_notices() const { return notices_ != nullptr; }
 
  private:
   // Makes at least one byte available; false at the end of the stream.
@@ -60,6 +73,10 @@ class TextReader {
   std::size_t end_ = 0;   // one past the last byte read into chunk_
   bool ended_ = false;
   bool at_start_ = true;
+  ReadNotices* notices_;
+  std::size_t line_ends_ = 0;   // line feeds delivered so far
+  std::size_t piece_line_ = 0;  // where the last piece starts
+  std::size_t long_line_ = 0;   // the last line noticed as long
 };
 
 namespace detail {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "check/check.h"
 #include "driver/run.h"
 #include "fuzz_check.h"
 #include "inputs/roster.h"
@@ -114,6 +115,27 @@ bool is_complete_report(const std::string& report, const std::string& roster,
   return lines == players_of(roster_after->second) + 2;
 }
 
+// The checker finds no error exactly when the run completes, and reports
+// the problem that stopped the run as an error, in the run's words. A
+// report that cannot be written depends on the disk, not on the league.
+void check_agreement(const league::CheckResult& check,
+                     const std::string& message) {
+  if (message.rfind("ERROR!! Failed to write report", 0) == 0) return;
+  const bool errors = check.count(league::Severity::kError) > 0;
+  if (message == "Complete") {
+    FUZZ_CHECK(!errors);
+    return;
+  }
+  FUZZ_CHECK(errors);
+  const std::string problem = message.substr(std::string("ERROR!! ").size());
+  FUZZ_CHECK(std::any_of(check.findings.begin(), check.findings.end(),
+                         [&problem](const league::Finding& finding) {
+                           return finding.severity ==
+                                      league::Severity::kError &&
+                                  finding.text.rfind(problem, 0) == 0;
+                         }));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
@@ -136,10 +158,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   const fs::path start = fs::current_path();
   fs::current_path(folder);
+  league::DiskFiles disk;
+  const league::CheckResult check = league::check_league(disk);
+  FUZZ_CHECK(files_in(folder) == before);  // the checker writes nothing
   const std::string message = league::run_league();
   fs::current_path(start);
 
   FUZZ_CHECK(!message.empty());
+  check_agreement(check, message);
   const auto after = files_in(folder);
   for (const auto& [name, content] : after) {
     FUZZ_CHECK(name.empty() || name[0] != '~');

@@ -1,5 +1,7 @@
 #include "support/league_dir.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -14,6 +16,9 @@
 
 #ifndef LEAGUE_VALUATION_EXE
 #error "LEAGUE_VALUATION_EXE must name the built tool"
+#endif
+#ifndef LEAGUE_CHECK_EXE
+#error "LEAGUE_CHECK_EXE must name the built checker"
 #endif
 
 namespace league::testing {
@@ -97,19 +102,58 @@ FileMap LeagueDir::files() const {
 }
 
 ToolRun LeagueDir::run(const std::string& shell_prefix) const {
+  if (!shell_prefix.empty()) {
+    return run_program(LEAGUE_VALUATION_EXE, shell_prefix);
+  }
+  const FileMap before = files();
+  const ToolRun check_run = check();
+  EXPECT_EQ(files(), before) << "the checker changed the league's files";
+  const ToolRun valuation_run = run_program(LEAGUE_VALUATION_EXE, "");
+  expect_agreement(check_run, valuation_run);
+  return valuation_run;
+}
+
+ToolRun LeagueDir::check(const std::string& arguments) const {
+  return run_program(LEAGUE_CHECK_EXE, "", arguments);
+}
+
+void LeagueDir::expect_agreement(const ToolRun& check,
+                                 const ToolRun& run) const {
+  const std::string message =
+      run.console.substr(0, run.console.size() - console_after("").size());
+  if (message.starts_with("ERROR!! Failed to write report")) return;
+  if (message == "Complete") {
+    EXPECT_EQ(check.exit_status, 0)
+        << "the run completed, but the checker says:\n"
+        << check.console;
+    return;
+  }
+  EXPECT_EQ(check.exit_status, 1)
+      << "the run stopped with " << message << ", but the checker says:\n"
+      << check.console;
+  const std::string error = ": error: " + message.substr(8);
+  EXPECT_NE(check.console.find(error), std::string::npos)
+      << "the run stopped with " << message
+      << ", which the checker does not report:\n"
+      << check.console;
+}
+
+ToolRun LeagueDir::run_program(const std::string& program,
+                               const std::string& shell_prefix,
+                               const std::string& arguments) const {
   const fs::path output = root_ / "console.out";
   ToolRun run;
 #ifdef _WIN32
   (void)shell_prefix;
   const std::string command = "cd /d \"" + windows_path(league_) + "\" && \"" +
-                              windows_path(LEAGUE_VALUATION_EXE) +
-                              "\" <NUL >\"" + windows_path(output) + "\"";
+                              windows_path(program) + "\" " + arguments +
+                              " <NUL >\"" + windows_path(output) + "\"";
   run.exit_status = std::system(command.c_str());
 #else
   const std::string command = "cd " + shell_quoted(league_) + " && " +
-                              shell_prefix + " " +
-                              shell_quoted(LEAGUE_VALUATION_EXE) +
-                              " </dev/null >" + shell_quoted(output);
+                              shell_prefix + " " + shell_quoted(program) + " " +
+                              arguments + " </dev/null >" +
+                              shell_quoted(output);
   const int status = std::system(command.c_str());
   run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #endif

@@ -34,9 +34,25 @@ class LeagueDir {
 
   // Runs the tool in the folder. `shell_prefix`, where the platform has a
   // POSIX shell, is put before the command (for limits such as ulimit).
+  //
+  // Without a prefix, the checker runs on the folder first, and the test
+  // fails unless the two agree: the checker finds no error exactly when
+  // the run ends with "Complete", and when the run stops, the checker
+  // reports that same problem as an error (a report that cannot be written
+  // depends on the disk at run time, and is left out). The checker must
+  // leave every file as it was.
   ToolRun run(const std::string& shell_prefix = "") const;
 
+  // Runs the checker in the folder with empty standard input, with
+  // `arguments` as they go on a command line.
+  ToolRun check(const std::string& arguments = "") const;
+
  private:
+  ToolRun run_program(const std::string& program,
+                      const std::string& shell_prefix,
+                      const std::string& arguments = "") const;
+  void expect_agreement(const ToolRun& check, const ToolRun& run) const;
+
   std::filesystem::path root_;    // holds the league and the captured output
   std::filesystem::path league_;  // the working directory of the run
 };

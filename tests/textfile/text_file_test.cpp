@@ -77,7 +77,9 @@ TEST(TextReaderTest, LineEndsAndByte26AtChunkEdges) {
   const std::size_t lines_before_edge = text.size() / 101 + 1;
   while (text.size() + 101 <= 2 * kChunk) text += line + "\r\n";
   text += std::string(2 * kChunk - text.size(), 'c');
-  text += "\x1a" "not read\r\n";
+  text +=
+      "\x1a"
+      "not read\r\n";
   ASSERT_EQ(text[kChunk - 1], '\r');
   ASSERT_EQ(text[2 * kChunk], '\x1a');
 

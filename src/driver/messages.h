@@ -1,0 +1,30 @@
+// The league's fixed file names and the messages that stop a run. The
+// valuation prints the one it stops at; the checker reports each of them
+// as an error, in the same words.
+#ifndef LEAGUE_DRIVER_MESSAGES_H_
+#define LEAGUE_DRIVER_MESSAGES_H_
+
+#include <cstdint>
+#include <string>
+
+namespace league {
+
+inline const std::string kTeamListFile = "teams.dir";
+inline const std::string kSettingsFile = "value_settings.dat";
+
+std::string team_list_missing();
+// Names the settings file with an s after "value": league staff know the
+// message by that text.
+std::string settings_missing();
+std::string settings_out_of_range(const std::string& line);
+std::string roster_missing(const std::string& roster);
+std::string roster_out_of_range(const std::string& roster,
+                                const std::string& token);
+std::string report_unreadable(const std::string& info_file);
+std::string report_unwritable(const std::string& info_file);
+std::string no_value_row(std::int32_t main_skill);
+std::string amount_out_of_range(const std::string& player);
+
+}  // namespace league
+
+#endif  // LEAGUE_DRIVER_MESSAGES_H_
