@@ -94,9 +94,13 @@ bool LeagueDir::exists(const std::string& name) const {
 FileMap LeagueDir::files() const {
   FileMap files;
   for (const fs::directory_entry& entry : fs::directory_iterator(league_)) {
-    if (entry.is_regular_file()) {
-      files[entry.path().filename().string()] = read_bytes(entry.path());
-    }
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    // On Windows a file that another program holds without sharing does
+    // not open; it is left out.
+    if (!in) continue;
+    files[entry.path().filename().string()] = {
+        std::istreambuf_iterator<char>(in), {}};
   }
   return files;
 }

@@ -26,7 +26,9 @@ class LeagueDir {
 
   const std::filesystem::path& path() const { return league_; }
 
-  // Names are taken as the tool takes names from league files.
+  // Names are taken as the tool takes names from league files. files()
+  // leaves out a file that does not open (on Windows, one that another
+  // program holds without sharing).
   void write(const std::string& name, const std::string& bytes) const;
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
