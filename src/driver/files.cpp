@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <system_error>
-#include <type_traits>
 
 namespace league {
 
@@ -40,18 +39,6 @@ std::string_view folder_prefix(std::string_view name) {
 }
 
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// The name's characters when all of them are ASCII, else an empty text.
-std::string ascii_name(const fs::path& name) {
-  std::string ascii;
-  for (const auto c : name.native()) {
-    const auto code =
-        static_cast<std::make_unsigned_t<fs::path::value_type>>(c);
-    if (code == 0 || code > 127) return {};
-    ascii.push_back(static_cast<char>(code));
-  }
-  return ascii;
-}
 
 }  // namespace
 
@@ -137,19 +124,6 @@ fs::path FileReplacer::next_temporary(const fs::path& folder) {
     number = next_number_++;
   }
   return folder / temporary_name(number);
-}
-
-void remove_leftover_temporaries(const NameInUse& in_use) {
-  std::error_code error;
-  for (fs::directory_iterator entry(".", error);
-       !error && entry != fs::directory_iterator(); entry.increment(error)) {
-    // Names of our pattern are plain ASCII, so their bytes are the same in
-    // every encoding of file names; any other name is left alone.
-    const std::string name = ascii_name(entry->path().filename());
-    if (!is_temporary_name(name) || in_use(name)) continue;
-    std::error_code ignored;
-    if (entry->is_regular_file(ignored)) fs::remove(entry->path(), ignored);
-  }
 }
 
 }  // namespace league

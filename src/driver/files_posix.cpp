@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <system_error>
 
 #include "driver/files.h"
 
@@ -145,6 +146,17 @@ void FileReplacer::sync_folders() {
     ::close(descriptor);
   }
   folders_to_sync_.clear();
+}
+
+void remove_leftover_temporaries(const NameInUse& in_use) {
+  std::error_code error;
+  for (fs::directory_iterator entry(".", error);
+       !error && entry != fs::directory_iterator(); entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (!is_temporary_name(name) || in_use(name)) continue;
+    std::error_code ignored;
+    if (entry->is_regular_file(ignored)) fs::remove(entry->path(), ignored);
+  }
 }
 
 RunLock::RunLock() {

@@ -109,16 +109,36 @@ BOOL WINAPI on_console_event(DWORD event) {
   return FALSE;
 }
 
-}  // namespace
-
-fs::path file_path(const std::string& name) {
-  if (name.empty()) return {};
+// A name's bytes as UTF-16 in `code_page`; empty when `flags` reject them.
+std::wstring widened(const std::string& name, UINT code_page, DWORD flags) {
   const int size = static_cast<int>(name.size());
   const int wide_size =
-      MultiByteToWideChar(CP_ACP, 0, name.data(), size, nullptr, 0);
+      MultiByteToWideChar(code_page, flags, name.data(), size, nullptr, 0);
+  if (wide_size <= 0) return {};
   std::wstring wide(static_cast<std::size_t>(wide_size), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, name.data(), size, wide.data(), wide_size);
-  return fs::path(wide);
+  MultiByteToWideChar(code_page, flags, name.data(), size, wide.data(),
+                      wide_size);
+  return wide;
+}
+
+bool has_byte_above_127(const std::string& name) {
+  return std::any_of(name.begin(), name.end(), [](char c) {
+    return static_cast<unsigned char>(c) > 127;
+  });
+}
+
+}  // namespace
+
+// Notepad saves in UTF-8 by default, older editors in the code page: a name
+// whose bytes above 127 are valid UTF-8 is read as UTF-8 (a name in a code
+// page almost never is), any other in the system's code page.
+fs::path file_path(const std::string& name) {
+  if (name.empty()) return {};
+  if (has_byte_above_127(name)) {
+    std::wstring wide = widened(name, CP_UTF8, MB_ERR_INVALID_CHARS);
+    if (!wide.empty()) return fs::path(std::move(wide));
+  }
+  return fs::path(widened(name, CP_ACP, 0));
 }
 
 OpenResult InputFile::open(const std::string& name) {
@@ -218,6 +238,27 @@ bool FileReplacer::replace_resolved(const fs::path& target,
 
 // Each rename is written through to the disk already.
 void FileReplacer::sync_folders() { folders_to_sync_.clear(); }
+
+// Lists the names of our pattern with the system's own search, which
+// also works in folders whose paths pass 260 characters.
+void remove_leftover_temporaries(const NameInUse& in_use) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileExW(L"~league-*.tmp", FindExInfoBasic, &found,
+                                   FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+    // Names of our pattern are plain ASCII; any other name is left alone.
+    std::string name;
+    for (const wchar_t* c = found.cFileName; *c != L'\0'; ++c) {
+      name.push_back(*c > 0 && *c < 128 ? static_cast<char>(*c) : '\0');
+    }
+    if (is_temporary_name(name) && !in_use(name)) {
+      DeleteFileW(found.cFileName);
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
 
 RunLock::RunLock() {
   // Access is denied for a moment while the last run's lock file is being

@@ -4,10 +4,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/fixtures.h"
 #include "support/league_dir.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace league::testing {
 namespace {
@@ -183,15 +188,38 @@ TEST_F(ReportTest, TheTemporaryFileNeverTakesAnExistingName) {
   EXPECT_EQ(league_.files().size(), 8u);
 }
 
+// A team list names "löwen" in the Windows code page 1252 (one byte, F6,
+// for ö) and "Mönchen" in UTF-8, as Notepad saves it (C3 B6 for ö). On
+// Windows both name the files that Explorer shows under those names; on
+// Linux a name is its bytes.
 TEST_F(ReportTest, NamesWithBytesAbove127NameTheSameFiles) {
-  // On Windows the bytes are read in the system's code page.
-  const std::string roster = "l\xf6wen";
-  league_.write(roster, roster_file({{"J\xfcrgen", 22, 1, 2, 9, 18}}));
-  league_.write("teams.dir", roster + "\r\n");
+  const std::string code_page_name = "l\xf6wen";
+  const std::string utf8_name = "M\xc3\xb6nchen";
+  const std::string roster = roster_file({{"J\xfcrgen", 22, 1, 2, 9, 18}});
+#ifdef _WIN32
+  if (GetACP() != 1252)
+    GTEST_SKIP() << "the test's names are in code page 1252";
+  const std::filesystem::path code_page_file = L"l\u00f6wen";
+  const std::filesystem::path utf8_file = L"M\u00f6nchen";
+#else
+  const std::filesystem::path code_page_file = code_page_name;
+  const std::filesystem::path utf8_file = utf8_name;
+#endif
+  for (const auto& file : {code_page_file, utf8_file}) {
+    std::ofstream(league_.path() / file, std::ios::binary) << roster;
+  }
+  league_.write("teams.dir", code_page_name + "\r\n" + utf8_name + "\r\n");
   expect_run_ends_with("Complete");
-  ASSERT_TRUE(league_.exists("INFO_" + roster));
-  EXPECT_NE(league_.read("INFO_" + roster).find("J\xfcrgen           22  FW"),
-            std::string::npos);
+  for (const auto& file : {code_page_file, utf8_file}) {
+    std::filesystem::path report = "INFO_";
+    report += file;
+    EXPECT_TRUE(std::filesystem::exists(league_.path() / report));
+  }
+  for (const std::string& name : {code_page_name, utf8_name}) {
+    ASSERT_TRUE(league_.exists("INFO_" + name)) << name;
+    EXPECT_NE(league_.read("INFO_" + name).find("J\xfcrgen           22  FW"),
+              std::string::npos);
+  }
 }
 
 TEST(ExampleLeagueTest, ARunReproducesItsReportsAndCarriesTheirNotes) {

@@ -166,6 +166,7 @@ ToolRun LeagueDir::run_program(const std::string& program,
 }
 
 std::string tool_executable() { return LEAGUE_VALUATION_EXE; }
+std::string checker_executable() { return LEAGUE_CHECK_EXE; }
 
 std::string console_after(const std::string& message) {
 #ifdef _WIN32

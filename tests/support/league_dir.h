@@ -59,8 +59,9 @@ class LeagueDir {
   std::filesystem::path league_;  // the working directory of the run
 };
 
-// The built tool, as a path that this process can start.
+// The built tool and checker, as paths that this process can start.
 std::string tool_executable();
+std::string checker_executable();
 
 // What the console shows after a run that ends with `message`.
 std::string console_after(const std::string& message);
