@@ -219,9 +219,10 @@ class Checker {
         return;
       }
       if (same_ignoring_case(earlier, name)) {
-        add(kTeamListFile, line, Severity::kWarning,
-            name + " and " + earlier +
-                " differ only in capitals: on Windows they are one file");
+        std::string text = name;
+        text += " and " + earlier;
+        text += " differ only in capitals: on Windows they are one file";
+        add(kTeamListFile, line, Severity::kWarning, std::move(text));
         return;
       }
     }

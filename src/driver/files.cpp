@@ -44,6 +44,17 @@ constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 InputFile::~InputFile() { close(); }
 
+OpenResult InputFile::open(const std::string& name) {
+  close();
+  failed_ = false;
+  ended_ = false;
+  // A name with a NUL byte would be cut there and open another file.
+  if (name.empty() || name.find('\0') != std::string::npos) {
+    return OpenResult::kMissing;
+  }
+  return open_regular(name, handle_);
+}
+
 InputFile::int_type InputFile::underflow() {
   if (gptr() != nullptr && gptr() < egptr()) {
     return traits_type::to_int_type(*gptr());

@@ -56,6 +56,10 @@ class InputFile : public std::streambuf {
  private:
   static constexpr std::intptr_t kClosed = -1;
 
+  // The platform's part of open(): a name without a NUL byte.
+  static OpenResult open_regular(const std::string& name,
+                                 std::intptr_t& handle);
+
   // Reads at most `count` bytes of the file `handle`: the number read, 0 at
   // the end of the file, -1 when the read fails.
   static std::int64_t read_some(std::intptr_t handle, char* into,

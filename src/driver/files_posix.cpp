@@ -58,14 +58,8 @@ extern "C" void on_interruption(int) {
 
 fs::path file_path(const std::string& name) { return fs::path(name); }
 
-OpenResult InputFile::open(const std::string& name) {
-  close();
-  failed_ = false;
-  ended_ = false;
-  // A name with a NUL byte would be cut there and open another file.
-  if (name.empty() || name.find('\0') != std::string::npos) {
-    return OpenResult::kMissing;
-  }
+OpenResult InputFile::open_regular(const std::string& name,
+                                   std::intptr_t& handle) {
   const int descriptor =
       open_retrying(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0) {
@@ -81,7 +75,7 @@ OpenResult InputFile::open(const std::string& name) {
     ::close(descriptor);
     return OpenResult::kMissing;
   }
-  handle_ = descriptor;
+  handle = descriptor;
   return OpenResult::kOpened;
 }
 

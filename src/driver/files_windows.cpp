@@ -141,13 +141,8 @@ fs::path file_path(const std::string& name) {
   return fs::path(widened(name, CP_ACP, 0));
 }
 
-OpenResult InputFile::open(const std::string& name) {
-  close();
-  failed_ = false;
-  ended_ = false;
-  if (name.empty() || name.find('\0') != std::string::npos) {
-    return OpenResult::kMissing;
-  }
+OpenResult InputFile::open_regular(const std::string& name,
+                                   std::intptr_t& handle) {
   const fs::path path = file_path(name);
   HANDLE file = INVALID_HANDLE_VALUE;
   const bool opened = retry_while_busy(
@@ -175,7 +170,7 @@ OpenResult InputFile::open(const std::string& name) {
     CloseHandle(file);
     return OpenResult::kMissing;
   }
-  handle_ = reinterpret_cast<std::intptr_t>(file);
+  handle = reinterpret_cast<std::intptr_t>(file);
   return OpenResult::kOpened;
 }
 

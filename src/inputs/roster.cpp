@@ -123,12 +123,13 @@ void notice_header(std::string_view header,
                    const std::vector<std::string_view>& names,
                    const std::vector<const ColumnKey*>& columns,
                    TextReader& reader) {
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (columns[i] == nullptr) {
-      reader.notice(1, NoticeKind::kUnknownColumn, std::string(names[i]));
-    } else if (std::find(columns.begin(), columns.begin() + i, columns[i]) !=
-               columns.begin() + i) {
-      reader.notice(1, NoticeKind::kRepeatedColumn, std::string(names[i]));
+  for (auto column = columns.begin(); column != columns.end(); ++column) {
+    const std::string name(
+        names[static_cast<std::size_t>(column - columns.begin())]);
+    if (*column == nullptr) {
+      reader.notice(1, NoticeKind::kUnknownColumn, name);
+    } else if (std::find(columns.begin(), column, *column) != column) {
+      reader.notice(1, NoticeKind::kRepeatedColumn, name);
     }
   }
   for (std::string_view needed : kNeededColumns) {
@@ -141,23 +142,6 @@ void notice_header(std::string_view header,
   if (all_names.size() > kMaxColumns) {
     reader.notice(1, NoticeKind::kColumnPastLimit,
                   std::string(all_names[kMaxColumns]));
-  }
-}
-
-// Reads on to the end of the roster, counting the player lines that come
-// after the last one it takes.
-void notice_players_past_limit(TextReader& reader, std::string& line) {
-  std::vector<std::string_view> tokens;
-  std::size_t first_line = 0;
-  std::size_t count = 0;
-  while (reader.read_line(line)) {
-    split_tokens(line, kMinPlayerTokens, tokens);
-    if (tokens.size() < kMinPlayerTokens) continue;
-    if (count++ == 0) first_line = reader.line_number();
-  }
-  if (count > 0) {
-    reader.notice(first_line, NoticeKind::kPlayerPastLimit,
-                  std::to_string(count));
   }
 }
 
@@ -179,11 +163,8 @@ RosterRead read_roster(std::istream& roster, int capacity,
   if (reader.takes_notices()) notice_header(line, tokens, columns, reader);
 
   reader.read_line(line);  // the row of dashes under the header
-  if (reader.takes_notices()) {
-    split_tokens(line, kMinPlayerTokens, tokens);
-    if (tokens.size() >= kMinPlayerTokens) {
-      reader.notice(reader.line_number(), NoticeKind::kHeaderIsAPlayerLine);
-    }
+  if (reader.takes_notices() && has_tokens(line, kMinPlayerTokens)) {
+    reader.notice(reader.line_number(), NoticeKind::kHeaderIsAPlayerLine);
   }
 
   while (static_cast<int>(result.players.size()) < capacity &&
@@ -211,7 +192,12 @@ RosterRead read_roster(std::istream& roster, int capacity,
     result.players.push_back(std::move(player));
     result.player_lines.push_back(reader.line_number());
   }
-  if (reader.takes_notices()) notice_players_past_limit(reader, line);
+  if (reader.takes_notices()) {
+    notice_lines_past_limit(reader, NoticeKind::kPlayerPastLimit,
+                            [](std::string_view rest) {
+                              return has_tokens(rest, kMinPlayerTokens);
+                            });
+  }
   return result;
 }
 

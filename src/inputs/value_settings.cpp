@@ -114,22 +114,6 @@ bool has_row_for(const ValueSettings& settings, std::int32_t main_skill) {
                      });
 }
 
-// Reads on to the end of the table, counting the rows after the last one
-// it takes.
-void notice_rows_past_limit(TextReader& reader, std::string& line) {
-  std::size_t first_line = 0;
-  std::size_t count = 0;
-  ValueRow row;
-  int numbers = 0;
-  while (reader.read_line(line)) {
-    if (scan_value_row(line, row, numbers) != RowScan::kRow) continue;
-    if (count++ == 0) first_line = reader.line_number();
-  }
-  if (count > 0) {
-    reader.notice(first_line, NoticeKind::kRowPastLimit, std::to_string(count));
-  }
-}
-
 }  // namespace
 
 SettingsRead read_value_settings(std::istream& in, ReadNotices* notices) {
@@ -184,7 +168,14 @@ SettingsRead read_value_settings(std::istream& in, ReadNotices* notices) {
                     std::to_string(numbers));
     }
   }
-  if (reader.takes_notices()) notice_rows_past_limit(reader, line);
+  if (reader.takes_notices()) {
+    notice_lines_past_limit(
+        reader, NoticeKind::kRowPastLimit, [](std::string_view rest) {
+          ValueRow row;
+          int numbers = 0;
+          return scan_value_row(rest, row, numbers) == RowScan::kRow;
+        });
+  }
 
   settings.second_skill_factor = keys.second_skill / 1000.0;
   settings.third_skill_factor = keys.third_skill / 1000.0;

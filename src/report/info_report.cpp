@@ -146,23 +146,6 @@ void skip_header_line(TextReader& reader, std::string& line) {
   }
 }
 
-// Reads on to the end of the report, counting the note lines after the
-// last one it takes.
-void notice_notes_past_limit(TextReader& reader, std::string& line) {
-  std::vector<std::string_view> tokens;
-  std::size_t first_line = 0;
-  std::size_t count = 0;
-  while (reader.read_line(line)) {
-    split_tokens(line, kNoteTokens, tokens);
-    if (tokens.size() < kNoteTokens) continue;
-    if (count++ == 0) first_line = reader.line_number();
-  }
-  if (count > 0) {
-    reader.notice(first_line, NoticeKind::kNotePastLimit,
-                  std::to_string(count));
-  }
-}
-
 }  // namespace
 
 std::vector<InfoRecord> read_info_notes(std::istream& report, int capacity,
@@ -184,7 +167,11 @@ std::vector<InfoRecord> read_info_notes(std::istream& report, int capacity,
       notes.back().line = reader.line_number();
     }
   }
-  if (reader.takes_notices()) notice_notes_past_limit(reader, line);
+  if (reader.takes_notices()) {
+    notice_lines_past_limit(
+        reader, NoticeKind::kNotePastLimit,
+        [](std::string_view rest) { return has_tokens(rest, kNoteTokens); });
+  }
   return notes;
 }
 

@@ -165,6 +165,12 @@ void split_tokens(std::string_view text, std::size_t max_tokens,
   }
 }
 
+bool has_tokens(std::string_view text, std::size_t count) {
+  std::vector<std::string_view> tokens;
+  split_tokens(text, count, tokens);
+  return tokens.size() == count;
+}
+
 std::string_view without_line_end(std::string_view line) {
   if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
   return line;

@@ -100,6 +100,25 @@ constexpr bool is_white_space(char c) {
 void split_tokens(std::string_view text, std::size_t max_tokens,
                   std::vector<std::string_view>& tokens);
 
+// For a reader that stops at a limit: reads on to the end of the input and
+// records one notice of `kind` at the first of the lines for which
+// `counts` holds, with their number as the detail, if there are any.
+template <typename Counts>
+void notice_lines_past_limit(TextReader& reader, NoticeKind kind,
+                             Counts counts) {
+  std::string line;
+  std::size_t first_line = 0;
+  std::size_t count = 0;
+  while (reader.read_line(line)) {
+    if (!counts(line)) continue;
+    if (count++ == 0) first_line = reader.line_number();
+  }
+  if (count > 0) reader.notice(first_line, kind, std::to_string(count));
+}
+
+// Whether `text` holds at least `count` tokens.
+bool has_tokens(std::string_view text, std::size_t count);
+
 // Removes one trailing line end ('\n'), if there is one.
 std::string_view without_line_end(std::string_view line);
 

@@ -31,7 +31,7 @@ class MemoryFiles : public LeagueFiles {
 
   OpenResult read(const std::string& name, std::string& bytes) override {
     ++reads;
-    if (unreadable.count(name) > 0) return OpenResult::kUnreadable;
+    if (unreadable.contains(name)) return OpenResult::kUnreadable;
     const auto found = files.find(name);
     if (found == files.end()) return OpenResult::kMissing;
     bytes = found->second;
@@ -143,6 +143,49 @@ const FindingCase kCases[] = {
      [](MemoryFiles& l) { replace_in(l.files["lions"], " Ag ", " St "); },
      {"lions", 1, Severity::kWarning,
       "the column St is named twice: the rightmost one counts"}},
+    {"players past the 50th",
+     [](MemoryFiles& l) {
+       std::vector<PlayerSpec> team = {{"Ana", 27, 16, 3, 5, 2}};
+       for (int i = 2; i <= 52; ++i) team.push_back({"P" + std::to_string(i)});
+       l.files["lions"] = roster_file(team);
+     },
+     {"lions", 53, Severity::kWarning,
+      "2 more player lines from here on: only 50 players are valued, the "
+      "rest get no report line"}},
+    {"a 32nd column",
+     [](MemoryFiles& l) {
+       // The 12 known columns that the usual 19 lack, then one more.
+       replace_in(l.files["lions"], "Inj Sus\r\n",
+                  "Inj Sus KAb TAb PAb SAb Sub Min Mom Con Cls IBn Mor Fit "
+                  "Kit\r\n");
+     },
+     {"lions", 1, Severity::kWarning,
+      "only 31 columns are read: Kit and the columns after it are ignored"}},
+    {"a player line in place of the rule",
+     [](MemoryFiles& l) {
+       replace_in(l.files["lions"], "\r\n-",
+                  "\r\nZed 20 eng 1 2 3 4 10 30 0 0 "
+                  "0 0 0 0 0 0 0 0\r\n-");
+     },
+     {"lions", 2, Severity::kWarning,
+      "this line is always skipped, and it is a player line: keep the header "
+      "and the rule of dashes above the players"}},
+    {"rows past the 50th",
+     [](MemoryFiles& l) {
+       l.files["value_settings.dat"] = settings_file(1, 52);
+     },
+     {"value_settings.dat", 77, Severity::kWarning,
+      "2 more rows from here on: only 50 rows are read"}},
+    {"notes past the 50th",
+     [](MemoryFiles& l) {
+       for (int i = 1; i <= 50; ++i) {
+         l.files["INFO_lions"] +=
+             "P" + std::to_string(i) + " 24 DF 1 10 8 6 $2,000 OK 100K N/A\r\n";
+       }
+     },
+     {"INFO_lions", 53, Severity::kWarning,
+      "1 more report lines from here on: only 50 notes are read back, the "
+      "rest are lost"}},
     {"a player named twice",
      [](MemoryFiles& l) {
        l.files["lions"] = roster_file({{"Ana"}, {"Bea"}, {"Ana", 30}});

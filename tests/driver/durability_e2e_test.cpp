@@ -422,8 +422,9 @@ FileMap write_large_league(const LeagueDir& league, int teams) {
 // may be left either.
 int reports_changed(const LeagueDir& league, const FileMap& reports) {
   int changed = 0;
-  for (const auto& [name, bytes] : reports)
-    changed += league.read(name) != bytes;
+  for (const auto& [name, bytes] : reports) {
+    if (league.read(name) != bytes) ++changed;
+  }
   for (const auto& entry : fs::directory_iterator(league.path())) {
     EXPECT_FALSE(is_temporary(entry.path().filename().string()));
   }
@@ -452,7 +453,8 @@ TEST(DurabilityTest, AKilledRunLeavesEveryReportOldOrCompleteNew) {
     EXPECT_EQ(reports_changed(league, reports), 0);
   }
   {
-    int input[2], output[2];
+    int input[2];
+    int output[2];
     ASSERT_EQ(pipe(input), 0);
     ASSERT_EQ(pipe(output), 0);
     const pid_t child = start_tool(league.path(), output[1], input[0]);

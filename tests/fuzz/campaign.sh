@@ -2,10 +2,11 @@
 # A long fuzz campaign over every target, in parallel jobs, with the corpus
 # it grows merged back into the seeds.
 #
-# usage: campaign.sh [JOBS] [READER_RUNS] [RUN_RUNS]
+# usage: campaign.sh [JOBS] [READER_RUNS] [RUN_RUNS] [TARGET...]
 #   JOBS         parallel libFuzzer jobs per target (default: cores - 1)
 #   READER_RUNS  executions per reader target in all (default 10,000,000)
 #   RUN_RUNS     executions of the whole-run target in all (default 1,000,000)
+#   TARGET       the targets to fuzz (default: all five)
 #
 # Per target it prints the executions and the coverage libFuzzer reports
 # (cov: edges, ft: features) and keeps every finding in
@@ -19,6 +20,8 @@ root=$PWD
 jobs=${1:-$(($(nproc) - 1))}
 reader_runs=${2:-10000000}
 run_runs=${3:-1000000}
+shift $(($# < 3 ? $# : 3))
+targets=${*:-text_file roster value_settings info_notes run}
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz >/dev/null
@@ -27,7 +30,7 @@ out="$root/build/fuzz/campaign/$(date +%Y%m%d-%H%M%S)"
 mkdir -p "$out"
 [ -d /dev/shm ] && export TMPDIR=/dev/shm
 failed=0
-for target in text_file roster value_settings info_notes run; do
+for target in $targets; do
   runs=$reader_runs
   [ "$target" = run ] && runs=$run_runs
   binary="$root/build/fuzz/tests/fuzz/fuzz_$target"

@@ -112,7 +112,7 @@ ToolRun LeagueDir::run(const std::string& shell_prefix) const {
   const FileMap before = files();
   const ToolRun check_run = check();
   EXPECT_EQ(files(), before) << "the checker changed the league's files";
-  const ToolRun valuation_run = run_program(LEAGUE_VALUATION_EXE, "");
+  ToolRun valuation_run = run_program(LEAGUE_VALUATION_EXE, "");
   expect_agreement(check_run, valuation_run);
   return valuation_run;
 }
@@ -121,25 +121,25 @@ ToolRun LeagueDir::check(const std::string& arguments) const {
   return run_program(LEAGUE_CHECK_EXE, "", arguments);
 }
 
-void LeagueDir::expect_agreement(const ToolRun& check,
-                                 const ToolRun& run) const {
-  const std::string message =
-      run.console.substr(0, run.console.size() - console_after("").size());
+void LeagueDir::expect_agreement(const ToolRun& check_run,
+                                 const ToolRun& valuation_run) {
+  const std::string message = valuation_run.console.substr(
+      0, valuation_run.console.size() - console_after("").size());
   if (message.starts_with("ERROR!! Failed to write report")) return;
   if (message == "Complete") {
-    EXPECT_EQ(check.exit_status, 0)
+    EXPECT_EQ(check_run.exit_status, 0)
         << "the run completed, but the checker says:\n"
-        << check.console;
+        << check_run.console;
     return;
   }
-  EXPECT_EQ(check.exit_status, 1)
+  EXPECT_EQ(check_run.exit_status, 1)
       << "the run stopped with " << message << ", but the checker says:\n"
-      << check.console;
+      << check_run.console;
   const std::string error = ": error: " + message.substr(8);
-  EXPECT_NE(check.console.find(error), std::string::npos)
+  EXPECT_NE(check_run.console.find(error), std::string::npos)
       << "the run stopped with " << message
       << ", which the checker does not report:\n"
-      << check.console;
+      << check_run.console;
 }
 
 ToolRun LeagueDir::run_program(const std::string& program,

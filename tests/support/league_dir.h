@@ -53,7 +53,8 @@ class LeagueDir {
   ToolRun run_program(const std::string& program,
                       const std::string& shell_prefix,
                       const std::string& arguments = "") const;
-  void expect_agreement(const ToolRun& check, const ToolRun& run) const;
+  static void expect_agreement(const ToolRun& check_run,
+                               const ToolRun& valuation_run);
 
   std::filesystem::path root_;    // holds the league and the captured output
   std::filesystem::path league_;  // the working directory of the run
