@@ -19,12 +19,6 @@ namespace {
 // The longest name that keeps the report's columns in line.
 constexpr std::size_t kNameCellWidth = 16;
 
-#ifdef _WIN32
-constexpr bool kNamesIgnoreCase = true;
-#else
-constexpr bool kNamesIgnoreCase = false;
-#endif
-
 char ascii_lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -34,11 +28,6 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return ascii_lower(x) == ascii_lower(y);
          });
-}
-
-// Whether two names from the team list name the same file here.
-bool same_file(std::string_view a, std::string_view b) {
-  return kNamesIgnoreCase ? same_ignoring_case(a, b) : a == b;
 }
 
 // The text of a stop message for a finding: without its "ERROR!! ".
@@ -177,7 +166,7 @@ class Checker {
     // The latest report of that name: a team listed twice writes twice.
     for (auto written = written_.rbegin(); written != written_.rend();
          ++written) {
-      if (same_file(written->first, name)) {
+      if (same_file_name(written->first, name)) {
         bytes = written->second;
         return OpenResult::kOpened;
       }

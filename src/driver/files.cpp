@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <thread>
 
 namespace league {
 
@@ -113,18 +114,102 @@ std::string temporary_name(std::uint64_t number) {
   return name;
 }
 
-FileReplacer::~FileReplacer() { sync_folders(); }
+bool same_file_name(std::string_view a, std::string_view b) {
+#ifdef _WIN32
+  constexpr auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [lower](char x, char y) { return lower(x) == lower(y); });
+#else
+  return a == b;
+#endif
+}
 
-bool FileReplacer::replace(const std::string& target, std::string_view bytes) {
+FileReplacer::~FileReplacer() { discard(0); }
+
+bool FileReplacer::stage(const std::string& target, std::string_view bytes) {
+  if (staged_.size() == kMaxStaged) return false;
   const fs::path resolved = resolve_links(file_path(target));
   league_folder_ = folder_prefix(target);
-  if (!replace_resolved(resolved, bytes)) return false;
-  const fs::path folder = resolved.parent_path();
-  if (std::find(folders_to_sync_.begin(), folders_to_sync_.end(), folder) ==
-      folders_to_sync_.end()) {
-    folders_to_sync_.push_back(folder);
+  bool had_old = false;
+  std::uint32_t mode = 0;
+  if (!may_replace(resolved, had_old, mode)) return false;
+  const std::size_t slot = staged_.size();
+  // Names are tried until one is free; a taken name alone never fails.
+  for (int attempt = 0; attempt < 1'000'000; ++attempt) {
+    const fs::path temporary = next_temporary(resolved.parent_path());
+    // Armed first, so that no moment passes with the file on the disk and
+    // unknown to the handler. A name of ours that is taken is no league
+    // file: a killed run's leftover, which may go.
+    detail::remove_on_interruption(slot, temporary);
+    std::intptr_t handle = -1;
+    const Created created = create_new(temporary, had_old, mode, handle);
+    if (created == Created::kCreated) {
+      if (!write_bytes(handle, bytes)) {
+        close_file(handle);
+        remove_file(temporary);
+        break;
+      }
+      staged_.push_back({temporary, resolved, handle});
+      return true;
+    }
+    detail::remove_on_interruption(slot, {});
+    if (created == Created::kFailed) return false;
   }
-  return true;
+  detail::remove_on_interruption(slot, {});
+  return false;
+}
+
+std::size_t FileReplacer::commit() {
+  // A flush waits for the disk; several at once let it write them together.
+  constexpr std::size_t kFlushThreads = 4;
+  const std::size_t threads = std::min(kFlushThreads, staged_.size());
+  std::vector<std::thread> flushers;
+  flushers.reserve(threads);
+  for (std::size_t first = 0; first < threads; ++first) {
+    flushers.emplace_back([this, first, threads] {
+      for (std::size_t i = first; i < staged_.size(); i += threads) {
+        staged_[i].flushed = flush(staged_[i].handle);
+      }
+    });
+  }
+  for (std::thread& flusher : flushers) flusher.join();
+
+  std::size_t committed = 0;
+  for (Staged& file : staged_) {
+    file.flushed = close_file(file.handle) && file.flushed;
+    file.handle = -1;
+  }
+  std::vector<fs::path> folders;
+  while (committed < staged_.size() && staged_[committed].flushed &&
+         move_over(staged_[committed].temporary, staged_[committed].target)) {
+    detail::remove_on_interruption(committed, {});
+    const fs::path folder = staged_[committed].target.parent_path();
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+      folders.push_back(folder);
+    }
+    ++committed;
+  }
+  discard(committed);
+  for (const fs::path& folder : folders) sync_folder(folder);
+  return committed;
+}
+
+bool FileReplacer::replace(const std::string& target, std::string_view bytes) {
+  if (!stage(target, bytes)) return false;
+  const std::size_t count = staged_.size();
+  return commit() == count;
+}
+
+void FileReplacer::discard(std::size_t from) {
+  for (std::size_t i = from; i < staged_.size(); ++i) {
+    if (staged_[i].handle != -1) close_file(staged_[i].handle);
+    remove_file(staged_[i].temporary);
+    detail::remove_on_interruption(i, {});
+  }
+  staged_.clear();
 }
 
 fs::path FileReplacer::next_temporary(const fs::path& folder) {

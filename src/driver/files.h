@@ -96,40 +96,77 @@ using NameInUse = std::function<bool(const std::string&)>;
 bool is_temporary_name(std::string_view name);
 std::string temporary_name(std::uint64_t number);
 
-// Replaces files whole and durably. A new report goes to a temporary file
-// in the folder of the file it replaces, is flushed to the disk, and then
-// takes that file's place in one rename, so that after any stop (a power
-// cut included) the file is the old one or the complete new one. A report
-// that is a symbolic link keeps its link: the file it points to is
-// replaced. The new file gets the old one's permission bits (Windows: its
-// attributes); a file that its owner may not write is not replaced.
+// Whether two league names name the same file here: on Windows capitals
+// do not count.
+bool same_file_name(std::string_view a, std::string_view b);
+
+// Replaces files whole and durably, several at a time. A new file goes to
+// a temporary file in the folder of the file it replaces (stage); commit
+// then flushes every staged file to the disk, from a few threads at once,
+// and only then renames each over its target, in the order they were
+// staged, and syncs their folders. After any stop (a power cut included)
+// each target is the old file or the complete new one. A target that is a
+// symbolic link keeps its link: the file it points to is replaced. The new
+// file gets the old one's permission bits (Windows: its attributes); a
+// file that its owner may not write is not replaced.
 class FileReplacer {
  public:
+  // The most files staged at once.
+  static constexpr std::size_t kMaxStaged = 32;
+
   // The temporary file never takes a name for which `in_use` holds.
   explicit FileReplacer(NameInUse in_use) : in_use_(std::move(in_use)) {}
+  // Removes what is still staged: what was not committed never happened.
   ~FileReplacer();
   FileReplacer(const FileReplacer&) = delete;
   FileReplacer& operator=(const FileReplacer&) = delete;
 
-  // Returns false, with the target as it was and no temporary file left,
-  // when any step fails.
+  // Writes `bytes` to a new temporary file for `target`. Returns false,
+  // with nothing left behind, when it cannot; at most kMaxStaged at once.
+  bool stage(const std::string& target, std::string_view bytes);
+  std::size_t staged() const { return staged_.size(); }
+
+  // Flushes, then renames the staged files in order, and syncs their
+  // folders. Returns how many took their target's place: all of them, or
+  // those before the first that failed; that one and the rest are removed,
+  // their targets as they were.
+  std::size_t commit();
+
+  // stage() and commit() of one file.
   bool replace(const std::string& target, std::string_view bytes);
 
-  // Makes the renames done so far durable too: syncs the folder of each
-  // replaced file once. The destructor does it for those still pending.
-  void sync_folders();
-
  private:
-  // The platform's part: the temporary file, its bytes, its flush, its
-  // mode, and the rename over `target` (already free of links).
-  bool replace_resolved(const std::filesystem::path& target,
-                        std::string_view bytes);
+  struct Staged {
+    std::filesystem::path temporary;
+    std::filesystem::path target;  // free of links
+    std::intptr_t handle;          // open for writing until the commit
+    bool flushed = false;
+  };
+
+  enum class Created { kCreated, kNameTaken, kFailed };
+
   std::filesystem::path next_temporary(const std::filesystem::path& folder);
+  void discard(std::size_t from);
+
+  // The platform's part. `mode` is what a new file keeps of the target:
+  // its permission bits, or on Windows its attributes.
+  static bool may_replace(const std::filesystem::path& target, bool& had_old,
+                          std::uint32_t& mode);
+  static Created create_new(const std::filesystem::path& temporary,
+                            bool had_old, std::uint32_t mode,
+                            std::intptr_t& handle);
+  static bool write_bytes(std::intptr_t handle, std::string_view bytes);
+  static bool flush(std::intptr_t handle);
+  static bool close_file(std::intptr_t handle);
+  static bool move_over(const std::filesystem::path& from,
+                        const std::filesystem::path& to);
+  static void remove_file(const std::filesystem::path& path);
+  static void sync_folder(const std::filesystem::path& folder);
 
   NameInUse in_use_;
   std::string league_folder_;  // the folder part of the target's name
   std::uint64_t next_number_ = 1;
-  std::vector<std::filesystem::path> folders_to_sync_;
+  std::vector<Staged> staged_;
 };
 
 // Removes the temporary files that a run killed from outside left in the
@@ -155,16 +192,18 @@ class RunLock {
 // Makes the process safe to stop: a closed console pipe or a file-size
 // limit makes a write fail instead of killing the process, and an
 // interruption (Ctrl+C, SIGTERM, SIGHUP; on Windows also the console window
-// closing) removes the temporary file being written, then ends the process
-// with status 1.
+// closing) removes the temporary files being written, then ends the
+// process with status 1.
 void install_interruption_handling();
 
 namespace detail {
-// Until the next call, an interruption removes the file `temporary`; an
-// empty path removes nothing.
-void remove_on_interruption(const std::filesystem::path& temporary);
+// Until the next call for the same slot (0 to FileReplacer::kMaxStaged - 1),
+// an interruption removes the file `temporary`; an empty path removes
+// nothing.
+void remove_on_interruption(std::size_t slot,
+                            const std::filesystem::path& temporary);
 // What an interruption does before the process ends; exposed for tests.
-void remove_pending_temporary();
+void remove_pending_temporaries();
 }  // namespace detail
 
 }  // namespace league

@@ -44,13 +44,14 @@ bool write_all(int descriptor, std::string_view bytes) {
   return true;
 }
 
-// The temporary file that an interruption removes: its name is copied here
-// beforehand, since a signal handler may not allocate.
-char pending_temporary[4096];
-volatile std::sig_atomic_t pending_armed = 0;
+// The temporary files that an interruption removes: their names are copied
+// here beforehand, since a signal handler may not allocate.
+constexpr std::size_t kPendingNameMax = 1024;
+char pending_temporary[FileReplacer::kMaxStaged][kPendingNameMax];
+volatile std::sig_atomic_t pending_armed[FileReplacer::kMaxStaged] = {};
 
 extern "C" void on_interruption(int) {
-  detail::remove_pending_temporary();
+  detail::remove_pending_temporaries();
   _exit(1);
 }
 
@@ -93,53 +94,57 @@ void InputFile::close() {
   handle_ = kClosed;
 }
 
-bool FileReplacer::replace_resolved(const fs::path& target,
-                                    std::string_view bytes) {
+bool FileReplacer::may_replace(const fs::path& target, bool& had_old,
+                               std::uint32_t& mode) {
   struct stat old {};
-  const bool had_old = ::lstat(target.c_str(), &old) == 0;
-  if (!had_old && errno != ENOENT) return false;
+  had_old = ::lstat(target.c_str(), &old) == 0;
+  if (!had_old) return errno == ENOENT;
+  mode = old.st_mode & 0777;
   // A write-protected report stays as it is, for root too.
-  if (had_old && (S_ISDIR(old.st_mode) || (old.st_mode & S_IWUSR) == 0)) {
-    return false;
-  }
-  fs::path temporary;
-  int descriptor = -1;
-  // Names are tried until one is free; a taken name alone never fails.
-  for (int attempt = 0; attempt < 1'000'000 && descriptor < 0; ++attempt) {
-    temporary = next_temporary(target.parent_path());
-    // Armed first, so that no moment passes with the file on the disk and
-    // unknown to the handler. A name of ours that is taken is no league
-    // file: a killed run's leftover, which may go.
-    detail::remove_on_interruption(temporary);
-    descriptor = open_retrying(temporary.c_str(),
-                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    const int error = errno;
-    if (descriptor >= 0) break;
-    detail::remove_on_interruption({});
-    if (error != EEXIST) return false;
-  }
-  if (descriptor < 0) return false;
-  const bool mode_kept =
-      !had_old || ::fchmod(descriptor, old.st_mode & 0777) == 0;
-  const bool flushed =
-      mode_kept && write_all(descriptor, bytes) && ::fdatasync(descriptor) == 0;
-  const bool closed = ::close(descriptor) == 0;
-  const bool replaced =
-      flushed && closed && ::rename(temporary.c_str(), target.c_str()) == 0;
-  if (!replaced) ::unlink(temporary.c_str());
-  detail::remove_on_interruption({});
-  return replaced;
+  return !S_ISDIR(old.st_mode) && (old.st_mode & S_IWUSR) != 0;
 }
 
-void FileReplacer::sync_folders() {
-  for (const fs::path& folder : folders_to_sync_) {
-    const int descriptor = open_retrying(folder.empty() ? "." : folder.c_str(),
-                                         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) continue;
-    ::fsync(descriptor);
-    ::close(descriptor);
+FileReplacer::Created FileReplacer::create_new(const fs::path& temporary,
+                                               bool had_old, std::uint32_t mode,
+                                               std::intptr_t& handle) {
+  const int descriptor = open_retrying(
+      temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (descriptor < 0) {
+    return errno == EEXIST ? Created::kNameTaken : Created::kFailed;
   }
-  folders_to_sync_.clear();
+  if (had_old && ::fchmod(descriptor, static_cast<mode_t>(mode)) != 0) {
+    ::close(descriptor);
+    ::unlink(temporary.c_str());
+    return Created::kFailed;
+  }
+  handle = descriptor;
+  return Created::kCreated;
+}
+
+bool FileReplacer::write_bytes(std::intptr_t handle, std::string_view bytes) {
+  return write_all(descriptor_of(handle), bytes);
+}
+
+bool FileReplacer::flush(std::intptr_t handle) {
+  return ::fdatasync(descriptor_of(handle)) == 0;
+}
+
+bool FileReplacer::close_file(std::intptr_t handle) {
+  return ::close(descriptor_of(handle)) == 0;
+}
+
+bool FileReplacer::move_over(const fs::path& from, const fs::path& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+void FileReplacer::remove_file(const fs::path& path) { ::unlink(path.c_str()); }
+
+void FileReplacer::sync_folder(const fs::path& folder) {
+  const int descriptor = open_retrying(folder.empty() ? "." : folder.c_str(),
+                                       O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  ::fsync(descriptor);
+  ::close(descriptor);
 }
 
 void remove_leftover_temporaries(const NameInUse& in_use) {
@@ -182,21 +187,24 @@ void install_interruption_handling() {
 
 namespace detail {
 
-void remove_on_interruption(const fs::path& temporary) {
-  pending_armed = 0;
+void remove_on_interruption(std::size_t slot, const fs::path& temporary) {
+  if (slot >= FileReplacer::kMaxStaged) return;
+  pending_armed[slot] = 0;
   std::atomic_signal_fence(std::memory_order_seq_cst);
   const std::string& name = temporary.native();
   // A name too long for the buffer is left to the next run's clean-up.
-  if (name.empty() || name.size() >= sizeof pending_temporary) return;
-  std::memcpy(pending_temporary, name.c_str(), name.size() + 1);
+  if (name.empty() || name.size() >= kPendingNameMax) return;
+  std::memcpy(pending_temporary[slot], name.c_str(), name.size() + 1);
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  pending_armed = 1;
+  pending_armed[slot] = 1;
 }
 
-void remove_pending_temporary() {
-  if (pending_armed == 0) return;
-  pending_armed = 0;
-  ::unlink(pending_temporary);
+void remove_pending_temporaries() {
+  for (std::size_t slot = 0; slot < FileReplacer::kMaxStaged; ++slot) {
+    if (pending_armed[slot] == 0) continue;
+    pending_armed[slot] = 0;
+    ::unlink(pending_temporary[slot]);
+  }
 }
 
 }  // namespace detail

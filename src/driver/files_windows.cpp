@@ -66,7 +66,7 @@ bool retry_while_busy(Attempt attempt, WorthRetrying worth_retrying) {
 // A rename over a file that another program holds open fails with "access
 // denied" as often as with a sharing violation, so every failure of it is
 // retried.
-bool move_over(const fs::path& from, const fs::path& to) {
+bool rename_retrying(const fs::path& from, const fs::path& to) {
   return retry_while_busy(
       [&] {
         return MoveFileExW(
@@ -90,11 +90,12 @@ bool write_all(HANDLE file, std::string_view bytes) {
   return true;
 }
 
-// The temporary file that an interruption removes. The console handler
-// runs on a thread of its own, so the name is handed over with care.
-std::atomic<const wchar_t*> pending_temporary{nullptr};
-std::wstring pending_storage[2];
-int pending_slot = 0;
+// The temporary files that an interruption removes. The console handler
+// runs on a thread of its own: a slot's name is written only while the
+// slot is not armed.
+constexpr std::size_t kPendingNameMax = 1024;
+wchar_t pending_temporary[FileReplacer::kMaxStaged][kPendingNameMax];
+std::atomic<bool> pending_armed[FileReplacer::kMaxStaged];
 
 BOOL WINAPI on_console_event(DWORD event) {
   switch (event) {
@@ -103,7 +104,7 @@ BOOL WINAPI on_console_event(DWORD event) {
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
-      detail::remove_pending_temporary();
+      detail::remove_pending_temporaries();
       ExitProcess(1);
   }
   return FALSE;
@@ -191,48 +192,56 @@ void InputFile::close() {
   handle_ = kClosed;
 }
 
-bool FileReplacer::replace_resolved(const fs::path& target,
-                                    std::string_view bytes) {
+bool FileReplacer::may_replace(const fs::path& target, bool& had_old,
+                               std::uint32_t& mode) {
   const DWORD old = GetFileAttributesW(target.c_str());
-  const bool had_old = old != INVALID_FILE_ATTRIBUTES;
-  if (!had_old && GetLastError() != ERROR_FILE_NOT_FOUND) return false;
-  if (had_old && (old & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
-    return false;
-  }
-  const DWORD attributes = had_old && (old & kKeptAttributes) != 0
-                               ? old & kKeptAttributes
-                               : FILE_ATTRIBUTE_NORMAL;
-  fs::path temporary;
-  HANDLE file = INVALID_HANDLE_VALUE;
-  // Names are tried until one is free; a taken name alone never fails.
-  for (int attempt = 0; attempt < 1'000'000; ++attempt) {
-    temporary = next_temporary(target.parent_path());
-    // Armed first, so that no moment passes with the file on the disk and
-    // unknown to the handler. A name of ours that is taken is no league
-    // file: a killed run's leftover, which may go.
-    detail::remove_on_interruption(temporary);
-    // Shared for deletion, so that an interruption can remove it.
-    file = CreateFileW(temporary.c_str(), GENERIC_WRITE,
-                       FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                       attributes, nullptr);
-    if (file != INVALID_HANDLE_VALUE) break;
+  had_old = old != INVALID_FILE_ATTRIBUTES;
+  if (!had_old) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  mode = old & kKeptAttributes;
+  return (old & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
+}
+
+FileReplacer::Created FileReplacer::create_new(const fs::path& temporary,
+                                               bool had_old, std::uint32_t mode,
+                                               std::intptr_t& handle) {
+  const DWORD attributes =
+      had_old && mode != 0 ? static_cast<DWORD>(mode) : FILE_ATTRIBUTE_NORMAL;
+  // Shared for deletion, so that an interruption can remove it.
+  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                            CREATE_NEW, attributes, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    detail::remove_on_interruption({});
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
-      return false;
-    }
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS
+               ? Created::kNameTaken
+               : Created::kFailed;
   }
-  if (file == INVALID_HANDLE_VALUE) return false;
-  const bool flushed = write_all(file, bytes) && FlushFileBuffers(file);
-  const bool closed = CloseHandle(file) != 0;
-  const bool replaced = flushed && closed && move_over(temporary, target);
-  if (!replaced) DeleteFileW(temporary.c_str());
-  detail::remove_on_interruption({});
-  return replaced;
+  handle = reinterpret_cast<std::intptr_t>(file);
+  return Created::kCreated;
+}
+
+bool FileReplacer::write_bytes(std::intptr_t handle, std::string_view bytes) {
+  return write_all(handle_of(handle), bytes);
+}
+
+bool FileReplacer::flush(std::intptr_t handle) {
+  return FlushFileBuffers(handle_of(handle)) != 0;
+}
+
+bool FileReplacer::close_file(std::intptr_t handle) {
+  return CloseHandle(handle_of(handle)) != 0;
+}
+
+bool FileReplacer::move_over(const fs::path& from, const fs::path& to) {
+  return rename_retrying(from, to);
+}
+
+void FileReplacer::remove_file(const fs::path& path) {
+  DeleteFileW(path.c_str());
 }
 
 // Each rename is written through to the disk already.
-void FileReplacer::sync_folders() { folders_to_sync_.clear(); }
+void FileReplacer::sync_folder(const fs::path&) {}
 
 // Lists the names of our pattern with the system's own search, which
 // also works in folders whose paths pass 260 characters.
@@ -288,20 +297,22 @@ void install_interruption_handling() {
 
 namespace detail {
 
-void remove_on_interruption(const fs::path& temporary) {
-  if (temporary.empty()) {
-    pending_temporary.store(nullptr);
-    return;
-  }
-  // The handler may still read the other slot's name.
-  pending_slot = 1 - pending_slot;
-  pending_storage[pending_slot] = temporary.native();
-  pending_temporary.store(pending_storage[pending_slot].c_str());
+void remove_on_interruption(std::size_t slot, const fs::path& temporary) {
+  if (slot >= FileReplacer::kMaxStaged) return;
+  pending_armed[slot].store(false);
+  const std::wstring& name = temporary.native();
+  // A name too long for the buffer is left to the next run's clean-up.
+  if (name.empty() || name.size() >= kPendingNameMax) return;
+  std::copy(name.begin(), name.end(), pending_temporary[slot]);
+  pending_temporary[slot][name.size()] = L'\0';
+  pending_armed[slot].store(true);
 }
 
-void remove_pending_temporary() {
-  if (const wchar_t* name = pending_temporary.exchange(nullptr)) {
-    DeleteFileW(name);
+void remove_pending_temporaries() {
+  for (std::size_t slot = 0; slot < FileReplacer::kMaxStaged; ++slot) {
+    if (pending_armed[slot].exchange(false)) {
+      DeleteFileW(pending_temporary[slot]);
+    }
   }
 }
 

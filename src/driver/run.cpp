@@ -124,15 +124,15 @@ class LeagueFileNames {
 };
 
 // One team's work after its roster is read: the previous report's notes,
-// every player's valuation, then the new report in place of the old one.
-// Until that last step nothing is written, so a run that stops on the way
-// leaves the previous report as it was.
+// every player's valuation, then the new report, staged to replace the old
+// one. Until the batch it belongs to is committed nothing is replaced, so a
+// run that stops on the way leaves the previous report as it was.
 class TeamReporter {
  public:
   TeamReporter(const ValueSettings& settings, FileReplacer& replacer)
       : settings_(settings), replacer_(replacer) {}
 
-  StopMessage write_info_report(const TeamEntry& team,
+  StopMessage stage_info_report(const TeamEntry& team,
                                 const std::vector<PlayerRecord>& players) {
     if (StopMessage stop = load_previous_notes(team, notes_); !stop.empty()) {
       return stop;
@@ -142,7 +142,7 @@ class TeamReporter {
       return stop;
     }
     compose_info_report(players, valuations_, notes_, report_);
-    if (!replacer_.replace(team.info_file, report_)) {
+    if (!replacer_.stage(team.info_file, report_)) {
       return report_unwritable(team.info_file);
     }
     return {};
@@ -155,6 +155,74 @@ class TeamReporter {
   std::vector<PlayerValuation> valuations_;
   std::string report_;
 };
+
+// The teams whose reports are staged and not yet committed. Their reports
+// are flushed to the disk together, then put in place in team-list order,
+// so a stop anywhere leaves exactly what replacing one report after
+// another would leave.
+class ReportBatch {
+ public:
+  explicit ReportBatch(FileReplacer& replacer) : replacer_(replacer) {}
+
+  bool full() const { return teams_.size() == FileReplacer::kMaxStaged; }
+  void add(const TeamEntry& team) { teams_.push_back(&team); }
+
+  // Whether `team` reads a file that a staged report will replace: a team
+  // listed twice, or a roster named like an earlier team's report. It
+  // must read what the one-by-one run would have written, so the batch is
+  // committed before it.
+  bool is_read_by(const TeamEntry& team) const {
+    return std::any_of(
+        teams_.begin(), teams_.end(), [&team](const TeamEntry* staged) {
+          return same_file_name(staged->info_file, team.roster_file) ||
+                 same_file_name(staged->info_file, team.info_file);
+        });
+  }
+
+  // Puts the staged reports in place; the message of the first that could
+  // not be, if any.
+  StopMessage commit() {
+    const std::size_t committed = replacer_.commit();
+    StopMessage stop;
+    if (committed < teams_.size()) {
+      stop = report_unwritable(teams_[committed]->info_file);
+    }
+    teams_.clear();
+    return stop;
+  }
+
+ private:
+  FileReplacer& replacer_;
+  std::vector<const TeamEntry*> teams_;
+};
+
+// Values every team and replaces its report, batch after batch. A team
+// that stops the run first lets the teams before it take their reports.
+StopMessage report_teams(const std::vector<TeamEntry>& teams,
+                         const ValueSettings& settings,
+                         FileReplacer& replacer) {
+  TeamReporter reporter(settings, replacer);
+  ReportBatch batch(replacer);
+  std::vector<PlayerRecord> players;
+  for (const TeamEntry& team : teams) {
+    if (batch.is_read_by(team)) {
+      if (StopMessage stop = batch.commit(); !stop.empty()) return stop;
+    }
+    StopMessage stop = load_roster(team, players);
+    if (stop.empty()) stop = reporter.stage_info_report(team, players);
+    if (!stop.empty()) {
+      StopMessage earlier = batch.commit();
+      return earlier.empty() ? stop : earlier;
+    }
+    batch.add(team);
+    if (batch.full()) {
+      if (StopMessage full_stop = batch.commit(); !full_stop.empty()) {
+        return full_stop;
+      }
+    }
+  }
+  return batch.commit();
+}
 
 }  // namespace
 
@@ -175,19 +243,10 @@ std::string run_league() {
     return names.contains(name);
   };
   remove_leftover_temporaries(in_use);
-  // Whatever ends the loop, the reports replaced so far are made durable
-  // before the run says so.
   FileReplacer replacer(in_use);
-  TeamReporter reporter(settings, replacer);
-  std::vector<PlayerRecord> players;
-  for (const TeamEntry& team : teams) {
-    if (StopMessage stop = load_roster(team, players); !stop.empty()) {
-      return stop;
-    }
-    if (StopMessage stop = reporter.write_info_report(team, players);
-        !stop.empty()) {
-      return stop;
-    }
+  if (StopMessage stop = report_teams(teams, settings, replacer);
+      !stop.empty()) {
+    return stop;
   }
   return "Complete";
 }

@@ -194,19 +194,57 @@ TEST(FileReplacerTest, RetriesWhileAnotherHandleHoldsTheReport) {
 #endif
 
 // What an interruption (Ctrl+C, SIGTERM, the console window closing) does
-// before the process ends while a report is being written.
-TEST(InterruptionTest, RemovesTheTemporaryFileBeingWritten) {
+// before the process ends while reports are being written.
+TEST(InterruptionTest, RemovesTheTemporaryFilesBeingWritten) {
   LeagueDir dir;
   dir.write("~league-7.tmp", "half a report");
-  detail::remove_on_interruption(dir.path() / "~league-7.tmp");
-  detail::remove_pending_temporary();
+  dir.write("~league-8.tmp", "another");
+  detail::remove_on_interruption(0, dir.path() / "~league-7.tmp");
+  detail::remove_on_interruption(5, dir.path() / "~league-8.tmp");
+  detail::remove_pending_temporaries();
   EXPECT_TRUE(dir.files().empty());
   dir.write("~league-7.tmp", "a file of our own pattern, not pending");
-  detail::remove_pending_temporary();
-  detail::remove_on_interruption(dir.path() / "~league-7.tmp");
-  detail::remove_on_interruption({});
-  detail::remove_pending_temporary();
+  detail::remove_pending_temporaries();
+  detail::remove_on_interruption(3, dir.path() / "~league-7.tmp");
+  detail::remove_on_interruption(3, {});
+  detail::remove_pending_temporaries();
   EXPECT_EQ(dir.files().size(), 1u);
+}
+
+// Staged files take their targets' places only when committed, in order;
+// a failure keeps the ones before it and removes the rest.
+TEST(FileReplacerTest, CommitsStagedFilesInOrderUpToTheFirstFailure) {
+  LeagueDir dir;
+  const std::string folder = dir.path().string() + "/";
+  dir.write("INFO_a", "old a");
+  dir.write("INFO_c", "old c");
+  FileReplacer replacer(never_in_use);
+  ASSERT_TRUE(replacer.stage(folder + "INFO_a", "new a"));
+  ASSERT_TRUE(replacer.stage(folder + "INFO_b", "new b"));
+  EXPECT_EQ(replacer.staged(), 2u);
+  EXPECT_EQ(dir.read("INFO_a"), "old a");  // nothing replaced yet
+  EXPECT_EQ(replacer.commit(), 2u);
+  EXPECT_EQ(replacer.staged(), 0u);
+  EXPECT_EQ(
+      dir.files(),
+      (FileMap{{"INFO_a", "new a"}, {"INFO_b", "new b"}, {"INFO_c", "old c"}}));
+
+  // A folder in INFO_b's place makes its rename fail after the flush.
+  ASSERT_TRUE(replacer.stage(folder + "INFO_a", "newer a"));
+  ASSERT_TRUE(replacer.stage(folder + "INFO_b", "newer b"));
+  ASSERT_TRUE(replacer.stage(folder + "INFO_c", "newer c"));
+  fs::remove(dir.path() / "INFO_b");
+  fs::create_directory(dir.path() / "INFO_b");
+  dir.write("INFO_b/kept", "kept");
+  EXPECT_EQ(replacer.commit(), 1u);
+  EXPECT_EQ(dir.files(), (FileMap{{"INFO_a", "newer a"}, {"INFO_c", "old c"}}));
+
+  // What is staged and never committed leaves no trace.
+  {
+    FileReplacer abandoned(never_in_use);
+    ASSERT_TRUE(abandoned.stage(folder + "INFO_c", "never"));
+  }
+  EXPECT_EQ(dir.files(), (FileMap{{"INFO_a", "newer a"}, {"INFO_c", "old c"}}));
 }
 
 }  // namespace
