@@ -1,24 +1,23 @@
 #!/usr/bin/env python3
-"""Times whole runs of the tool on two generated leagues against two floors.
+"""Times whole runs of the tool against the bare file work of the same league.
 
-For each league: the run's wall time (the best of several runs, each on a
-fresh copy with warm caches, so that other load on the machine counts
-least), teams per second, peak resident memory (the
-figure `/usr/bin/time -v` prints as "Maximum resident set size"), and two
-floors that do only file work on the same bytes:
-  - plain copy: `cat` of every input file and a `cp` of the reports the run
-    wrote;
-  - durable copy: every report written to a temporary file, flushed to the
-    disk (fdatasync), renamed over the old report, and the folder synced
-    once at the end, one report after another: what the tool's durable
-    replacement costs at the least when done naively.
+For each league size: the medians of interleaved runs (each on a fresh copy
+of the league, with warm caches) of the tool and of three floors built in
+bench/floors.cpp, which do only the file work of the same run (read every
+roster and previous report whole, write each report's bytes with one
+write):
+  - plain: open the report with truncation, write;
+  - safe: temporary file, write, close, rename over the report;
+  - durable: safe plus fdatasync before each rename and one folder fsync.
+Also the tool's user CPU time per team and its peak resident memory.
 
-usage: run_benchmark.py TOOL [--folder DIR] [--runs N] [--large-runs N]
-                        [--large-teams N]
+usage: run_benchmark.py TOOL FLOORS [--folder DIR] [--teams N ...]
+                        [--runs N] [--large-runs N]
 """
 import argparse
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 import time
@@ -26,104 +25,81 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def timed(command, cwd):
-    """Wall seconds and exit status of one command."""
+def run_child(command, cwd):
+    """Wall seconds, user CPU seconds and peak RSS (KiB) of one command."""
     start = time.perf_counter()
-    status = subprocess.run(command, cwd=cwd, shell=isinstance(command, str),
-                            stdin=subprocess.DEVNULL,
-                            stdout=subprocess.DEVNULL).returncode
-    return time.perf_counter() - start, status
-
-
-def peak_memory_kib(tool, cwd):
-    """Peak resident KiB of one run, as /usr/bin/time -v reports it."""
-    report = os.path.join(cwd, "..", "time.txt")
-    subprocess.run(["/usr/bin/time", "-v", "-o", report, tool], cwd=cwd,
-                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
-    with open(report) as lines:
-        for line in lines:
-            if "Maximum resident set size" in line:
-                return int(line.split(":")[1])
-    sys.exit("no peak memory in " + report)
+    child = subprocess.Popen(command, cwd=cwd, stdin=subprocess.DEVNULL,
+                             stdout=subprocess.DEVNULL)
+    _, status, usage = os.wait4(child.pid, 0)
+    wall = time.perf_counter() - start
+    child.returncode = os.waitstatus_to_exitcode(status)
+    return wall, usage.ru_utime, usage.ru_maxrss, child.returncode
 
 
 def fresh_copy(pristine, work):
     shutil.rmtree(work, ignore_errors=True)
     shutil.copytree(pristine, work)
+    # Warm caches: every input read once.
     subprocess.run("cat * > /dev/null", shell=True, cwd=work, check=True)
 
 
-def durable_copy(reports, folder):
-    """Seconds to replace every report in `folder` durably, one by one."""
-    contents = []
-    for report in reports:
-        with open(report, "rb") as source:
-            contents.append((os.path.basename(report), source.read()))
-    start = time.perf_counter()
-    for name, data in contents:
-        temporary = os.path.join(folder, "~copy.tmp")
-        descriptor = os.open(temporary, os.O_WRONLY | os.O_CREAT | os.O_EXCL)
-        os.write(descriptor, data)
-        os.fdatasync(descriptor)
-        os.close(descriptor)
-        os.rename(temporary, os.path.join(folder, name))
-    descriptor = os.open(folder, os.O_RDONLY | os.O_DIRECTORY)
-    os.fsync(descriptor)
-    os.close(descriptor)
-    return time.perf_counter() - start
-
-
-def measure(tool, name, teams, folder, runs):
-    pristine = os.path.join(folder, "%s-%d" % (name, teams), "pristine")
+def measure(tool, floors, teams, folder, runs):
+    base = os.path.join(folder, "league-%d" % teams)
+    pristine = os.path.join(base, "pristine")
     if not os.path.isdir(pristine):
         subprocess.run([sys.executable, os.path.join(HERE, "make_league.py"),
                         str(teams), pristine], check=True)
-    work = os.path.join(os.path.dirname(pristine), "work")
-    floor = os.path.join(os.path.dirname(pristine), "floor")
-    tool_times, copy_times, durable_times = [], [], []
+    # The bytes that the floors write: the reports of one run of the tool.
+    reports = os.path.join(base, "reports")
+    if not os.path.isdir(reports):
+        fresh_copy(pristine, reports)
+        run_child([tool], reports)
+    work = os.path.join(base, "work")
+    times = {"run": [], "plain": [], "safe": [], "durable": []}
+    user, peak = [], []
     for _ in range(runs):
-        fresh_copy(pristine, work)
-        seconds, status = timed([tool], work)
-        if status != 1:
-            sys.exit("the tool ended with status %d" % status)
-        tool_times.append(seconds)
-        # The floor: every input read once, every report byte written once.
-        shutil.rmtree(floor, ignore_errors=True)
-        os.makedirs(floor)
-        subprocess.run("cat * > /dev/null", shell=True, cwd=work, check=True)
-        copy = ("cat teams.dir value_settings.dat t* INFO_* > /dev/null && "
-                "cp INFO_* '%s/'" % floor)
-        seconds, _ = timed(copy, work)
-        copy_times.append(seconds)
-        reports = sorted(os.path.join(work, report)
-                         for report in os.listdir(work)
-                         if report.startswith("INFO_"))
-        durable_times.append(durable_copy(reports, floor))
-    fresh_copy(pristine, work)
-    peak = peak_memory_kib(tool, work)
-    run = min(tool_times)
-    copy = min(copy_times)
-    durable = min(durable_times)
-    print("%-8s %6d teams  run %7.3f s  %8.0f teams/s  peak %6.1f MiB  "
-          "plain copy %7.3f s (ratio %.2f)  durable copy %7.3f s (ratio %.2f)"
-          % (name, teams, run, teams / run, peak / 1024, copy, run / copy,
-             durable, run / durable))
+        for name in times:
+            fresh_copy(pristine, work)
+            if name == "run":
+                wall, cpu, rss, status = run_child([tool], work)
+                if status != 1:
+                    sys.exit("the tool ended with status %d" % status)
+                user.append(cpu)
+                peak.append(rss)
+            else:
+                wall, _, _, status = run_child([floors, name, reports], work)
+                if status != 0:
+                    sys.exit("the %s floor failed" % name)
+            times[name].append(wall)
+    median = {name: statistics.median(values) for name, values in times.items()}
+    run = median["run"]
+    print("%6d teams  run %7.3f s  plain %7.3f s (%.2f)  safe %7.3f s (%.2f)  "
+          "durable %7.3f s (%.2f)  user CPU %5.1f us/team  peak %5.1f MiB"
+          % (teams, run, median["plain"], run / median["plain"],
+             median["safe"], run / median["safe"], median["durable"],
+             run / median["durable"],
+             statistics.median(user) / teams * 1e6, max(peak) / 1024))
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("tool")
-    parser.add_argument("--folder", default=os.path.join(HERE, "..", "build", "bench"))
-    parser.add_argument("--runs", type=int, default=20,
-                        help="runs of the league of 149 teams")
-    parser.add_argument("--large-runs", type=int, default=5,
-                        help="runs of the large league")
-    parser.add_argument("--large-teams", type=int, default=20000)
+    parser.add_argument("floors")
+    parser.add_argument("--folder",
+                        default=os.path.join(HERE, "..", "build", "bench"))
+    parser.add_argument("--teams", type=int, nargs="+",
+                        default=[149, 20000, 50000])
+    parser.add_argument("--runs", type=int, default=11,
+                        help="runs of each league of fewer than 1000 teams")
+    parser.add_argument("--large-runs", type=int, default=3,
+                        help="runs of each larger league")
     args = parser.parse_args()
     tool = os.path.abspath(args.tool)
-    args.folder = os.path.abspath(args.folder)
-    measure(tool, "maxima", 149, args.folder, args.runs)
-    measure(tool, "large", args.large_teams, args.folder, args.large_runs)
+    floors = os.path.abspath(args.floors)
+    folder = os.path.abspath(args.folder)
+    for teams in args.teams:
+        measure(tool, floors, teams, folder,
+                args.runs if teams < 1000 else args.large_runs)
 
 
 if __name__ == "__main__":

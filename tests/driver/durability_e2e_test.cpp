@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <functional>
 #include <random>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,9 +38,17 @@ const std::string kByteOrderMark = "\xEF\xBB\xBF";
 
 bool is_report(const std::string& name) { return name.rfind("INFO_", 0) == 0; }
 
+// "~league-" followed by digits, then ".tmp".
 bool is_temporary(const std::string& name) {
-  static const std::regex pattern(R"(~league-[0-9]+\.tmp)");
-  return std::regex_match(name, pattern);
+  const std::string prefix = "~league-";
+  const std::string suffix = ".tmp";
+  if (name.size() <= prefix.size() + suffix.size() ||
+      !name.starts_with(prefix) || !name.ends_with(suffix)) {
+    return false;
+  }
+  const std::string number =
+      name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  return number.find_first_not_of("0123456789") == std::string::npos;
 }
 
 // Puts a note of its own in place of every player's "N/A".
