@@ -37,9 +37,8 @@ std::string read_whole(const std::string& name) {
 bool write_file(const std::string& name, const std::string& bytes, int flags) {
   const int descriptor = open(name.c_str(), O_WRONLY | O_CREAT | flags, 0666);
   if (descriptor < 0) return false;
-  const bool written =
-      write(descriptor, bytes.data(), bytes.size()) ==
-      static_cast<ssize_t>(bytes.size());
+  const bool written = write(descriptor, bytes.data(), bytes.size()) ==
+                       static_cast<ssize_t>(bytes.size());
   return close(descriptor) == 0 && written;
 }
 

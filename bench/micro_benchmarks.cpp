@@ -35,12 +35,13 @@ std::string roster_text() {
 }
 
 std::string settings_text() {
-  std::string text = "Settings\r\nKey Number\r\nSecond_Skill 300\r\n"
-                     "Third_Skill 150\r\n";
+  std::string text =
+      "Settings\r\nKey Number\r\nSecond_Skill 300\r\n"
+      "Third_Skill 150\r\n";
   for (int age : {17, 18, 19, 21, 23, 24, 25, 26, 27, 28, 29, 31, 32, 33, 34,
                   35, 36, 37, 38}) {
-    text += std::to_string(age) + " " + std::to_string(1200 - age * 10) +
-            "\r\n";
+    text +=
+        std::to_string(age) + " " + std::to_string(1200 - age * 10) + "\r\n";
   }
   text += "VALUES\r\nSkill Val16 Val20 Val22 Val30 Wage\r\n-----\r\n";
   for (int skill = 1; skill <= 30; ++skill) {
@@ -68,12 +69,10 @@ Team make_team() {
   for (const PlayerRecord& player : team.players) {
     team.valuations.push_back(value_player(player, team.settings));
   }
-  compose_info_report(team.players, team.valuations, {},
-                      team.previous_report);
+  compose_info_report(team.players, team.valuations, {}, team.previous_report);
   std::size_t note = 0;
   for (std::size_t at = team.previous_report.find("N/A\r\n");
-       at != std::string::npos;
-       at = team.previous_report.find("N/A\r\n", at)) {
+       at != std::string::npos; at = team.previous_report.find("N/A\r\n", at)) {
     team.previous_report.replace(at, 3, "note_" + std::to_string(note++));
   }
   return team;
