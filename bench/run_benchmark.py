@@ -9,7 +9,8 @@ write):
   - plain: open the report with truncation, write;
   - safe: temporary file, write, close, rename over the report;
   - durable: safe plus fdatasync before each rename and one folder fsync.
-Also the tool's user CPU time per team and its peak resident memory.
+Also the tool's user CPU time per team and its peak resident memory (the
+"Maximum resident set size" of /usr/bin/time -v, Debian package time).
 
 usage: run_benchmark.py TOOL FLOORS [--folder DIR] [--teams N ...]
                         [--runs N] [--large-runs N]
@@ -26,14 +27,26 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def run_child(command, cwd):
-    """Wall seconds, user CPU seconds and peak RSS (KiB) of one command."""
+    """Wall seconds, user CPU seconds and exit status of one command."""
     start = time.perf_counter()
     child = subprocess.Popen(command, cwd=cwd, stdin=subprocess.DEVNULL,
                              stdout=subprocess.DEVNULL)
     _, status, usage = os.wait4(child.pid, 0)
     wall = time.perf_counter() - start
-    child.returncode = os.waitstatus_to_exitcode(status)
-    return wall, usage.ru_utime, usage.ru_maxrss, child.returncode
+    return wall, usage.ru_utime, os.waitstatus_to_exitcode(status)
+
+
+def peak_memory_kib(tool, cwd):
+    """Peak resident KiB of one run, as /usr/bin/time -v reports it (the
+    child's own figure: wait4's would count the forked Python)."""
+    report = os.path.join(cwd, "..", "time.txt")
+    subprocess.run(["/usr/bin/time", "-v", "-o", report, tool], cwd=cwd,
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+    with open(report) as lines:
+        for line in lines:
+            if "Maximum resident set size" in line:
+                return int(line.split(":")[1])
+    sys.exit("no peak memory in " + report)
 
 
 def fresh_copy(pristine, work):
@@ -56,21 +69,22 @@ def measure(tool, floors, teams, folder, runs):
         run_child([tool], reports)
     work = os.path.join(base, "work")
     times = {"run": [], "plain": [], "safe": [], "durable": []}
-    user, peak = [], []
+    user = []
     for _ in range(runs):
         for name in times:
             fresh_copy(pristine, work)
             if name == "run":
-                wall, cpu, rss, status = run_child([tool], work)
+                wall, cpu, status = run_child([tool], work)
                 if status != 1:
                     sys.exit("the tool ended with status %d" % status)
                 user.append(cpu)
-                peak.append(rss)
             else:
-                wall, _, _, status = run_child([floors, name, reports], work)
+                wall, _, status = run_child([floors, name, reports], work)
                 if status != 0:
                     sys.exit("the %s floor failed" % name)
             times[name].append(wall)
+    fresh_copy(pristine, work)
+    peak = peak_memory_kib(tool, work)
     median = {name: statistics.median(values) for name, values in times.items()}
     run = median["run"]
     print("%6d teams  run %7.3f s  plain %7.3f s (%.2f)  safe %7.3f s (%.2f)  "
@@ -78,7 +92,7 @@ def measure(tool, floors, teams, folder, runs):
           % (teams, run, median["plain"], run / median["plain"],
              median["safe"], run / median["safe"], median["durable"],
              run / median["durable"],
-             statistics.median(user) / teams * 1e6, max(peak) / 1024))
+             statistics.median(user) / teams * 1e6, peak / 1024))
 
 
 def main():
