@@ -19,11 +19,7 @@ constexpr std::size_t kNoteTokens = 11;
 
 // Writes `number` right-aligned in at least three characters, as "%3d".
 void append_3d(std::string& out, std::int32_t number) {
-  constexpr std::size_t kWidth = 3;
-  const std::size_t start = out.size();
-  append_number(out, number);
-  const std::size_t size = out.size() - start;
-  if (size < kWidth) out.insert(start, kWidth - size, ' ');
+  append_right_aligned(out, number, 3);
 }
 
 // Writes `name` left-aligned in at least sixteen characters, as "%-16s".
@@ -108,14 +104,14 @@ void append_player_line(std::string& out, const PlayerRecord& player,
   out += kLineEnd;
 }
 
-InfoRecord note_of(const std::vector<std::string_view>& tokens) {
-  InfoRecord record;
+// Fills `record` from the eleven tokens of a report line.
+void fill_note(const std::vector<std::string_view>& tokens,
+               InfoRecord& record) {
   std::string* const fields[] = {&record.name,  &record.age,        &record.pos,
                                  &record.st,    &record.tk,         &record.ps,
                                  &record.sh,    &record.wage,       &record.sta,
                                  &record.value, &record.information};
   for (std::size_t i = 0; i < kNoteTokens; ++i) *fields[i] = tokens[i];
-  return record;
 }
 
 // What the checker wants to know of a line that is read for its note.
@@ -163,7 +159,7 @@ std::vector<InfoRecord> read_info_notes(std::istream& report, int capacity,
     // A note of several words keeps its first; a line without a note, or
     // whose numbers ran together, has fewer tokens and counts for nothing.
     if (tokens.size() == kNoteTokens) {
-      notes.push_back(note_of(tokens));
+      fill_note(tokens, notes.emplace_back());
       notes.back().line = reader.line_number();
     }
   }

@@ -66,9 +66,16 @@ std::string format_millions(int millions, int thousands) {
 }  // namespace
 
 void append_number(std::string& out, std::int32_t number) {
+  append_right_aligned(out, number, 0);
+}
+
+void append_right_aligned(std::string& out, std::int32_t number,
+                          std::size_t width) {
   char digits[16];
   const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  out.append(digits, static_cast<std::size_t>(end - digits));
+  const auto size = static_cast<std::size_t>(end - digits);
+  if (size < width) out.append(width - size, ' ');
+  out.append(digits, size);
 }
 
 std::string format_wage(std::int32_t wage) {

@@ -22,6 +22,10 @@ std::string format_value(std::int32_t value);
 // its other number cells too.
 void append_number(std::string& out, std::int32_t number);
 
+// The same, right-aligned in at least `width` characters ("%3d" for 3).
+void append_right_aligned(std::string& out, std::int32_t number,
+                          std::size_t width);
+
 }  // namespace league
 
 #endif  // LEAGUE_REPORT_VALUE_DISPLAY_H_
