@@ -45,7 +45,7 @@ def main():
                 wanted.add(pieces(text))
     for text in literals(root / "src" / "check" / "check.cpp"):
         # The words of the findings; short pieces (", ", "0 there") are
-        # parts of longer texts that the guide writes with placeholders.
+        # pieces of longer texts that the guide writes with placeholders.
         if len(fold(text)) >= 12:
             wanted.add(pieces(text))
     for text in literals(root / "src" / "check" / "check_main.cpp"):
