@@ -177,11 +177,11 @@ std::size_t FileReplacer::commit() {
   }
   for (std::thread& flusher : flushers) flusher.join();
 
-  std::size_t committed = 0;
   for (Staged& file : staged_) {
     file.flushed = close_file(file.handle) && file.flushed;
     file.handle = -1;
   }
+  std::size_t committed = 0;
   std::vector<fs::path> folders;
   while (committed < staged_.size() && staged_[committed].flushed &&
          move_over(staged_[committed].temporary, staged_[committed].target)) {
