@@ -19,17 +19,6 @@ namespace {
 // The longest name that keeps the report's columns in line.
 constexpr std::size_t kNameCellWidth = 16;
 
-char ascii_lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return ascii_lower(x) == ascii_lower(y);
-         });
-}
-
 // The text of a stop message for a finding: without its "ERROR!! ".
 std::string error_text(const std::string& message) {
   constexpr std::string_view kPrefix = "ERROR!! ";

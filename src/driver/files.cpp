@@ -114,14 +114,18 @@ std::string temporary_name(std::uint64_t number) {
   return name;
 }
 
-bool same_file_name(std::string_view a, std::string_view b) {
-#ifdef _WIN32
+bool same_ignoring_case(std::string_view a, std::string_view b) {
   constexpr auto lower = [](char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   };
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(),
                     [lower](char x, char y) { return lower(x) == lower(y); });
+}
+
+bool same_file_name(std::string_view a, std::string_view b) {
+#ifdef _WIN32
+  return same_ignoring_case(a, b);
 #else
   return a == b;
 #endif

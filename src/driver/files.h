@@ -96,6 +96,9 @@ using NameInUse = std::function<bool(const std::string&)>;
 bool is_temporary_name(std::string_view name);
 std::string temporary_name(std::uint64_t number);
 
+// Whether two names are the same but for the capitals of ASCII letters.
+bool same_ignoring_case(std::string_view a, std::string_view b);
+
 // Whether two league names name the same file here: on Windows capitals
 // do not count.
 bool same_file_name(std::string_view a, std::string_view b);
