@@ -2,17 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <stdexcept>
 
 #include "driver/files.h"
-
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
+#include "support/launch.h"
 
 #ifndef LEAGUE_VALUATION_EXE
 #error "LEAGUE_VALUATION_EXE must name the built tool"
@@ -43,25 +39,6 @@ std::string read_bytes(const fs::path& file) {
   if (!in) throw std::runtime_error("cannot read " + file.string());
   return {std::istreambuf_iterator<char>(in), {}};
 }
-
-#ifdef _WIN32
-// Absolute, with its drive, since the command changes the current drive.
-std::string windows_path(const fs::path& path) {
-  return fs::absolute(path).make_preferred().string();
-}
-#else
-std::string shell_quoted(const fs::path& path) {
-  std::string quoted = "'";
-  for (char c : path.string()) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-#endif
 
 }  // namespace
 
@@ -147,20 +124,8 @@ ToolRun LeagueDir::run_program(const std::string& program,
                                const std::string& arguments) const {
   const fs::path output = root_ / "console.out";
   ToolRun run;
-#ifdef _WIN32
-  (void)shell_prefix;
-  const std::string command = "cd /d \"" + windows_path(league_) + "\" && \"" +
-                              windows_path(program) + "\" " + arguments +
-                              " <NUL >\"" + windows_path(output) + "\"";
-  run.exit_status = std::system(command.c_str());
-#else
-  const std::string command = "cd " + shell_quoted(league_) + " && " +
-                              shell_prefix + " " + shell_quoted(program) + " " +
-                              arguments + " </dev/null >" +
-                              shell_quoted(output);
-  const int status = std::system(command.c_str());
-  run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
+  run.exit_status =
+      launch_and_wait(program, league_, arguments, shell_prefix, output);
   run.console = read_bytes(output);
   return run;
 }
