@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,10 +61,8 @@ struct Team {
 
 Team make_team() {
   Team team;
-  std::istringstream roster(roster_text());
-  team.players = read_roster(roster, kMaxPlayers).players;
-  std::istringstream settings(settings_text());
-  team.settings = read_value_settings(settings).settings;
+  team.players = read_roster(roster_text(), kMaxPlayers).players;
+  team.settings = read_value_settings(settings_text()).settings;
   for (const PlayerRecord& player : team.players) {
     team.valuations.push_back(value_player(player, team.settings));
   }
@@ -81,8 +78,7 @@ Team make_team() {
 void BM_ReadRoster(benchmark::State& state) {
   const std::string text = roster_text();
   for (auto _ : state) {
-    std::istringstream in(text);
-    benchmark::DoNotOptimize(read_roster(in, kMaxPlayers));
+    benchmark::DoNotOptimize(read_roster(text, kMaxPlayers));
   }
 }
 BENCHMARK(BM_ReadRoster);
@@ -90,16 +86,15 @@ BENCHMARK(BM_ReadRoster);
 void BM_ReadPreviousReport(benchmark::State& state) {
   const Team team = make_team();
   for (auto _ : state) {
-    std::istringstream in(team.previous_report);
-    benchmark::DoNotOptimize(read_info_notes(in, kMaxNotes));
+    benchmark::DoNotOptimize(read_info_notes(team.previous_report, kMaxNotes));
   }
 }
 BENCHMARK(BM_ReadPreviousReport);
 
 void BM_ValueAndComposeReport(benchmark::State& state) {
   const Team team = make_team();
-  std::istringstream in(team.previous_report);
-  const std::vector<InfoRecord> notes = read_info_notes(in, kMaxNotes);
+  const std::vector<InfoRecord> notes =
+      read_info_notes(team.previous_report, kMaxNotes);
   std::vector<PlayerValuation> valuations;
   std::string report;
   for (auto _ : state) {

@@ -1,7 +1,6 @@
 #include "check/check.h"
 
 #include <algorithm>
-#include <sstream>
 #include <string_view>
 #include <utility>
 
@@ -169,10 +168,9 @@ class Checker {
       add(kTeamListFile, 0, Severity::kError, error_text(team_list_missing()));
       return {};
     }
-    std::istringstream in(bytes);
     std::vector<std::size_t> lines;
     ReadNotices notices;
-    std::vector<TeamEntry> teams = read_team_list(in, &lines, &notices);
+    std::vector<TeamEntry> teams = read_team_list(bytes, &lines, &notices);
     add_notices(kTeamListFile, notices);
     for (std::size_t i = 0; i < teams.size(); ++i) {
       check_team_name(teams, i, lines[i]);
@@ -212,9 +210,8 @@ class Checker {
       add(kSettingsFile, 0, Severity::kError, error_text(settings_missing()));
       return false;
     }
-    std::istringstream in(bytes);
     ReadNotices notices;
-    SettingsRead read = read_value_settings(in, &notices);
+    SettingsRead read = read_value_settings(bytes, &notices);
     for (ReadNotice& notice : notices) {
       if (notice.kind == NoticeKind::kNumberOutOfRange) {
         notice.detail = error_text(settings_out_of_range(notice.detail));
@@ -255,9 +252,8 @@ class Checker {
       add(file, 0, Severity::kError, error_text(roster_missing(file)));
       return false;
     }
-    std::istringstream in(bytes);
     ReadNotices notices;
-    roster = read_roster(in, kMaxPlayers, &notices);
+    roster = read_roster(bytes, kMaxPlayers, &notices);
     for (ReadNotice& notice : notices) {
       if (notice.kind == NoticeKind::kNumberOutOfRange) {
         notice.detail = error_text(roster_out_of_range(file, notice.detail));
@@ -302,9 +298,8 @@ class Checker {
       add(file, 0, Severity::kError, error_text(report_unreadable(file)));
       return;
     }
-    std::istringstream in(bytes);
     ReadNotices notices;
-    notes = read_info_notes(in, kMaxNotes, &notices);
+    notes = read_info_notes(bytes, kMaxNotes, &notices);
     add_notices(file, notices);
     for (const InfoRecord& note : notes) {
       const bool on_roster =

@@ -1,5 +1,5 @@
-// What the POSIX and the Windows file code share: the stream side of an
-// input file, the temporary names, links and the leftovers of killed runs.
+// What the POSIX and the Windows file code share: reading a whole input
+// file, the temporary names, links and the leftovers of killed runs.
 #include "driver/files.h"
 
 #include <algorithm>
@@ -47,52 +47,38 @@ InputFile::~InputFile() { close(); }
 
 OpenResult InputFile::open(const std::string& name) {
   close();
-  failed_ = false;
-  ended_ = false;
   // A name with a NUL byte would be cut there and open another file.
   if (name.empty() || name.find('\0') != std::string::npos) {
     return OpenResult::kMissing;
   }
-  return open_regular(name, handle_);
+  return open_regular(name, handle_, size_);
 }
 
-InputFile::int_type InputFile::underflow() {
-  if (gptr() != nullptr && gptr() < egptr()) {
-    return traits_type::to_int_type(*gptr());
-  }
-  if (xsgetn(&one_, 1) != 1) return traits_type::eof();
-  setg(&one_, &one_, &one_ + 1);
-  return traits_type::to_int_type(one_);
-}
-
-std::streamsize InputFile::xsgetn(char* into, std::streamsize count) {
-  std::streamsize delivered = 0;
-  // A character that underflow() made available comes first.
-  if (gptr() != nullptr && gptr() < egptr() && count > 0) {
-    into[delivered++] = *gptr();
-    setg(nullptr, nullptr, nullptr);
-  }
-  while (delivered < count && !ended_) {
-    const std::int64_t got = read_some(
-        handle_, into + delivered, static_cast<std::size_t>(count - delivered));
+bool InputFile::read_all(std::string& bytes) const {
+  // Room for the whole file and one byte more, so that a single read takes
+  // it all and the next finds its end; a file that grew takes more reads.
+  constexpr std::uint64_t kFirstReadMost = std::uint64_t{1} << 30;
+  const auto wanted = static_cast<std::size_t>(std::min(size_, kFirstReadMost));
+  if (bytes.size() < wanted + 1) bytes.resize(wanted + 1);
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+    const std::int64_t got =
+        read_some(handle_, bytes.data() + filled, bytes.size() - filled);
     if (got <= 0) {
-      ended_ = true;
-      failed_ = got < 0;
-      break;
+      bytes.resize(filled);
+      return got == 0;
     }
-    delivered += static_cast<std::streamsize>(got);
+    filled += static_cast<std::size_t>(got);
   }
-  return delivered;
 }
 
 OpenResult read_whole_file(const std::string& name, std::string& bytes) {
   bytes.clear();
-  return read_file(name, [&bytes](std::istream& in) {
-    char chunk[8192];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-      bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
-    }
-  });
+  InputFile file;
+  const OpenResult opened = file.open(name);
+  if (opened != OpenResult::kOpened) return opened;
+  return file.read_all(bytes) ? OpenResult::kOpened : OpenResult::kUnreadable;
 }
 
 bool is_temporary_name(std::string_view name) {

@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <istream>
-#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,13 +29,11 @@ enum class OpenResult {
   kUnreadable,
 };
 
-// A regular file opened for reading, as a stream buffer without a buffer of
-// its own: every read goes to the system with the caller's size, so a
-// reader that takes chunks costs one system call a chunk.
-class InputFile : public std::streambuf {
+// A regular file opened for reading.
+class InputFile {
  public:
   InputFile() = default;
-  ~InputFile() override;
+  ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
@@ -45,20 +41,17 @@ class InputFile : public std::streambuf {
   // then keeps the file only if it is a regular file.
   OpenResult open(const std::string& name);
 
-  // Whether a read failed since the file opened; the input then ended at
-  // the failure.
-  bool failed() const { return failed_; }
-
- protected:
-  int_type underflow() override;
-  std::streamsize xsgetn(char* into, std::streamsize count) override;
+  // Reads the rest of the file into `bytes`, which it replaces; false when
+  // a read fails. A buffer kept from file to file is allocated once.
+  bool read_all(std::string& bytes) const;
 
  private:
   static constexpr std::intptr_t kClosed = -1;
 
-  // The platform's part of open(): a name without a NUL byte.
-  static OpenResult open_regular(const std::string& name,
-                                 std::intptr_t& handle);
+  // The platform's part of open(): a name without a NUL byte. `size` is
+  // the file's size when it opened.
+  static OpenResult open_regular(const std::string& name, std::intptr_t& handle,
+                                 std::uint64_t& size);
 
   // Reads at most `count` bytes of the file `handle`: the number read, 0 at
   // the end of the file, -1 when the read fails.
@@ -67,24 +60,11 @@ class InputFile : public std::streambuf {
   void close();
 
   std::intptr_t handle_ = kClosed;  // a descriptor, or a Windows HANDLE
-  bool failed_ = false;
-  bool ended_ = false;
-  char one_ = 0;  // the character that underflow() makes available
+  std::uint64_t size_ = 0;
 };
 
-// Opens `name`, hands its stream to `read` and tells how that went:
-// kOpened when the whole read succeeded.
-template <typename Read>
-OpenResult read_file(const std::string& name, Read&& read) {
-  InputFile file;
-  const OpenResult opened = file.open(name);
-  if (opened != OpenResult::kOpened) return opened;
-  std::istream in(&file);
-  read(in);
-  return file.failed() ? OpenResult::kUnreadable : OpenResult::kOpened;
-}
-
-// Reads the whole of `name` into `bytes`.
+// Reads the whole of `name` into `bytes`, with as few system calls as it
+// can: kOpened when the whole read succeeded.
 OpenResult read_whole_file(const std::string& name, std::string& bytes);
 
 // Tells whether a file name belongs to the league (a roster or a report).

@@ -60,7 +60,7 @@ extern "C" void on_interruption(int) {
 fs::path file_path(const std::string& name) { return fs::path(name); }
 
 OpenResult InputFile::open_regular(const std::string& name,
-                                   std::intptr_t& handle) {
+                                   std::intptr_t& handle, std::uint64_t& size) {
   const int descriptor =
       open_retrying(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0) {
@@ -77,6 +77,7 @@ OpenResult InputFile::open_regular(const std::string& name,
     return OpenResult::kMissing;
   }
   handle = descriptor;
+  size = static_cast<std::uint64_t>(status.st_size);
   return OpenResult::kOpened;
 }
 

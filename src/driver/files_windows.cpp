@@ -143,7 +143,7 @@ fs::path file_path(const std::string& name) {
 }
 
 OpenResult InputFile::open_regular(const std::string& name,
-                                   std::intptr_t& handle) {
+                                   std::intptr_t& handle, std::uint64_t& size) {
   const fs::path path = file_path(name);
   HANDLE file = INVALID_HANDLE_VALUE;
   const bool opened = retry_while_busy(
@@ -171,6 +171,10 @@ OpenResult InputFile::open_regular(const std::string& name,
     CloseHandle(file);
     return OpenResult::kMissing;
   }
+  LARGE_INTEGER file_size{};
+  size = GetFileSizeEx(file, &file_size) && file_size.QuadPart > 0
+             ? static_cast<std::uint64_t>(file_size.QuadPart)
+             : 0;
   handle = reinterpret_cast<std::intptr_t>(file);
   return OpenResult::kOpened;
 }

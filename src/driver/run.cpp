@@ -24,22 +24,20 @@ namespace {
 using StopMessage = std::string;
 
 StopMessage load_team_list(std::vector<TeamEntry>& teams) {
-  const OpenResult read = read_file(kTeamListFile, [&teams](std::istream& in) {
-    teams = read_team_list(in);
-  });
-  if (read != OpenResult::kOpened) {
+  std::string bytes;
+  if (read_whole_file(kTeamListFile, bytes) != OpenResult::kOpened) {
     return team_list_missing();
   }
+  teams = read_team_list(bytes);
   return {};
 }
 
 StopMessage load_value_settings(ValueSettings& settings) {
-  SettingsRead settings_read;
-  const OpenResult read =
-      read_file(kSettingsFile, [&settings_read](std::istream& in) {
-        settings_read = read_value_settings(in);
-      });
-  if (read != OpenResult::kOpened) return settings_missing();
+  std::string bytes;
+  if (read_whole_file(kSettingsFile, bytes) != OpenResult::kOpened) {
+    return settings_missing();
+  }
+  SettingsRead settings_read = read_value_settings(bytes);
   if (!settings_read.ok()) {
     return settings_out_of_range(settings_read.out_of_range_line);
   }
@@ -47,16 +45,13 @@ StopMessage load_value_settings(ValueSettings& settings) {
   return {};
 }
 
-StopMessage load_roster(const TeamEntry& team,
+// `bytes` is a buffer kept from team to team.
+StopMessage load_roster(const TeamEntry& team, std::string& bytes,
                         std::vector<PlayerRecord>& players) {
-  RosterRead roster_read;
-  const OpenResult read =
-      read_file(team.roster_file, [&roster_read](std::istream& in) {
-        roster_read = read_roster(in, kMaxPlayers);
-      });
-  if (read != OpenResult::kOpened) {
+  if (read_whole_file(team.roster_file, bytes) != OpenResult::kOpened) {
     return roster_missing(team.roster_file);
   }
+  RosterRead roster_read = read_roster(bytes, kMaxPlayers);
   if (!roster_read.ok()) {
     return roster_out_of_range(team.roster_file,
                                roster_read.out_of_range_token);
@@ -67,17 +62,21 @@ StopMessage load_roster(const TeamEntry& team,
 
 // The notes of the team's previous report; none when there is no such
 // file. A report that is there but cannot be read stops the run, since
-// replacing it would lose every note typed into it.
-StopMessage load_previous_notes(const TeamEntry& team,
+// replacing it would lose every note typed into it. `bytes` is a buffer
+// kept from team to team.
+StopMessage load_previous_notes(const TeamEntry& team, std::string& bytes,
                                 std::vector<InfoRecord>& notes) {
   notes.clear();
-  const OpenResult read = read_file(team.info_file, [&notes](std::istream& in) {
-    notes = read_info_notes(in, kMaxNotes);
-  });
-  if (read == OpenResult::kUnreadable) {
-    return report_unreadable(team.info_file);
+  switch (read_whole_file(team.info_file, bytes)) {
+    case OpenResult::kOpened:
+      notes = read_info_notes(bytes, kMaxNotes);
+      return {};
+    case OpenResult::kMissing:
+      return {};
+    case OpenResult::kUnreadable:
+      break;
   }
-  return {};
+  return report_unreadable(team.info_file);
 }
 
 // Values every player of the team, in roster order. A player whose row is
@@ -134,7 +133,8 @@ class TeamReporter {
 
   StopMessage stage_info_report(const TeamEntry& team,
                                 const std::vector<PlayerRecord>& players) {
-    if (StopMessage stop = load_previous_notes(team, notes_); !stop.empty()) {
+    if (StopMessage stop = load_previous_notes(team, report_bytes_, notes_);
+        !stop.empty()) {
       return stop;
     }
     if (StopMessage stop = value_team(players, settings_, valuations_);
@@ -151,6 +151,7 @@ class TeamReporter {
  private:
   const ValueSettings& settings_;
   FileReplacer& replacer_;
+  std::string report_bytes_;  // the previous report's
   std::vector<InfoRecord> notes_;
   std::vector<PlayerValuation> valuations_;
   std::string report_;
@@ -203,12 +204,13 @@ StopMessage report_teams(const std::vector<TeamEntry>& teams,
                          FileReplacer& replacer) {
   TeamReporter reporter(settings, replacer);
   ReportBatch batch(replacer);
+  std::string roster_bytes;
   std::vector<PlayerRecord> players;
   for (const TeamEntry& team : teams) {
     if (batch.is_read_by(team)) {
       if (StopMessage stop = batch.commit(); !stop.empty()) return stop;
     }
-    StopMessage stop = load_roster(team, players);
+    StopMessage stop = load_roster(team, roster_bytes, players);
     if (stop.empty()) stop = reporter.stage_info_report(team, players);
     if (!stop.empty()) {
       StopMessage earlier = batch.commit();

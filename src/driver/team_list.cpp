@@ -6,7 +6,7 @@
 
 namespace league {
 
-std::vector<TeamEntry> read_team_list(std::istream& in,
+std::vector<TeamEntry> read_team_list(std::string_view in,
                                       std::vector<std::size_t>* lines,
                                       ReadNotices* notices) {
   std::vector<TeamEntry> teams;

@@ -2,7 +2,6 @@
 #ifndef LEAGUE_DRIVER_TEAM_LIST_H_
 #define LEAGUE_DRIVER_TEAM_LIST_H_
 
-#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +22,7 @@ struct TeamEntry {
 // Reads every name of the team list, in order. Any white space separates
 // names, and a name of any length is kept whole. With `lines`, it gives the
 // line (from 1) of each name; with `notices`, what it passed over.
-std::vector<TeamEntry> read_team_list(std::istream& in,
+std::vector<TeamEntry> read_team_list(std::string_view in,
                                       std::vector<std::size_t>* lines = nullptr,
                                       ReadNotices* notices = nullptr);
 

@@ -147,12 +147,12 @@ void notice_header(std::string_view header,
 
 }  // namespace
 
-RosterRead read_roster(std::istream& roster, int capacity,
+RosterRead read_roster(std::string_view roster, int capacity,
                        ReadNotices* notices) {
   RosterRead result;
   result.players.reserve(static_cast<std::size_t>(std::max(capacity, 0)));
   TextReader reader(roster, notices);
-  std::string line;
+  std::string_view line;
   std::vector<std::string_view> tokens;
 
   reader.read_line(line);

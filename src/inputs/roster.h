@@ -3,8 +3,8 @@
 #define LEAGUE_INPUTS_ROSTER_H_
 
 #include <cstdint>
-#include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "textfile/read_notice.h"
@@ -65,13 +65,13 @@ struct RosterRead {
   bool ok() const { return out_of_range_token.empty(); }
 };
 
-// Reads a roster from its start: a header line naming the columns, a
-// discarded second line, then one player per line of at least 19 tokens,
-// up to `capacity` players. Every player starts from a blank record, so
-// nothing carries over from another roster. With `notices`, it also
-// records what it passed over, and reads on past the capacity to count
-// the player lines it leaves.
-RosterRead read_roster(std::istream& roster, int capacity,
+// Reads a roster from the bytes of its file: a header line naming the columns,
+// a discarded second line, then one player per line of at least 19 tokens, up
+// to `capacity` players. Every player starts from a blank record, so nothing
+// carries over from another roster. With `notices`, it also records what it
+// passed over, and reads on past the capacity to count the player lines it
+// leaves.
+RosterRead read_roster(std::string_view roster, int capacity,
                        ReadNotices* notices = nullptr);
 
 }  // namespace league

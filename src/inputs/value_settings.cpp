@@ -116,9 +116,9 @@ bool has_row_for(const ValueSettings& settings, std::int32_t main_skill) {
 
 }  // namespace
 
-SettingsRead read_value_settings(std::istream& in, ReadNotices* notices) {
+SettingsRead read_value_settings(std::string_view in, ReadNotices* notices) {
   TextReader reader(in, notices);
-  std::string line;
+  std::string_view line;
   Keys keys;
 
   reader.read_line(line);

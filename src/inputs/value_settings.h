@@ -4,8 +4,8 @@
 
 #include <array>
 #include <cstdint>
-#include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "textfile/read_notice.h"
@@ -54,7 +54,7 @@ struct SettingsRead {
 // lines ended early by a line "VALUES", two more header lines, then the
 // value table. With `notices`, it also records what it passed over, and
 // reads on past the 50th row to count the rows it leaves.
-SettingsRead read_value_settings(std::istream& in,
+SettingsRead read_value_settings(std::string_view in,
                                  ReadNotices* notices = nullptr);
 
 }  // namespace league

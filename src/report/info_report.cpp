@@ -131,7 +131,7 @@ void notice_note_line(std::string_view line, TextReader& reader) {
   }
 }
 
-void skip_header_line(TextReader& reader, std::string& line) {
+void skip_header_line(TextReader& reader, std::string_view& line) {
   reader.read_line(line);
   if (!reader.takes_notices()) return;
   std::vector<std::string_view> tokens;
@@ -144,12 +144,12 @@ void skip_header_line(TextReader& reader, std::string& line) {
 
 }  // namespace
 
-std::vector<InfoRecord> read_info_notes(std::istream& report, int capacity,
+std::vector<InfoRecord> read_info_notes(std::string_view report, int capacity,
                                         ReadNotices* notices) {
   std::vector<InfoRecord> notes;
   notes.reserve(static_cast<std::size_t>(std::max(capacity, 0)));
   TextReader reader(report, notices);
-  std::string line;
+  std::string_view line;
   skip_header_line(reader, line);
   skip_header_line(reader, line);  // the rule
   std::vector<std::string_view> tokens;

@@ -4,8 +4,8 @@
 #ifndef LEAGUE_REPORT_INFO_REPORT_H_
 #define LEAGUE_REPORT_INFO_REPORT_H_
 
-#include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "inputs/roster.h"
@@ -37,7 +37,7 @@ struct InfoRecord {
 // takes every line of at least eleven tokens, up to `capacity` of them.
 // With `notices`, it also records the notes it drops, and reads on past
 // the capacity to count the note lines it leaves.
-std::vector<InfoRecord> read_info_notes(std::istream& report, int capacity,
+std::vector<InfoRecord> read_info_notes(std::string_view report, int capacity,
                                         ReadNotices* notices = nullptr);
 
 // The whole report, CR LF line ends included. `valuations` holds one entry

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <limits>
 
 namespace league {
@@ -50,62 +49,37 @@ IntScan scan_signed_digits(std::string_view text, std::size_t pos) {
 
 }  // namespace
 
-TextReader::TextReader(std::istream& in, ReadNotices* notices)
-    : in_(in), source_(in.rdbuf()), notices_(notices) {
-  if (source_ == nullptr) ended_ = true;
-}
-
-TextReader::~TextReader() {
-  if (source_ != nullptr && next_ < end_) {
-    source_->pubseekoff(-static_cast<std::streamoff>(end_ - next_),
-                        std::ios::cur, std::ios::in);
+TextReader::TextReader(std::string_view bytes, ReadNotices* notices)
+    : bytes_(bytes), notices_(notices) {
+  // Notepad may save a file with a UTF-8 byte-order mark in front.
+  if (bytes_.starts_with(kByteOrderMark)) {
+    next_ = kByteOrderMark.size();
+    notice(1, NoticeKind::kByteOrderMark);
+  }
+  const std::size_t end_byte = bytes_.find(static_cast<char>(kEndOfInputByte));
+  if (end_byte != std::string_view::npos) {
+    // Noticed only when something follows it.
+    end_byte_noticed_ = end_byte + 1 == bytes_.size();
+    cut_at_end_byte_ = true;
+    bytes_ = bytes_.substr(0, end_byte);
   }
 }
 
-bool TextReader::fill() {
-  while (next_ == end_) {
-    if (ended_) return false;
-    read_chunk();
-  }
-  return true;
-}
-
-void TextReader::read_chunk() {
-  next_ = 0;
-  end_ = 0;
-  try {
-    end_ = static_cast<std::size_t>(source_->sgetn(
-        chunk_.data(), static_cast<std::streamsize>(chunk_.size())));
-  } catch (const std::exception&) {
-    // A file buffer throws when the system fails a read (a folder, a
-    // failing disk).
-    in_.setstate(std::ios::badbit);
-  }
-  if (end_ == 0) {
-    ended_ = true;
-    return;
-  }
-  if (at_start_) {
-    at_start_ = false;
-    // Notepad may save a file with a UTF-8 byte-order mark in front.
-    if (std::string_view(chunk_.data(), end_).starts_with(kByteOrderMark)) {
-      next_ = kByteOrderMark.size();
-      notice(1, NoticeKind::kByteOrderMark);
-    }
+void TextReader::reach_end() {
+  if (cut_at_end_byte_ && !end_byte_noticed_) {
+    end_byte_noticed_ = true;
+    notice(next_line_number(), NoticeKind::kEndOfInputByte);
   }
 }
 
 int TextReader::get() {
-  if (ended_ || !fill()) return kEnd;
-  const int byte = static_cast<unsigned char>(chunk_[next_++]);
-  if (byte == kEndOfInputByte) {
-    if (takes_notices() && (next_ < end_ || (read_chunk(), end_ > 0))) {
-      notice(next_line_number(), NoticeKind::kEndOfInputByte);
-    }
-    ended_ = true;
+  if (next_ >= bytes_.size()) {
+    reach_end();
     return kEnd;
   }
-  if (byte == kCarriageReturn && fill() && chunk_[next_] == '\n') {
+  const int byte = static_cast<unsigned char>(bytes_[next_++]);
+  if (byte == kCarriageReturn && next_ < bytes_.size() &&
+      bytes_[next_] == '\n') {
     ++next_;
   } else if (byte != kLineFeed) {
     return byte;
@@ -114,37 +88,39 @@ int TextReader::get() {
   return kLineFeed;
 }
 
-bool TextReader::read_line(std::string& line) {
-  line.clear();
+bool TextReader::read_line(std::string_view& line) {
+  line = {};
   piece_line_ = next_line_number();
-  while (line.size() < kLinePieceMax && !ended_ && fill()) {
-    // Ordinary bytes go in one run; the others take the rules of get().
-    const std::size_t stop =
-        std::min(end_, next_ + (kLinePieceMax - line.size()));
-    std::size_t run_end = stop;
-    for (char special : {'\n', '\r', static_cast<char>(kEndOfInputByte)}) {
-      const void* found =
-          std::memchr(chunk_.data() + next_, special, run_end - next_);
-      if (found != nullptr) {
-        run_end = static_cast<std::size_t>(static_cast<const char*>(found) -
-                                           chunk_.data());
-      }
-    }
-    line.append(chunk_.data() + next_, run_end - next_);
-    next_ = run_end;
-    if (run_end == stop) continue;
-    const int c = get();
-    if (c == kEnd) break;
-    line.push_back(static_cast<char>(c));
-    if (c == kLineFeed) break;
+  if (next_ >= bytes_.size()) {
+    reach_end();
+    return false;
   }
-  // A full piece without its line end, and more of the line to come.
-  if (line.size() == kLinePieceMax && line.back() != '\n' && !ended_ &&
-      fill() && long_line_ != piece_line_) {
+  const char* const start = bytes_.data() + next_;
+  const std::size_t rest = bytes_.size() - next_;
+  const std::size_t window = std::min(rest, kLinePieceMax);
+  const void* line_feed = std::memchr(start, '\n', window);
+  std::size_t length = window;
+  if (line_feed != nullptr) {
+    length =
+        static_cast<std::size_t>(static_cast<const char*>(line_feed) - start) +
+        1;
+  } else if (window == kLinePieceMax && rest > window &&
+             start[window - 1] == '\r' && start[window] == '\n') {
+    length = window + 1;  // the CR LF is one character, the 254th
+  }
+  next_ += length;
+  line = std::string_view(start, length);
+  if (line.back() == '\n') {
+    ++line_ends_;
+  } else if (length < kLinePieceMax) {
+    reach_end();  // the piece ends where the input does
+  } else if ((next_ < bytes_.size() || cut_at_end_byte_) &&
+             long_line_ != piece_line_) {
+    // A full piece without its line end, and more of the line to come.
     long_line_ = piece_line_;
     notice(piece_line_, NoticeKind::kLongLine);
   }
-  return !line.empty();
+  return true;
 }
 
 void TextReader::notice(std::size_t line, NoticeKind kind, std::string detail) {
@@ -172,7 +148,11 @@ bool has_tokens(std::string_view text, std::size_t count) {
 }
 
 std::string_view without_line_end(std::string_view line) {
-  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (line.ends_with("\r\n")) {
+    line.remove_suffix(2);
+  } else if (line.ends_with('\n')) {
+    line.remove_suffix(1);
+  }
   return line;
 }
 

@@ -14,7 +14,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,28 +28,24 @@ inline constexpr std::size_t kLinePieceMax = 254;
 // What every writer puts at the end of a line.
 inline constexpr std::string_view kLineEnd = "\r\n";
 
-// Reads a binary stream by the text-file rules above. It takes the stream
-// in chunks and, when it goes, seeks the stream back to just after the last
-// character it delivered, so what it did not read stays unread. A read
-// error ends the input and sets the stream's badbit.
+// Reads a file's bytes by the text-file rules above. The pieces it
+// delivers are views into those bytes, which must outlive them.
 class TextReader {
  public:
   static constexpr int kEnd = -1;
 
   // With `notices`, the reader records there a byte-order mark, a byte 26
   // before the end of the input and each line read in pieces.
-  explicit TextReader(std::istream& in, ReadNotices* notices = nullptr);
-  ~TextReader();
-  TextReader(const TextReader&) = delete;
-  TextReader& operator=(const TextReader&) = delete;
+  explicit TextReader(std::string_view bytes, ReadNotices* notices = nullptr);
 
   // The next character after the line-end translation, as an unsigned byte
   // value, or kEnd once the input has ended.
   int get();
 
-  // Reads the next line piece into `line`, keeping its line end ('\n').
-  // Returns false, with `line` empty, at the end of the input.
-  bool read_line(std::string& line);
+  // Takes the next line piece. It keeps the line end that stops it as the
+  // file has it, LF or CR LF; a CR LF counts as one character toward the
+  // 254. Returns false, with `line` empty, at the end of the input.
+  bool read_line(std::string_view& line);
 
   // The line, counted from 1, on which the last piece read starts, or on
   // which the next character from get() stands.
@@ -62,17 +57,13 @@ class TextReader {
   bool takes_notices() const { return notices_ != nullptr; }
 
  private:
-  // Makes at least one byte available; false at the end of the stream.
-  bool fill();
-  void read_chunk();
+  // Called when a read goes past the last byte.
+  void reach_end();
 
-  std::istream& in_;
-  std::streambuf* source_;
-  std::array<char, 8192> chunk_;
-  std::size_t next_ = 0;  // the next byte of chunk_ to deliver
-  std::size_t end_ = 0;   // one past the last byte read into chunk_
-  bool ended_ = false;
-  bool at_start_ = true;
+  std::string_view bytes_;  // up to a byte 26, if there is one
+  std::size_t next_ = 0;    // the next byte to deliver
+  bool cut_at_end_byte_ = false;
+  bool end_byte_noticed_ = false;
   ReadNotices* notices_;
   std::size_t line_ends_ = 0;   // line feeds delivered so far
   std::size_t piece_line_ = 0;  // where the last piece starts
@@ -106,7 +97,7 @@ void split_tokens(std::string_view text, std::size_t max_tokens,
 template <typename Counts>
 void notice_lines_past_limit(TextReader& reader, NoticeKind kind,
                              Counts counts) {
-  std::string line;
+  std::string_view line;
   std::size_t first_line = 0;
   std::size_t count = 0;
   while (reader.read_line(line)) {
@@ -119,7 +110,7 @@ void notice_lines_past_limit(TextReader& reader, NoticeKind kind,
 // Whether `text` holds at least `count` tokens.
 bool has_tokens(std::string_view text, std::size_t count);
 
-// Removes one trailing line end ('\n'), if there is one.
+// Removes one trailing line end (LF or CR LF), if there is one.
 std::string_view without_line_end(std::string_view line);
 
 enum class IntStatus {

@@ -36,15 +36,7 @@ struct WholeRead {
 
 WholeRead read_whole(const fs::path& name) {
   WholeRead read{OpenResult::kMissing, {}};
-  read.result = read_file(name.string(), [&read](std::istream& in) {
-    char chunk[3];
-    // Small chunks and single characters both go through the buffer.
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-      read.bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
-      const int c = in.get();
-      if (c != std::char_traits<char>::eof()) read.bytes.push_back(char(c));
-    }
-  });
+  read.result = read_whole_file(name.string(), read.bytes);
   return read;
 }
 
@@ -72,6 +64,31 @@ TEST(InputFileTest, OpensOnlyRegularFiles) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_EQ(file.open(fifo.string()), OpenResult::kMissing);  // no wait
 #endif
+}
+
+// One buffer serves file after file, each read whole however its size
+// compares with the buffer's or changes after it opened.
+TEST(InputFileTest, ReadsEachFileWholeIntoAReusedBuffer) {
+  LeagueDir dir;
+  const std::string large(100000, 'x');
+  dir.write("large", large);
+  dir.write("small", "ab");
+  dir.write("empty", "");
+  std::string buffer;
+  for (const auto& [name, bytes] :
+       std::vector<std::pair<std::string, std::string>>{{"large", large},
+                                                        {"small", "ab"},
+                                                        {"empty", ""},
+                                                        {"large", large}}) {
+    EXPECT_EQ(read_whole_file((dir.path() / name).string(), buffer),
+              OpenResult::kOpened);
+    EXPECT_EQ(buffer, bytes) << name;
+  }
+  InputFile growing;
+  ASSERT_EQ(growing.open((dir.path() / "small").string()), OpenResult::kOpened);
+  dir.write("small", "ab" + large);
+  ASSERT_TRUE(growing.read_all(buffer));
+  EXPECT_EQ(buffer, "ab" + large);
 }
 
 #ifdef _WIN32

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,9 +9,8 @@ namespace league {
 namespace {
 
 std::vector<std::string> roster_names(const std::string& bytes) {
-  std::istringstream in(bytes);
   std::vector<std::string> names;
-  for (const TeamEntry& team : read_team_list(in)) {
+  for (const TeamEntry& team : read_team_list(bytes)) {
     EXPECT_EQ(team.info_file, "INFO_" + team.roster_file);
     names.push_back(team.roster_file);
   }
@@ -37,8 +35,7 @@ TEST(TeamListTest, EmptyListsAndRepeatedNames) {
 }
 
 TEST(TeamListTest, KeepsNamesOfAnyLengthWhole) {
-  std::istringstream in("abcdefgh");
-  const std::vector<TeamEntry> teams = read_team_list(in);
+  const std::vector<TeamEntry> teams = read_team_list("abcdefgh");
   ASSERT_EQ(teams.size(), 1u);
   EXPECT_EQ(teams[0].info_file, "INFO_abcdefgh");
   const std::string long_name(300, 'z');

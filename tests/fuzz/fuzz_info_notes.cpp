@@ -3,7 +3,6 @@
 // player's notes run together.
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,9 +13,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  std::istringstream in(bytes);
   const std::vector<league::InfoRecord> notes =
-      league::read_info_notes(in, league::kMaxNotes);
+      league::read_info_notes(bytes, league::kMaxNotes);
   FUZZ_CHECK(static_cast<int>(notes.size()) <= league::kMaxNotes);
 
   std::vector<league::PlayerRecord> players;
@@ -45,15 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   // Lines longer than one read piece are read back in pieces; only shorter
   // ones make the round trip.
-  std::istringstream lines(report);
-  league::TextReader reader(lines);
-  std::string line;
+  league::TextReader reader(report);
+  std::string_view line;
   bool all_short = true;
   while (reader.read_line(line)) all_short &= line.back() == '\n';
   if (!all_short) return 0;
-  std::istringstream back(report);
   const std::vector<league::InfoRecord> read_back =
-      league::read_info_notes(back, league::kMaxNotes);
+      league::read_info_notes(report, league::kMaxNotes);
   FUZZ_CHECK(read_back.size() == players.size());
   for (std::size_t i = 0; i < read_back.size(); ++i) {
     FUZZ_CHECK(read_back[i].name == players[i].name);

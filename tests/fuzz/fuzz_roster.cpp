@@ -2,7 +2,6 @@
 // players on a second read, and the line rules kept by every record.
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 #include <string>
 
 #include "fuzz_check.h"
@@ -13,16 +12,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   for (int capacity : {league::kMaxPlayers, 3}) {
-    std::istringstream first(bytes);
-    const league::RosterRead read = league::read_roster(first, capacity);
+    const league::RosterRead read = league::read_roster(bytes, capacity);
     FUZZ_CHECK(static_cast<int>(read.players.size()) <= capacity);
     FUZZ_CHECK(read.ok() || !read.out_of_range_token.empty());
     for (const league::PlayerRecord& player : read.players) {
       for (char c : player.name) FUZZ_CHECK(!league::is_white_space(c));
       FUZZ_CHECK(player.name.size() < league::kLinePieceMax);
     }
-    std::istringstream second(bytes);
-    FUZZ_CHECK(league::read_roster(second, capacity).players == read.players);
+    FUZZ_CHECK(league::read_roster(bytes, capacity).players == read.players);
   }
   return 0;
 }

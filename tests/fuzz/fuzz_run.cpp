@@ -10,7 +10,6 @@
 #include <iterator>
 #include <map>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -85,8 +84,7 @@ FileMap files_in(const fs::path& folder) {
 }
 
 std::size_t players_of(const std::string& roster) {
-  std::istringstream in(roster);
-  return league::read_roster(in, league::kMaxPlayers).players.size();
+  return league::read_roster(roster, league::kMaxPlayers).players.size();
 }
 
 // The header, the rule and whole lines; one line per player of `roster`

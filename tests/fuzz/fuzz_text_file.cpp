@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz_check.h"
@@ -60,13 +60,18 @@ void check_int_scan(std::string_view token) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  std::istringstream in(bytes);
-  league::TextReader reader(in);
-  std::string line;
+  league::TextReader reader(bytes);
+  std::string_view piece;
   std::string joined;
   std::vector<std::string_view> tokens;
   bool had_last_piece = false;
-  while (reader.read_line(line)) {
+  while (reader.read_line(piece)) {
+    // A piece keeps its line end as the file has it; CR LF counts as one
+    // character.
+    const std::string line =
+        piece.ends_with("\r\n")
+            ? std::string(piece.substr(0, piece.size() - 2)) + "\n"
+            : std::string(piece);
     // Only the input's last piece stops short without a line end.
     FUZZ_CHECK(!had_last_piece);
     FUZZ_CHECK(!line.empty() && line.size() <= league::kLinePieceMax);

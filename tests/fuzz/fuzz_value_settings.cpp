@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 #include <string>
 
 #include "fuzz_check.h"
@@ -12,8 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  std::istringstream in(bytes);
-  const league::SettingsRead read = league::read_value_settings(in);
+  const league::SettingsRead read = league::read_value_settings(bytes);
   const league::ValueSettings& settings = read.settings;
   FUZZ_CHECK(settings.row_count() <= league::kMaxValueRows);
   if (!read.ok()) {

@@ -26,8 +26,7 @@ constexpr std::int32_t kNoAbility = -999;  // KAb, TAb, PAb, SAb, Abl
 constexpr std::int32_t kNoCount = -1;      // Sub, Min, Mom, Con, ...
 
 RosterRead read_text(const std::string& bytes, int capacity = kMaxPlayers) {
-  std::istringstream in(bytes);
-  return read_roster(in, capacity);
+  return read_roster(bytes, capacity);
 }
 
 std::string player_line(int number, std::size_t tokens = 19) {
@@ -126,16 +125,14 @@ TEST(RosterTest, LinesOfFewerThan19TokensTakeNoPlayerNumber) {
   EXPECT_EQ(read.players[1].name, "Player_3");
 }
 
-TEST(RosterTest, StopsAtTheCapacityAndLeavesTheRestUnread) {
+TEST(RosterTest, StopsAtTheCapacity) {
   std::string bytes = kHeader + kDashes;
   for (int i = 1; i <= 50; ++i) bytes += player_line(i);
   std::string rest;
   for (int i = 51; i <= 60; ++i) rest += player_line(i);
-  std::istringstream in(bytes + rest);
-  const RosterRead read = read_roster(in, kMaxPlayers);
+  const RosterRead read = read_roster(bytes + rest, kMaxPlayers);
   ASSERT_EQ(read.players.size(), 50u);
   EXPECT_EQ(read.players.back().name, "Player_50");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), rest);
 }
 
 TEST(RosterTest, ColumnOrderDoesNotMatter) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,8 +17,7 @@ std::string join(const Lines& lines) {
 }
 
 SettingsRead read_lines(const Lines& lines) {
-  std::istringstream in(join(lines));
-  return read_value_settings(in);
+  return read_value_settings(join(lines));
 }
 
 // The 21 keys, each set to a value that tells it apart.
@@ -153,7 +150,7 @@ TEST(ValueSettingsTest, StoresRowsOfSixIntegersOnly) {
   EXPECT_EQ(read.settings.rows, expected);
 }
 
-TEST(ValueSettingsTest, StopsAfter50RowsAndLeavesTheRestUnread) {
+TEST(ValueSettingsTest, StopsAfter50Rows) {
   Lines file = concat({kHeader, {"VALUES"}, kTableHeader});
   for (int skill = 1; skill <= 50; ++skill) {
     file.push_back(std::to_string(skill) + " 1 2 3 4 5");
@@ -163,11 +160,9 @@ TEST(ValueSettingsTest, StopsAfter50RowsAndLeavesTheRestUnread) {
   for (int skill = 51; skill <= 60; ++skill) {
     rest += std::to_string(skill) + " 1 2 3 4 5\r\n";
   }
-  std::istringstream in(join(file) + rest);
-  const SettingsRead read = read_value_settings(in);
+  const SettingsRead read = read_value_settings(join(file) + rest);
   ASSERT_EQ(read.settings.row_count(), 50);
   EXPECT_EQ(read.settings.rows.back().main_skill, 50);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "\r\n" + rest);
 }
 
 TEST(ValueSettingsTest, ALongHeaderLineCountsAsTwoLines) {

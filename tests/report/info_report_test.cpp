@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,8 +14,7 @@ const std::string kRule = std::string(69, '-') + "\r\n";
 
 std::vector<InfoRecord> notes_of(const std::string& report,
                                  int capacity = kMaxNotes) {
-  std::istringstream in(report);
-  return read_info_notes(in, capacity);
+  return read_info_notes(report, capacity);
 }
 
 std::string note_line(const std::string& name, const std::string& note) {
@@ -168,17 +165,16 @@ TEST(InfoNotesTest, SkipsTheFirstTwoLinesWhateverTheyHold) {
   }
 }
 
-TEST(InfoNotesTest, ReadsAtMostTheCapacityAndLeavesTheRest) {
+TEST(InfoNotesTest, ReadsAtMostTheCapacity) {
   std::string previous = kHeader + kRule;
   for (int i = 1; i <= 50; ++i) {
     previous += note_line("P" + std::to_string(i), "n" + std::to_string(i));
   }
   const std::string rest = note_line("P51", "late");
-  std::istringstream in(previous + rest);
-  const std::vector<InfoRecord> notes = read_info_notes(in, kMaxNotes);
+  const std::vector<InfoRecord> notes =
+      read_info_notes(previous + rest, kMaxNotes);
   ASSERT_EQ(notes.size(), 50u);
   EXPECT_EQ(notes.back().information, "n50");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), rest);
 }
 
 TEST(InfoNotesTest, KeepsLongTokensWhole) {

@@ -2,19 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace league {
 namespace {
 
 std::vector<std::string> read_all_lines(const std::string& bytes) {
-  std::istringstream in(bytes);
-  TextReader reader(in);
+  TextReader reader(bytes);
   std::vector<std::string> lines;
-  std::string line;
-  while (reader.read_line(line)) lines.push_back(line);
+  std::string_view line;
+  while (reader.read_line(line)) lines.emplace_back(line);
   EXPECT_FALSE(reader.read_line(line)) << "the end of input stays the end";
   EXPECT_TRUE(line.empty());
   return lines;
@@ -30,10 +30,10 @@ TEST(TextReaderTest, AppliesTheLineEndRules) {
   const Case cases[] = {
       {"", {}},
       {"a\nb\n", {"a\n", "b\n"}},
-      {"a\r\nb\r\n", {"a\n", "b\n"}},
+      {"a\r\nb\r\n", {"a\r\n", "b\r\n"}},  // a piece keeps its line end
       {"last line without end", {"last line without end"}},
-      {"a\rb\r\n", {"a\rb\n"}},            // a lone CR is an ordinary byte
-      {"a\r\r\n", {"a\r\n"}},              // only the CR before LF goes
+      {"a\rb\r\n", {"a\rb\r\n"}},  // a lone CR is an ordinary byte
+      {"a\r\r\n", {"a\r\r\n"}},
       {"ends in CR\r", {"ends in CR\r"}},  // nothing follows it
       {"\n\n", {"\n", "\n"}},
       {"a\nb\x1a"
@@ -51,24 +51,38 @@ TEST(TextReaderTest, AppliesTheLineEndRules) {
   }
 }
 
+TEST(WithoutLineEndTest, RemovesOneLfOrCrLf) {
+  for (const auto& [piece, text] :
+       std::vector<std::pair<std::string_view, std::string_view>>{
+           {"a\n", "a"},
+           {"a\r\n", "a"},
+           {"a\r\r\n", "a\r"},  // only the CR before LF goes
+           {"a\r", "a\r"},
+           {"a\n\n", "a\n"},
+           {"", ""}}) {
+    EXPECT_EQ(without_line_end(piece), text) << piece;
+  }
+}
+
 TEST(TextReaderTest, CutsLongLinesIntoPiecesOf254Characters) {
   const std::string a253(253, 'a');
   const std::string a254(254, 'a');
   // 253 characters and the line end fit one read.
   EXPECT_EQ(read_all_lines(a253 + "\n" + "x\n"), (Lines{a253 + "\n", "x\n"}));
-  // CR LF counts as one character after translation.
-  EXPECT_EQ(read_all_lines(a253 + "\r\n"), (Lines{a253 + "\n"}));
+  // CR LF counts as one character.
+  EXPECT_EQ(read_all_lines(a253 + "\r\n"), (Lines{a253 + "\r\n"}));
+  EXPECT_EQ(read_all_lines(a253 + "\r\r\n"), (Lines{a253 + "\r", "\r\n"}));
   // 254 characters leave the line end to a piece of its own.
   EXPECT_EQ(read_all_lines(a254 + "\n"), (Lines{a254, "\n"}));
+  EXPECT_EQ(read_all_lines(a254 + "\r\n"), (Lines{a254, "\r\n"}));
   EXPECT_EQ(read_all_lines(std::string(600, 'b') + "\n"),
             (Lines{std::string(254, 'b'), std::string(254, 'b'),
                    std::string(92, 'b') + "\n"}));
 }
 
-// The reader takes its input in chunks of 8 KiB: a CR LF split between
-// two chunks is still one line end, and a byte 26 that opens a chunk still
-// ends the input.
-TEST(TextReaderTest, LineEndsAndByte26AtChunkEdges) {
+// A file of several KiB: a CR LF that ends its 8 KiB is one line end like
+// any other, and a byte 26 at its 16 KiB still ends the input.
+TEST(TextReaderTest, LineEndsAndByte26DeepInALongFile) {
   constexpr std::size_t kChunk = 8192;
   const std::string line(99, 'a');  // 101 bytes with CR LF
   std::string text;
@@ -85,15 +99,14 @@ TEST(TextReaderTest, LineEndsAndByte26AtChunkEdges) {
 
   const Lines lines = read_all_lines(text);
   ASSERT_EQ(lines.size(), lines_before_edge + (kChunk - 2) / 101 + 1);
-  EXPECT_EQ(lines[lines_before_edge - 1].back(), '\n');
-  EXPECT_EQ(lines[lines_before_edge - 1].find('\r'), std::string::npos);
-  EXPECT_EQ(lines[lines_before_edge], line + "\n");
+  EXPECT_EQ(lines[lines_before_edge - 1].find('\r'),
+            lines[lines_before_edge - 1].size() - 2);
+  EXPECT_EQ(lines[lines_before_edge], line + "\r\n");
   EXPECT_EQ(lines.back().find_first_not_of('c'), std::string::npos);
 }
 
 TEST(TextReaderTest, GetDeliversUnsignedBytes) {
-  std::istringstream in("\xff\r\n");
-  TextReader reader(in);
+  TextReader reader("\xff\r\n");
   EXPECT_EQ(reader.get(), 0xff);
   EXPECT_EQ(reader.get(), '\n');
   EXPECT_EQ(reader.get(), TextReader::kEnd);
