@@ -41,6 +41,10 @@ std::string_view folder_prefix(std::string_view name) {
 
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+constexpr char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 }  // namespace
 
 InputFile::~InputFile() { close(); }
@@ -101,12 +105,10 @@ std::string temporary_name(std::uint64_t number) {
 }
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
-  constexpr auto lower = [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  };
   return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [lower](char x, char y) { return lower(x) == lower(y); });
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return ascii_lower(x) == ascii_lower(y);
+         });
 }
 
 bool same_file_name(std::string_view a, std::string_view b) {
@@ -114,6 +116,18 @@ bool same_file_name(std::string_view a, std::string_view b) {
   return same_ignoring_case(a, b);
 #else
   return a == b;
+#endif
+}
+
+bool file_name_less(std::string_view a, std::string_view b) {
+#ifdef _WIN32
+  return std::lexicographical_compare(
+      a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(ascii_lower(x)) <
+               static_cast<unsigned char>(ascii_lower(y));
+      });
+#else
+  return a < b;
 #endif
 }
 

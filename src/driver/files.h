@@ -83,6 +83,9 @@ bool same_ignoring_case(std::string_view a, std::string_view b);
 // do not count.
 bool same_file_name(std::string_view a, std::string_view b);
 
+// An order of league names in which the names of one file are neighbours.
+bool file_name_less(std::string_view a, std::string_view b);
+
 // Replaces files whole and durably, several at a time. A new file goes to
 // a temporary file in the folder of the file it replaces (stage); commit
 // then flushes every staged file to the disk, from a few threads at once,

@@ -9,6 +9,7 @@
 
 #include "driver/files.h"
 #include "driver/messages.h"
+#include "driver/prepare.h"
 #include "driver/team_list.h"
 #include "inputs/roster.h"
 #include "inputs/value_settings.h"
@@ -45,61 +46,6 @@ StopMessage load_value_settings(ValueSettings& settings) {
   return {};
 }
 
-// `bytes` is a buffer kept from team to team.
-StopMessage load_roster(const TeamEntry& team, std::string& bytes,
-                        std::vector<PlayerRecord>& players) {
-  if (read_whole_file(team.roster_file, bytes) != OpenResult::kOpened) {
-    return roster_missing(team.roster_file);
-  }
-  RosterRead roster_read = read_roster(bytes, kMaxPlayers);
-  if (!roster_read.ok()) {
-    return roster_out_of_range(team.roster_file,
-                               roster_read.out_of_range_token);
-  }
-  players = std::move(roster_read.players);
-  return {};
-}
-
-// The notes of the team's previous report; none when there is no such
-// file. A report that is there but cannot be read stops the run, since
-// replacing it would lose every note typed into it. `bytes` is a buffer
-// kept from team to team.
-StopMessage load_previous_notes(const TeamEntry& team, std::string& bytes,
-                                std::vector<InfoRecord>& notes) {
-  notes.clear();
-  switch (read_whole_file(team.info_file, bytes)) {
-    case OpenResult::kOpened:
-      notes = read_info_notes(bytes, kMaxNotes);
-      return {};
-    case OpenResult::kMissing:
-      return {};
-    case OpenResult::kUnreadable:
-      break;
-  }
-  return report_unreadable(team.info_file);
-}
-
-// Values every player of the team, in roster order. A player whose row is
-// missing or whose amounts do not fit stops the run.
-StopMessage value_team(const std::vector<PlayerRecord>& players,
-                       const ValueSettings& settings,
-                       std::vector<PlayerValuation>& valuations) {
-  valuations.clear();
-  for (const PlayerRecord& player : players) {
-    const PlayerValuation valuation = value_player(player, settings);
-    switch (valuation.failure) {
-      case ValuationFailure::kNone:
-        break;
-      case ValuationFailure::kNoValueRow:
-        return no_value_row(valuation.ranking.main_skill);
-      case ValuationFailure::kAmountOutOfRange:
-        return amount_out_of_range(player.name);
-    }
-    valuations.push_back(valuation);
-  }
-  return {};
-}
-
 // The names of every roster and report of the league, sorted, so that a
 // temporary file never takes one of them.
 class LeagueFileNames {
@@ -120,41 +66,6 @@ class LeagueFileNames {
 
  private:
   std::vector<std::string_view> names_;
-};
-
-// One team's work after its roster is read: the previous report's notes,
-// every player's valuation, then the new report, staged to replace the old
-// one. Until the batch it belongs to is committed nothing is replaced, so a
-// run that stops on the way leaves the previous report as it was.
-class TeamReporter {
- public:
-  TeamReporter(const ValueSettings& settings, FileReplacer& replacer)
-      : settings_(settings), replacer_(replacer) {}
-
-  StopMessage stage_info_report(const TeamEntry& team,
-                                const std::vector<PlayerRecord>& players) {
-    if (StopMessage stop = load_previous_notes(team, report_bytes_, notes_);
-        !stop.empty()) {
-      return stop;
-    }
-    if (StopMessage stop = value_team(players, settings_, valuations_);
-        !stop.empty()) {
-      return stop;
-    }
-    compose_info_report(players, valuations_, notes_, report_);
-    if (!replacer_.stage(team.info_file, report_)) {
-      return report_unwritable(team.info_file);
-    }
-    return {};
-  }
-
- private:
-  const ValueSettings& settings_;
-  FileReplacer& replacer_;
-  std::string report_bytes_;  // the previous report's
-  std::vector<InfoRecord> notes_;
-  std::vector<PlayerValuation> valuations_;
-  std::string report_;
 };
 
 // The teams whose reports are staged and not yet committed. Their reports
@@ -197,21 +108,27 @@ class ReportBatch {
   std::vector<const TeamEntry*> teams_;
 };
 
-// Values every team and replaces its report, batch after batch. A team
-// that stops the run first lets the teams before it take their reports.
+// Values every team and replaces its report, batch after batch. Teams are
+// prepared ahead on worker threads; their reports are staged and committed
+// here, in team-list order. A team that stops the run first lets the teams
+// before it take their reports; until its batch is committed, nothing of a
+// team is replaced.
 StopMessage report_teams(const std::vector<TeamEntry>& teams,
                          const ValueSettings& settings,
                          FileReplacer& replacer) {
-  TeamReporter reporter(settings, replacer);
+  PreparationPool pool(teams, settings, preparation_workers());
   ReportBatch batch(replacer);
-  std::string roster_bytes;
-  std::vector<PlayerRecord> players;
-  for (const TeamEntry& team : teams) {
+  PreparedTeam prepared;
+  for (std::size_t i = 0; i < teams.size(); ++i) {
+    const TeamEntry& team = teams[i];
     if (batch.is_read_by(team)) {
       if (StopMessage stop = batch.commit(); !stop.empty()) return stop;
     }
-    StopMessage stop = load_roster(team, roster_bytes, players);
-    if (stop.empty()) stop = reporter.stage_info_report(team, players);
+    pool.take(i, prepared);
+    StopMessage stop = std::move(prepared.stop);
+    if (stop.empty() && !replacer.stage(team.info_file, prepared.report)) {
+      stop = report_unwritable(team.info_file);
+    }
     if (!stop.empty()) {
       StopMessage earlier = batch.commit();
       return earlier.empty() ? stop : earlier;

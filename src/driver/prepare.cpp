@@ -1,0 +1,184 @@
+#include "driver/prepare.h"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+#include "driver/files.h"
+#include "driver/messages.h"
+
+namespace league {
+
+namespace {
+
+using StopMessage = std::string;
+
+// `bytes` is a buffer kept from team to team.
+StopMessage load_roster(const TeamEntry& team, std::string& bytes,
+                        std::vector<PlayerRecord>& players) {
+  if (read_whole_file(team.roster_file, bytes) != OpenResult::kOpened) {
+    return roster_missing(team.roster_file);
+  }
+  RosterRead roster_read = read_roster(bytes, kMaxPlayers);
+  if (!roster_read.ok()) {
+    return roster_out_of_range(team.roster_file,
+                               roster_read.out_of_range_token);
+  }
+  players = std::move(roster_read.players);
+  return {};
+}
+
+// The notes of the team's previous report; none when there is no such
+// file. A report that is there but cannot be read stops the run, since
+// replacing it would lose every note typed into it.
+StopMessage load_previous_notes(const TeamEntry& team, std::string& bytes,
+                                std::vector<InfoRecord>& notes) {
+  notes.clear();
+  switch (read_whole_file(team.info_file, bytes)) {
+    case OpenResult::kOpened:
+      notes = read_info_notes(bytes, kMaxNotes);
+      return {};
+    case OpenResult::kMissing:
+      return {};
+    case OpenResult::kUnreadable:
+      break;
+  }
+  return report_unreadable(team.info_file);
+}
+
+// Values every player of the team, in roster order. A player whose row is
+// missing or whose amounts do not fit stops the run.
+StopMessage value_team(const std::vector<PlayerRecord>& players,
+                       const ValueSettings& settings,
+                       std::vector<PlayerValuation>& valuations) {
+  valuations.clear();
+  for (const PlayerRecord& player : players) {
+    const PlayerValuation valuation = value_player(player, settings);
+    switch (valuation.failure) {
+      case ValuationFailure::kNone:
+        break;
+      case ValuationFailure::kNoValueRow:
+        return no_value_row(valuation.ranking.main_skill);
+      case ValuationFailure::kAmountOutOfRange:
+        return amount_out_of_range(player.name);
+    }
+    valuations.push_back(valuation);
+  }
+  return {};
+}
+
+}  // namespace
+
+void TeamPreparer::prepare(const TeamEntry& team, PreparedTeam& prepared) {
+  prepared.stop = load_roster(team, roster_bytes_, players_);
+  if (prepared.stop.empty()) {
+    prepared.stop = load_previous_notes(team, report_bytes_, notes_);
+  }
+  if (prepared.stop.empty()) {
+    prepared.stop = value_team(players_, settings_, valuations_);
+  }
+  if (prepared.stop.empty()) {
+    compose_info_report(players_, valuations_, notes_, prepared.report);
+  }
+}
+
+std::vector<bool> preparable_ahead(const std::vector<TeamEntry>& teams) {
+  // Every report name with the first team that writes it, in the order in
+  // which names compare as files here.
+  std::vector<std::pair<std::string_view, std::size_t>> writers;
+  writers.reserve(teams.size());
+  for (std::size_t i = 0; i < teams.size(); ++i) {
+    writers.emplace_back(teams[i].info_file, i);
+  }
+  const auto by_name = [](const auto& a, const auto& b) {
+    return file_name_less(a.first, b.first);
+  };
+  std::stable_sort(writers.begin(), writers.end(), by_name);
+  const auto written_before = [&writers, &by_name](std::string_view name,
+                                                   std::size_t team) {
+    const auto first =
+        std::lower_bound(writers.begin(), writers.end(),
+                         std::pair(name, std::size_t{0}), by_name);
+    return first != writers.end() && same_file_name(first->first, name) &&
+           first->second < team;
+  };
+  std::vector<bool> ahead(teams.size());
+  for (std::size_t i = 0; i < teams.size(); ++i) {
+    ahead[i] = !written_before(teams[i].roster_file, i) &&
+               !written_before(teams[i].info_file, i);
+  }
+  return ahead;
+}
+
+PreparationPool::PreparationPool(const std::vector<TeamEntry>& teams,
+                                 const ValueSettings& settings,
+                                 std::size_t workers)
+    : teams_(teams),
+      ahead_(preparable_ahead(teams)),
+      own_preparer_(settings),
+      slots_(kWindow) {
+  workers = std::min(workers, teams.size());
+  for (std::size_t i = 0; i < workers; ++i) {
+    workers_.emplace_back([this, &settings] { work(settings); });
+  }
+}
+
+PreparationPool::~PreparationPool() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  room_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+void PreparationPool::take(std::size_t index, PreparedTeam& prepared) {
+  if (workers_.empty() || !ahead_[index]) {
+    own_preparer_.prepare(teams_[index], prepared);
+    {
+      const std::lock_guard lock(mutex_);
+      ++taken_;
+    }
+    room_.notify_all();
+    return;
+  }
+  Slot& slot = slots_[index % kWindow];
+  {
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [&slot] { return slot.ready; });
+    std::swap(prepared, slot.team);
+    slot.ready = false;
+    ++taken_;
+  }
+  room_.notify_all();
+}
+
+void PreparationPool::work(const ValueSettings& settings) {
+  TeamPreparer preparer(settings);
+  PreparedTeam prepared;
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    room_.wait(lock, [this] {
+      return stopping_ || next_claim_ >= teams_.size() ||
+             next_claim_ < taken_ + kWindow;
+    });
+    if (stopping_ || next_claim_ >= teams_.size()) return;
+    const std::size_t index = next_claim_++;
+    if (!ahead_[index]) continue;
+    lock.unlock();
+    preparer.prepare(teams_[index], prepared);
+    lock.lock();
+    Slot& slot = slots_[index % kWindow];
+    std::swap(slot.team, prepared);
+    slot.ready = true;
+    ready_.notify_one();
+  }
+}
+
+std::size_t preparation_workers() {
+  constexpr std::size_t kMostWorkers = 4;
+  return std::min<std::size_t>(kMostWorkers,
+                               std::thread::hardware_concurrency());
+}
+
+}  // namespace league

@@ -1,0 +1,98 @@
+// A team's report made ready: its roster and previous report read, its
+// players valued, its report composed. Preparing a team reads files and
+// changes none, so the teams that read no file an earlier team writes can
+// be prepared ahead of their turn, several at once, while the run puts
+// the reports before them in place.
+#ifndef LEAGUE_DRIVER_PREPARE_H_
+#define LEAGUE_DRIVER_PREPARE_H_
+
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "driver/team_list.h"
+#include "inputs/roster.h"
+#include "inputs/value_settings.h"
+#include "report/info_report.h"
+#include "valuation/wage_value.h"
+
+namespace league {
+
+// What preparing a team gives: its new report, or the message that stops
+// the run at that team.
+struct PreparedTeam {
+  std::string stop;
+  std::string report;
+};
+
+// Prepares one team after another, with buffers kept from team to team.
+class TeamPreparer {
+ public:
+  explicit TeamPreparer(const ValueSettings& settings) : settings_(settings) {}
+
+  void prepare(const TeamEntry& team, PreparedTeam& prepared);
+
+ private:
+  const ValueSettings& settings_;
+  std::string roster_bytes_;
+  std::string report_bytes_;  // the previous report's
+  std::vector<PlayerRecord> players_;
+  std::vector<InfoRecord> notes_;
+  std::vector<PlayerValuation> valuations_;
+};
+
+// For each team, whether it may be prepared ahead: no earlier team of the
+// list writes its roster or its report (a team listed twice, a roster
+// named like an earlier team's report).
+std::vector<bool> preparable_ahead(const std::vector<TeamEntry>& teams);
+
+// Prepares the teams that may be prepared ahead on worker threads, in
+// team-list order and at most kWindow teams beyond the last one taken.
+// take() hands every team over in order; a team that may not be prepared
+// ahead is prepared there, on the calling thread, when its turn comes.
+class PreparationPool {
+ public:
+  static constexpr std::size_t kWindow = 64;
+
+  // `teams` and `settings` must outlive the pool; with no workers, take()
+  // prepares every team itself.
+  PreparationPool(const std::vector<TeamEntry>& teams,
+                  const ValueSettings& settings, std::size_t workers);
+  ~PreparationPool();
+  PreparationPool(const PreparationPool&) = delete;
+  PreparationPool& operator=(const PreparationPool&) = delete;
+
+  // The prepared team `index`, which is the number of teams taken so far.
+  void take(std::size_t index, PreparedTeam& prepared);
+
+ private:
+  struct Slot {
+    bool ready = false;
+    PreparedTeam team;
+  };
+
+  void work(const ValueSettings& settings);
+
+  const std::vector<TeamEntry>& teams_;
+  const std::vector<bool> ahead_;
+  TeamPreparer own_preparer_;  // for the teams that take() prepares
+
+  std::mutex mutex_;
+  std::condition_variable ready_;  // a worker filled a slot
+  std::condition_variable room_;   // a team was taken, or the pool stops
+  std::vector<Slot> slots_;        // team i in slot i % kWindow
+  std::size_t next_claim_ = 0;     // the next team a worker looks at
+  std::size_t taken_ = 0;
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
+};
+
+// How many workers a run uses on this machine.
+std::size_t preparation_workers();
+
+}  // namespace league
+
+#endif  // LEAGUE_DRIVER_PREPARE_H_

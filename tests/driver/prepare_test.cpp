@@ -1,0 +1,100 @@
+#include "driver/prepare.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/fixtures.h"
+#include "support/league_dir.h"
+
+namespace league {
+namespace {
+
+using testing::LeagueDir;
+using testing::PlayerSpec;
+using testing::roster_file;
+using testing::settings_file;
+
+TEST(PreparableAheadTest, OnlyTeamsThatReadNoEarlierTeamsReport) {
+  struct Case {
+    std::string team_list;
+    std::vector<bool> ahead;
+  };
+  const Case cases[] = {
+      {"lions tigers", {true, true}},
+      {"lions bears lions", {true, true, false}},  // listed twice
+      {"lions INFO_lions", {true, false}},   // a roster named like a report
+      {"INFO_tigers tigers", {true, true}},  // the report is read first
+      {"", {}},
+#ifdef _WIN32
+      {"lions LIONS Info_Lions", {true, false, false}},
+#else
+      {"lions LIONS Info_Lions", {true, true, true}},
+#endif
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(preparable_ahead(read_team_list(c.team_list)), c.ahead)
+        << c.team_list;
+  }
+}
+
+// A league larger than the pool's window, with notes to carry and a team
+// that stops the run, prepared by the pool with and without workers: each
+// team comes out as one preparer alone prepares it.
+TEST(PreparationPoolTest, HandsEveryTeamOverAsOnePreparerAloneMakesIt) {
+  LeagueDir dir;
+  std::vector<TeamEntry> teams;
+  for (std::size_t i = 0; i < 2 * PreparationPool::kWindow + 7; ++i) {
+    const std::string name = "team" + std::to_string(i);
+    const auto path = [&dir](const std::string& file) {
+      return (dir.path() / file).string();
+    };
+    teams.push_back({path(name), path("INFO_" + name)});
+    if (i == 100) continue;  // no roster: the run stops here
+    dir.write(name, roster_file({{"Ann_" + name, 20 + static_cast<int>(i % 15)},
+                                 {"Bo", 30, 12, 3, 4, 5}}));
+    if (i % 3 == 0) {
+      dir.write("INFO_" + name, "header\r\nrule\r\nAnn_" + name +
+                                    " 20 DF 1 10 8 6 $2,000 OK 100K kept\r\n");
+    }
+  }
+  const ValueSettings settings = read_value_settings(settings_file()).settings;
+
+  std::vector<PreparedTeam> expected(teams.size());
+  TeamPreparer alone(settings);
+  for (std::size_t i = 0; i < teams.size(); ++i) {
+    alone.prepare(teams[i], expected[i]);
+  }
+  ASSERT_NE(expected[100].stop, "");
+  ASSERT_NE(expected[99].report.find("kept"), std::string::npos);
+
+  for (std::size_t workers : {0, 1, 4}) {
+    PreparationPool pool(teams, settings, workers);
+    PreparedTeam prepared;
+    for (std::size_t i = 0; i < teams.size(); ++i) {
+      pool.take(i, prepared);
+      EXPECT_EQ(prepared.stop, expected[i].stop) << i << " of " << workers;
+      if (prepared.stop.empty()) {
+        EXPECT_EQ(prepared.report, expected[i].report)
+            << i << " of " << workers;
+      }
+    }
+  }
+}
+
+// A run that stops takes only part of the teams; the pool then ends
+// without waiting for the rest.
+TEST(PreparationPoolTest, EndsWhenTheRunStopsEarly) {
+  LeagueDir dir;
+  std::vector<TeamEntry> teams(500, {(dir.path() / "missing").string(),
+                                     (dir.path() / "INFO_missing").string()});
+  const ValueSettings settings;
+  PreparationPool pool(teams, settings, 4);
+  PreparedTeam prepared;
+  pool.take(0, prepared);
+  EXPECT_NE(prepared.stop, "");
+}
+
+}  // namespace
+}  // namespace league
