@@ -110,11 +110,39 @@ bool store_token(const ColumnKey& column, std::string_view token,
 constexpr std::string_view kNeededColumns[] = {"Name", "Age", "St",
                                                "Tk",   "Ps",  "Sh"};
 
-// A line of dashes only, such as the rule under the header.
-bool is_rule(const std::vector<std::string_view>& tokens) {
-  return std::all_of(tokens.begin(), tokens.end(), [](std::string_view token) {
-    return token.find_first_not_of('-') == std::string_view::npos;
-  });
+// A player line's tokens, stored into a player as they are read.
+struct LineRead {
+  std::size_t tokens = 0;  // at most kMaxColumns
+  // Whether every token is a run of dashes, such as the rule under the
+  // header; worked out only when asked for.
+  bool only_dashes = true;
+  // The first stored token whose number does not fit 32 bits, if any.
+  std::string_view out_of_range;
+};
+
+// Reads the tokens of `line` and stores each into the field of its
+// column, as far as the roster has named columns. Whether the line is a
+// player line at all (it has at least kMinPlayerTokens tokens) is known
+// only at its end; the caller then keeps or drops `player`.
+LineRead read_player_line(std::string_view line,
+                          const std::vector<const ColumnKey*>& columns,
+                          bool look_for_dashes, PlayerRecord& player) {
+  LineRead read;
+  TokenCursor cursor(line);
+  std::string_view token;
+  while (read.tokens < kMaxColumns && cursor.next(token)) {
+    const std::size_t column = read.tokens++;
+    if (look_for_dashes && read.only_dashes) {
+      read.only_dashes = token.find_first_not_of('-') == std::string_view::npos;
+    }
+    // A named column without a token on this line stores nothing.
+    if (column >= columns.size() || columns[column] == nullptr) continue;
+    if (!store_token(*columns[column], token, player) &&
+        read.out_of_range.empty()) {
+      read.out_of_range = token;
+    }
+  }
+  return read;
 }
 
 // What the checker wants to know of a header: unknown, repeated, missing
@@ -169,25 +197,21 @@ RosterRead read_roster(std::string_view roster, int capacity,
 
   while (static_cast<int>(result.players.size()) < capacity &&
          reader.read_line(line)) {
-    split_tokens(line, kMaxColumns, tokens);
-    if (tokens.size() < kMinPlayerTokens) {
-      if (reader.takes_notices() && !is_rule(tokens)) {
+    PlayerRecord player = blank_player();
+    const LineRead read =
+        read_player_line(line, columns, reader.takes_notices(), player);
+    if (read.tokens < kMinPlayerTokens) {
+      if (reader.takes_notices() && !read.only_dashes) {
         reader.notice(reader.line_number(), NoticeKind::kNotAPlayerLine,
-                      std::to_string(tokens.size()));
+                      std::to_string(read.tokens));
       }
       continue;
     }
-    PlayerRecord player = blank_player();
-    // A named column without a token on this line stores nothing.
-    const std::size_t stored = std::min(columns.size(), tokens.size());
-    for (std::size_t j = 0; j < stored; ++j) {
-      if (columns[j] == nullptr) continue;
-      if (!store_token(*columns[j], tokens[j], player)) {
-        result.out_of_range_token = tokens[j];
-        reader.notice(reader.line_number(), NoticeKind::kNumberOutOfRange,
-                      result.out_of_range_token);
-        return result;
-      }
+    if (!read.out_of_range.empty()) {
+      result.out_of_range_token = read.out_of_range;
+      reader.notice(reader.line_number(), NoticeKind::kNumberOutOfRange,
+                    result.out_of_range_token);
+      return result;
     }
     result.players.push_back(std::move(player));
     result.player_lines.push_back(reader.line_number());

@@ -18,8 +18,13 @@ constexpr std::string_view kNoNote = "N/A";
 constexpr std::size_t kNoteTokens = 11;
 
 // Writes `number` right-aligned in at least three characters, as "%3d".
+// Ages and skills nearly always have one or two digits.
 void append_3d(std::string& out, std::int32_t number) {
-  append_right_aligned(out, number, 3);
+  if (number < 0 || number > 999) return append_right_aligned(out, number, 3);
+  char cell[3] = {' ', ' ', static_cast<char>('0' + number % 10)};
+  if (number >= 10) cell[1] = static_cast<char>('0' + number / 10 % 10);
+  if (number >= 100) cell[0] = static_cast<char>('0' + number / 100);
+  out.append(cell, sizeof cell);
 }
 
 // Writes `name` left-aligned in at least sixteen characters, as "%-16s".
@@ -97,9 +102,9 @@ void append_player_line(std::string& out, const PlayerRecord& player,
     append_3d(out, skill);
   }
   out += " $";
-  out += format_wage(valuation.wage);
+  append_wage(out, valuation.wage);
   out += status_cell(player);
-  out += format_value(valuation.value);
+  append_value(out, valuation.value);
   notes.append_information(out, player.name);
   out += kLineEnd;
 }

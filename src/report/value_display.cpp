@@ -23,44 +23,41 @@ int thousand_step(int thousands) {
 // The cells are the output of printf formats such as "%d,00%d   " or
 // "%d.%dM    ": the numbers, the literal text between them, and the blanks
 // that end the format.
-std::string cell(int first, std::string_view between, int second,
-                 std::string_view after, std::size_t blanks) {
-  std::string text;
-  append_number(text, first);
-  text += between;
-  append_number(text, second);
-  text += after;
-  text.append(blanks, ' ');
-  return text;
+void append_cell(std::string& out, int first, std::string_view between,
+                 int second, std::string_view after, std::size_t blanks) {
+  append_number(out, first);
+  out += between;
+  append_number(out, second);
+  out += after;
+  out.append(blanks, ' ');
 }
 
-std::string cell(int number, std::string_view after, std::size_t blanks) {
-  std::string text;
-  append_number(text, number);
-  text += after;
-  text.append(blanks, ' ');
-  return text;
+void append_cell(std::string& out, int number, std::string_view after,
+                 std::size_t blanks) {
+  append_number(out, number);
+  out += after;
+  out.append(blanks, ' ');
 }
 
 // "%dK      ", "%dK     " and "%dK    ".
-std::string format_thousands(int thousands) {
-  if (thousands < 10) return cell(thousands, "K", 6);
-  if (thousands < 100) return cell(thousands, "K", 5);
-  return cell(thousand_step(thousands), "K", 4);
+void append_thousands(std::string& out, int thousands) {
+  if (thousands < 10) return append_cell(out, thousands, "K", 6);
+  if (thousands < 100) return append_cell(out, thousands, "K", 5);
+  append_cell(out, thousand_step(thousands), "K", 4);
 }
 
 // Below ten million "%dM      ", or "%d.%dM    " with the tenth; from ten
 // million on "%dM     ", or "%d.%dM  " with 25 or 75, "%d.%dM   " with 5.
-std::string format_millions(int millions, int thousands) {
+void append_millions(std::string& out, int millions, int thousands) {
   if (millions < 10) {
     const int tenths = thousands / 100;
-    if (tenths == 0) return cell(millions, "M", 6);
-    return cell(millions, ".", tenths, "M", 4);
+    if (tenths == 0) return append_cell(out, millions, "M", 6);
+    return append_cell(out, millions, ".", tenths, "M", 4);
   }
-  if (thousands < 250) return cell(millions, "M", 5);
-  if (thousands < 500) return cell(millions, ".", 25, "M", 2);
-  if (thousands < 750) return cell(millions, ".", 5, "M", 3);
-  return cell(millions, ".", 75, "M", 2);
+  if (thousands < 250) return append_cell(out, millions, "M", 5);
+  if (thousands < 500) return append_cell(out, millions, ".", 25, "M", 2);
+  if (thousands < 750) return append_cell(out, millions, ".", 5, "M", 3);
+  append_cell(out, millions, ".", 75, "M", 2);
 }
 
 }  // namespace
@@ -78,13 +75,14 @@ void append_right_aligned(std::string& out, std::int32_t number,
   out.append(digits, size);
 }
 
-std::string format_wage(std::int32_t wage) {
+void append_wage(std::string& out, std::int32_t wage) {
   if (wage < 1000) {
     // "%-8d": blanks after the number up to eight characters.
-    std::string text;
-    append_number(text, wage);
-    if (text.size() < 8) text.append(8 - text.size(), ' ');
-    return text;
+    const std::size_t start = out.size();
+    append_number(out, wage);
+    const std::size_t size = out.size() - start;
+    if (size < 8) out.append(8 - size, ' ');
+    return;
   }
   // The nine formats "%d,00%d   " to "%d,%d ": the thousands t, a comma,
   // the units r with zeros to three digits, and the blanks of t's size.
@@ -94,13 +92,25 @@ std::string format_wage(std::int32_t wage) {
   const int r = wage - 1000 * t;
   const int size = t < 10 ? 0 : t < 100 ? 1 : 2;
   const int zeros = r < 10 ? 0 : r < 100 ? 1 : 2;
-  return cell(t, kCommaAndZeros[zeros], r, "", kBlanks[size]);
+  append_cell(out, t, kCommaAndZeros[zeros], r, "", kBlanks[size]);
+}
+
+void append_value(std::string& out, std::int32_t value) {
+  if (value < 1000000) return append_thousands(out, value / 1000);
+  const int millions = value / 1000000;
+  append_millions(out, millions, (value - 1000000 * millions) / 1000);
+}
+
+std::string format_wage(std::int32_t wage) {
+  std::string cell;
+  append_wage(cell, wage);
+  return cell;
 }
 
 std::string format_value(std::int32_t value) {
-  if (value < 1000000) return format_thousands(value / 1000);
-  const int millions = value / 1000000;
-  return format_millions(millions, (value - 1000000 * millions) / 1000);
+  std::string cell;
+  append_value(cell, value);
+  return cell;
 }
 
 }  // namespace league

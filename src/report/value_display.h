@@ -18,6 +18,10 @@ std::string format_wage(std::int32_t wage);
 // from ten million on ("12.25M").
 std::string format_value(std::int32_t value);
 
+// The same cells, appended to `out`.
+void append_wage(std::string& out, std::int32_t wage);
+void append_value(std::string& out, std::int32_t value);
+
 // Appends `number` as printf's "%d" writes it. The report line uses it for
 // its other number cells too.
 void append_number(std::string& out, std::int32_t number);

@@ -130,14 +130,10 @@ void TextReader::notice(std::size_t line, NoticeKind kind, std::string detail) {
 void split_tokens(std::string_view text, std::size_t max_tokens,
                   std::vector<std::string_view>& tokens) {
   tokens.clear();
-  const char* next = text.data();
-  const char* const end = next + text.size();
-  while (tokens.size() < max_tokens) {
-    while (next != end && is_white_space(*next)) ++next;
-    if (next == end) break;
-    const char* const start = next;
-    while (next != end && !is_white_space(*next)) ++next;
-    tokens.emplace_back(start, static_cast<std::size_t>(next - start));
+  TokenCursor cursor(text);
+  std::string_view token;
+  while (tokens.size() < max_tokens && cursor.next(token)) {
+    tokens.push_back(token);
   }
 }
 
@@ -162,7 +158,18 @@ IntScan scan_int(std::string_view text, std::size_t pos) {
 }
 
 IntScan leading_int(std::string_view token) {
-  return scan_signed_digits(token, 0);
+  // Up to nine digits, the usual token, always fit 32 bits.
+  constexpr std::size_t kAlwaysFits = 9;
+  std::uint32_t magnitude = 0;
+  std::size_t end = 0;
+  while (end < token.size() && end < kAlwaysFits && is_digit(token[end])) {
+    magnitude = magnitude * 10 + static_cast<std::uint32_t>(token[end] - '0');
+    ++end;
+  }
+  if (end == 0 || (end == kAlwaysFits && end < token.size())) {
+    return scan_signed_digits(token, 0);  // a sign, no digit, or more digits
+  }
+  return {IntStatus::kOk, static_cast<std::int32_t>(magnitude), end};
 }
 
 }  // namespace league

@@ -85,6 +85,28 @@ constexpr bool is_white_space(char c) {
   return detail::kWhiteSpace[static_cast<unsigned char>(c)];
 }
 
+// Walks the tokens of `text` (longest runs of non-white-space characters)
+// one after another. The views point into `text`.
+class TokenCursor {
+ public:
+  explicit TokenCursor(std::string_view text)
+      : next_(text.data()), end_(text.data() + text.size()) {}
+
+  // Takes the next token; false when there is none left.
+  bool next(std::string_view& token) {
+    while (next_ != end_ && is_white_space(*next_)) ++next_;
+    if (next_ == end_) return false;
+    const char* const start = next_;
+    while (next_ != end_ && !is_white_space(*next_)) ++next_;
+    token = std::string_view(start, static_cast<std::size_t>(next_ - start));
+    return true;
+  }
+
+ private:
+  const char* next_;
+  const char* end_;
+};
+
 // Splits `text` into its tokens (longest runs of non-white-space
 // characters), keeping at most `max_tokens` of them. The views point into
 // `text`. `tokens` is cleared first.

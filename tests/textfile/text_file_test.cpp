@@ -156,11 +156,35 @@ TEST(IntegerScanTest, ScanIntSkipsWhiteSpaceAndStopsAtTheFirstOtherCharacter) {
 }
 
 TEST(IntegerScanTest, LeadingIntSkipsNothing) {
-  EXPECT_EQ(leading_int("12abc").value, 12);
-  EXPECT_EQ(leading_int("-3").value, -3);
-  EXPECT_EQ(leading_int(" 5").status, IntStatus::kNoDigits);
-  EXPECT_EQ(leading_int("abc").value, 0);
-  EXPECT_EQ(leading_int("3000000000").status, IntStatus::kOutOfRange);
+  struct Case {
+    std::string_view token;
+    IntStatus status;
+    std::int32_t value;
+    std::size_t end;
+  };
+  // Short runs of digits take a quicker way than long ones, signs and
+  // tokens without digits; both must agree at the edge of nine digits.
+  const Case cases[] = {
+      {"12abc", IntStatus::kOk, 12, 2},
+      {"-3", IntStatus::kOk, -3, 2},
+      {"+7", IntStatus::kOk, 7, 2},
+      {" 5", IntStatus::kNoDigits, 0, 0},
+      {"abc", IntStatus::kNoDigits, 0, 0},
+      {"", IntStatus::kNoDigits, 0, 0},
+      {"12345678", IntStatus::kOk, 12345678, 8},
+      {"123456789", IntStatus::kOk, 123456789, 9},
+      {"123456789x", IntStatus::kOk, 123456789, 9},
+      {"1234567890", IntStatus::kOk, 1234567890, 10},
+      {"000000000012", IntStatus::kOk, 12, 12},
+      {"2147483647", IntStatus::kOk, 2147483647, 10},
+      {"3000000000", IntStatus::kOutOfRange, 0, 10},
+  };
+  for (const Case& c : cases) {
+    const IntScan scan = leading_int(c.token);
+    EXPECT_EQ(scan.status, c.status) << c.token;
+    EXPECT_EQ(scan.value, c.value) << c.token;
+    EXPECT_EQ(scan.end, c.end) << c.token;
+  }
 }
 
 }  // namespace
