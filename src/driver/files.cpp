@@ -58,31 +58,39 @@ OpenResult InputFile::open(const std::string& name) {
   return open_regular(name, handle_, size_);
 }
 
-bool InputFile::read_all(std::string& bytes) const {
+bool InputFile::read_all(FileBuffer& buffer) const {
+  std::string& storage = buffer.storage_;
   // Room for the whole file and one byte more, so that a single read takes
   // it all and the next finds its end; a file that grew takes more reads.
   constexpr std::uint64_t kFirstReadMost = std::uint64_t{1} << 30;
   const auto wanted = static_cast<std::size_t>(std::min(size_, kFirstReadMost));
-  if (bytes.size() < wanted + 1) bytes.resize(wanted + 1);
+  if (storage.size() < wanted + 1) storage.resize(wanted + 1);
   std::size_t filled = 0;
   for (;;) {
-    if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+    if (filled == storage.size()) storage.resize(storage.size() * 2);
     const std::int64_t got =
-        read_some(handle_, bytes.data() + filled, bytes.size() - filled);
+        read_some(handle_, storage.data() + filled, storage.size() - filled);
     if (got <= 0) {
-      bytes.resize(filled);
+      buffer.size_ = filled;
       return got == 0;
     }
     filled += static_cast<std::size_t>(got);
   }
 }
 
-OpenResult read_whole_file(const std::string& name, std::string& bytes) {
-  bytes.clear();
+OpenResult read_whole_file(const std::string& name, FileBuffer& buffer) {
+  buffer.size_ = 0;
   InputFile file;
   const OpenResult opened = file.open(name);
   if (opened != OpenResult::kOpened) return opened;
-  return file.read_all(bytes) ? OpenResult::kOpened : OpenResult::kUnreadable;
+  return file.read_all(buffer) ? OpenResult::kOpened : OpenResult::kUnreadable;
+}
+
+OpenResult read_whole_file(const std::string& name, std::string& bytes) {
+  FileBuffer buffer;
+  const OpenResult read = read_whole_file(name, buffer);
+  bytes.assign(buffer.bytes());
+  return read;
 }
 
 bool is_temporary_name(std::string_view name) {

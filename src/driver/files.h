@@ -29,6 +29,20 @@ enum class OpenResult {
   kUnreadable,
 };
 
+// A file's bytes, read whole into storage that is kept from file to file
+// and never cleared in between, so that a run allocates it about once.
+class FileBuffer {
+ public:
+  std::string_view bytes() const { return {storage_.data(), size_}; }
+
+ private:
+  friend class InputFile;
+  friend OpenResult read_whole_file(const std::string& name,
+                                    FileBuffer& buffer);
+  std::string storage_;  // at least size_ bytes
+  std::size_t size_ = 0;
+};
+
 // A regular file opened for reading.
 class InputFile {
  public:
@@ -41,9 +55,9 @@ class InputFile {
   // then keeps the file only if it is a regular file.
   OpenResult open(const std::string& name);
 
-  // Reads the rest of the file into `bytes`, which it replaces; false when
-  // a read fails. A buffer kept from file to file is allocated once.
-  bool read_all(std::string& bytes) const;
+  // Reads the rest of the file into `buffer`, which it replaces; false
+  // when a read fails.
+  bool read_all(FileBuffer& buffer) const;
 
  private:
   static constexpr std::intptr_t kClosed = -1;
@@ -63,8 +77,11 @@ class InputFile {
   std::uint64_t size_ = 0;
 };
 
-// Reads the whole of `name` into `bytes`, with as few system calls as it
+// Reads the whole of `name` into `buffer`, with as few system calls as it
 // can: kOpened when the whole read succeeded.
+OpenResult read_whole_file(const std::string& name, FileBuffer& buffer);
+
+// The same into a string of its own.
 OpenResult read_whole_file(const std::string& name, std::string& bytes);
 
 // Tells whether a file name belongs to the league (a roster or a report).

@@ -14,12 +14,12 @@ namespace {
 using StopMessage = std::string;
 
 // `bytes` is a buffer kept from team to team.
-StopMessage load_roster(const TeamEntry& team, std::string& bytes,
+StopMessage load_roster(const TeamEntry& team, FileBuffer& bytes,
                         std::vector<PlayerRecord>& players) {
   if (read_whole_file(team.roster_file, bytes) != OpenResult::kOpened) {
     return roster_missing(team.roster_file);
   }
-  RosterRead roster_read = read_roster(bytes, kMaxPlayers);
+  RosterRead roster_read = read_roster(bytes.bytes(), kMaxPlayers);
   if (!roster_read.ok()) {
     return roster_out_of_range(team.roster_file,
                                roster_read.out_of_range_token);
@@ -31,14 +31,14 @@ StopMessage load_roster(const TeamEntry& team, std::string& bytes,
 // The notes of the team's previous report; none when there is no such
 // file. A report that is there but cannot be read stops the run, since
 // replacing it would lose every note typed into it.
-StopMessage load_previous_notes(const TeamEntry& team, std::string& bytes,
+StopMessage load_previous_notes(const TeamEntry& team, FileBuffer& bytes,
                                 std::vector<InfoRecord>& notes) {
-  notes.clear();
   switch (read_whole_file(team.info_file, bytes)) {
     case OpenResult::kOpened:
-      notes = read_info_notes(bytes, kMaxNotes);
+      read_info_notes(bytes.bytes(), kMaxNotes, notes);
       return {};
     case OpenResult::kMissing:
+      notes.clear();
       return {};
     case OpenResult::kUnreadable:
       break;

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "driver/files.h"
 #include "driver/team_list.h"
 #include "inputs/roster.h"
 #include "inputs/value_settings.h"
@@ -37,8 +38,8 @@ class TeamPreparer {
 
  private:
   const ValueSettings& settings_;
-  std::string roster_bytes_;
-  std::string report_bytes_;  // the previous report's
+  FileBuffer roster_bytes_;
+  FileBuffer report_bytes_;  // the previous report's
   std::vector<PlayerRecord> players_;
   std::vector<InfoRecord> notes_;
   std::vector<PlayerValuation> valuations_;

@@ -152,28 +152,36 @@ void skip_header_line(TextReader& reader, std::string_view& line) {
 std::vector<InfoRecord> read_info_notes(std::string_view report, int capacity,
                                         ReadNotices* notices) {
   std::vector<InfoRecord> notes;
-  notes.reserve(static_cast<std::size_t>(std::max(capacity, 0)));
+  read_info_notes(report, capacity, notes, notices);
+  return notes;
+}
+
+void read_info_notes(std::string_view report, int capacity,
+                     std::vector<InfoRecord>& notes, ReadNotices* notices) {
   TextReader reader(report, notices);
   std::string_view line;
   skip_header_line(reader, line);
   skip_header_line(reader, line);  // the rule
   std::vector<std::string_view> tokens;
-  while (static_cast<int>(notes.size()) < capacity && reader.read_line(line)) {
+  std::size_t count = 0;
+  while (static_cast<int>(count) < capacity && reader.read_line(line)) {
     split_tokens(line, kNoteTokens, tokens);
     if (reader.takes_notices()) notice_note_line(line, reader);
     // A note of several words keeps its first; a line without a note, or
     // whose numbers ran together, has fewer tokens and counts for nothing.
     if (tokens.size() == kNoteTokens) {
-      fill_note(tokens, notes.emplace_back());
-      notes.back().line = reader.line_number();
+      if (count == notes.size()) notes.emplace_back();
+      fill_note(tokens, notes[count]);
+      notes[count].line = reader.line_number();
+      ++count;
     }
   }
+  notes.resize(count);
   if (reader.takes_notices()) {
     notice_lines_past_limit(
         reader, NoticeKind::kNotePastLimit,
         [](std::string_view rest) { return has_tokens(rest, kNoteTokens); });
   }
-  return notes;
 }
 
 void compose_info_report(const std::vector<PlayerRecord>& players,

@@ -40,6 +40,12 @@ struct InfoRecord {
 std::vector<InfoRecord> read_info_notes(std::string_view report, int capacity,
                                         ReadNotices* notices = nullptr);
 
+// The same into `notes`, whose records it reuses: one team after another
+// allocates nothing new.
+void read_info_notes(std::string_view report, int capacity,
+                     std::vector<InfoRecord>& notes,
+                     ReadNotices* notices = nullptr);
+
 // The whole report, CR LF line ends included. `valuations` holds one entry
 // per player, in the same order; `notes` are those of the previous report
 // (empty when there is none).

@@ -74,7 +74,7 @@ TEST(InputFileTest, ReadsEachFileWholeIntoAReusedBuffer) {
   dir.write("large", large);
   dir.write("small", "ab");
   dir.write("empty", "");
-  std::string buffer;
+  FileBuffer buffer;
   for (const auto& [name, bytes] :
        std::vector<std::pair<std::string, std::string>>{{"large", large},
                                                         {"small", "ab"},
@@ -82,13 +82,13 @@ TEST(InputFileTest, ReadsEachFileWholeIntoAReusedBuffer) {
                                                         {"large", large}}) {
     EXPECT_EQ(read_whole_file((dir.path() / name).string(), buffer),
               OpenResult::kOpened);
-    EXPECT_EQ(buffer, bytes) << name;
+    EXPECT_EQ(buffer.bytes(), bytes) << name;
   }
   InputFile growing;
   ASSERT_EQ(growing.open((dir.path() / "small").string()), OpenResult::kOpened);
   dir.write("small", "ab" + large);
   ASSERT_TRUE(growing.read_all(buffer));
-  EXPECT_EQ(buffer, "ab" + large);
+  EXPECT_EQ(buffer.bytes(), "ab" + large);
 }
 
 #ifdef _WIN32
