@@ -83,24 +83,25 @@ void TeamPreparer::prepare(const TeamEntry& team, PreparedTeam& prepared) {
 }
 
 std::vector<bool> preparable_ahead(const std::vector<TeamEntry>& teams) {
-  // Every report name with the first team that writes it, in the order in
-  // which names compare as files here.
-  std::vector<std::pair<std::string_view, std::size_t>> writers;
-  writers.reserve(teams.size());
-  for (std::size_t i = 0; i < teams.size(); ++i) {
-    writers.emplace_back(teams[i].info_file, i);
-  }
-  const auto by_name = [](const auto& a, const auto& b) {
-    return file_name_less(a.first, b.first);
-  };
-  std::stable_sort(writers.begin(), writers.end(), by_name);
-  const auto written_before = [&writers, &by_name](std::string_view name,
+  // The teams in the order in which their report names compare as files
+  // here, and in team-list order among the same name: the first of a name
+  // is the first team that writes that report.
+  std::vector<std::size_t> by_report(teams.size());
+  for (std::size_t i = 0; i < teams.size(); ++i) by_report[i] = i;
+  std::stable_sort(by_report.begin(), by_report.end(),
+                   [&teams](std::size_t a, std::size_t b) {
+                     return file_name_less(teams[a].info_file,
+                                           teams[b].info_file);
+                   });
+  const auto written_before = [&teams, &by_report](std::string_view name,
                                                    std::size_t team) {
-    const auto first =
-        std::lower_bound(writers.begin(), writers.end(),
-                         std::pair(name, std::size_t{0}), by_name);
-    return first != writers.end() && same_file_name(first->first, name) &&
-           first->second < team;
+    const auto first = std::lower_bound(
+        by_report.begin(), by_report.end(), name,
+        [&teams](std::size_t writer, std::string_view wanted) {
+          return file_name_less(teams[writer].info_file, wanted);
+        });
+    return first != by_report.end() &&
+           same_file_name(teams[*first].info_file, name) && *first < team;
   };
   std::vector<bool> ahead(teams.size());
   for (std::size_t i = 0; i < teams.size(); ++i) {
