@@ -11,10 +11,7 @@
 #include "driver/messages.h"
 #include "driver/prepare.h"
 #include "driver/team_list.h"
-#include "inputs/roster.h"
 #include "inputs/value_settings.h"
-#include "report/info_report.h"
-#include "valuation/wage_value.h"
 
 namespace league {
 
@@ -46,15 +43,16 @@ StopMessage load_value_settings(ValueSettings& settings) {
   return {};
 }
 
-// The names of every roster and report of the league, sorted, so that a
-// temporary file never takes one of them.
+// The rosters and reports of the league that are named like a temporary
+// file of ours, so that a temporary file never takes one of them. Only
+// such names are ever asked about, and a league seldom has any.
 class LeagueFileNames {
  public:
   explicit LeagueFileNames(const std::vector<TeamEntry>& teams) {
-    names_.reserve(teams.size() * 2);
     for (const TeamEntry& team : teams) {
-      names_.push_back(team.roster_file);
-      names_.push_back(team.info_file);
+      for (const std::string* name : {&team.roster_file, &team.info_file}) {
+        if (is_temporary_name(file_part(*name))) names_.push_back(*name);
+      }
     }
     std::sort(names_.begin(), names_.end());
   }
@@ -65,6 +63,13 @@ class LeagueFileNames {
   }
 
  private:
+  // "x" of "sub/x": what follows the last folder separator, as written.
+  static std::string_view file_part(std::string_view name) {
+    const std::size_t folder_end = name.find_last_of("/\\");
+    return folder_end == std::string_view::npos ? name
+                                                : name.substr(folder_end + 1);
+  }
+
   std::vector<std::string_view> names_;
 };
 

@@ -123,68 +123,63 @@ TEST(SplitTokensTest, SplitsAtTheSixWhiteSpaceBytesOnly) {
   EXPECT_TRUE(tokens.empty());
 }
 
-TEST(IntegerScanTest, ScanIntSkipsWhiteSpaceAndStopsAtTheFirstOtherCharacter) {
-  struct Case {
-    std::string_view text;
-    IntStatus status;
-    std::int32_t value;
-    std::size_t end;
-  };
-  const Case cases[] = {
-      {"42", IntStatus::kOk, 42, 2},
-      {" \t-17 x", IntStatus::kOk, -17, 5},
-      {"+8abc", IntStatus::kOk, 8, 2},
-      {"0000000000012", IntStatus::kOk, 12, 13},
-      {"2147483647", IntStatus::kOk, 2147483647, 10},
-      {"-2147483648", IntStatus::kOk, -2147483647 - 1, 11},
-      {"2147483648", IntStatus::kOutOfRange, 0, 10},
-      {"-2147483649", IntStatus::kOutOfRange, 0, 11},
-      {"-21474836480", IntStatus::kOutOfRange, 0, 12},
-      {"99999999999999999999999", IntStatus::kOutOfRange, 0, 23},
-      {"", IntStatus::kNoDigits, 0, 0},
-      {"   ", IntStatus::kNoDigits, 0, 3},
-      {"-", IntStatus::kNoDigits, 0, 1},
-      {"- 5", IntStatus::kNoDigits, 0, 1},
-      {"abc", IntStatus::kNoDigits, 0, 0},
-  };
-  for (const Case& c : cases) {
-    const IntScan scan = scan_int(c.text, 0);
-    EXPECT_EQ(scan.status, c.status) << c.text;
-    EXPECT_EQ(scan.value, c.value) << c.text;
-    EXPECT_EQ(scan.end, c.end) << c.text;
+// What a scan of `text` gives.
+struct ScanCase {
+  std::string_view text;
+  IntStatus status;
+  std::int32_t value;
+  std::size_t end;
+};
+
+template <typename Scan>
+void expect_scans(Scan scan, const std::vector<ScanCase>& cases) {
+  for (const ScanCase& c : cases) {
+    const IntScan got = scan(c.text);
+    EXPECT_EQ(got.status, c.status) << c.text;
+    EXPECT_EQ(got.value, c.value) << c.text;
+    EXPECT_EQ(got.end, c.end) << c.text;
   }
 }
 
+TEST(IntegerScanTest, ScanIntSkipsWhiteSpaceAndStopsAtTheFirstOtherCharacter) {
+  expect_scans([](std::string_view text) { return scan_int(text, 0); },
+               {
+                   {"42", IntStatus::kOk, 42, 2},
+                   {" \t-17 x", IntStatus::kOk, -17, 5},
+                   {"+8abc", IntStatus::kOk, 8, 2},
+                   {"0000000000012", IntStatus::kOk, 12, 13},
+                   {"2147483647", IntStatus::kOk, 2147483647, 10},
+                   {"-2147483648", IntStatus::kOk, -2147483647 - 1, 11},
+                   {"2147483648", IntStatus::kOutOfRange, 0, 10},
+                   {"-2147483649", IntStatus::kOutOfRange, 0, 11},
+                   {"-21474836480", IntStatus::kOutOfRange, 0, 12},
+                   {"99999999999999999999999", IntStatus::kOutOfRange, 0, 23},
+                   {"", IntStatus::kNoDigits, 0, 0},
+                   {"   ", IntStatus::kNoDigits, 0, 3},
+                   {"-", IntStatus::kNoDigits, 0, 1},
+                   {"- 5", IntStatus::kNoDigits, 0, 1},
+                   {"abc", IntStatus::kNoDigits, 0, 0},
+               });
+}
+
 TEST(IntegerScanTest, LeadingIntSkipsNothing) {
-  struct Case {
-    std::string_view token;
-    IntStatus status;
-    std::int32_t value;
-    std::size_t end;
-  };
   // Short runs of digits take a quicker way than long ones, signs and
   // tokens without digits; both must agree at the edge of nine digits.
-  const Case cases[] = {
-      {"12abc", IntStatus::kOk, 12, 2},
-      {"-3", IntStatus::kOk, -3, 2},
-      {"+7", IntStatus::kOk, 7, 2},
-      {" 5", IntStatus::kNoDigits, 0, 0},
-      {"abc", IntStatus::kNoDigits, 0, 0},
-      {"", IntStatus::kNoDigits, 0, 0},
-      {"12345678", IntStatus::kOk, 12345678, 8},
-      {"123456789", IntStatus::kOk, 123456789, 9},
-      {"123456789x", IntStatus::kOk, 123456789, 9},
-      {"1234567890", IntStatus::kOk, 1234567890, 10},
-      {"000000000012", IntStatus::kOk, 12, 12},
-      {"2147483647", IntStatus::kOk, 2147483647, 10},
-      {"3000000000", IntStatus::kOutOfRange, 0, 10},
-  };
-  for (const Case& c : cases) {
-    const IntScan scan = leading_int(c.token);
-    EXPECT_EQ(scan.status, c.status) << c.token;
-    EXPECT_EQ(scan.value, c.value) << c.token;
-    EXPECT_EQ(scan.end, c.end) << c.token;
-  }
+  expect_scans(leading_int, {
+                                {"12abc", IntStatus::kOk, 12, 2},
+                                {"-3", IntStatus::kOk, -3, 2},
+                                {"+7", IntStatus::kOk, 7, 2},
+                                {" 5", IntStatus::kNoDigits, 0, 0},
+                                {"abc", IntStatus::kNoDigits, 0, 0},
+                                {"", IntStatus::kNoDigits, 0, 0},
+                                {"12345678", IntStatus::kOk, 12345678, 8},
+                                {"123456789", IntStatus::kOk, 123456789, 9},
+                                {"123456789x", IntStatus::kOk, 123456789, 9},
+                                {"1234567890", IntStatus::kOk, 1234567890, 10},
+                                {"000000000012", IntStatus::kOk, 12, 12},
+                                {"2147483647", IntStatus::kOk, 2147483647, 10},
+                                {"3000000000", IntStatus::kOutOfRange, 0, 10},
+                            });
 }
 
 }  // namespace
