@@ -181,11 +181,11 @@ std::size_t FileReplacer::commit() {
   std::vector<std::thread> flushers;
   flushers.reserve(threads);
   for (std::size_t first = 0; first < threads; ++first) {
-    flushers.emplace_back([this, first, threads] {
+    flushers.push_back(start_worker_thread([this, first, threads] {
       for (std::size_t i = first; i < staged_.size(); i += threads) {
         staged_[i].flushed = flush(staged_[i].handle);
       }
-    });
+    }));
   }
   for (std::thread& flusher : flushers) flusher.join();
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace league {
@@ -198,6 +199,13 @@ class RunLock {
 // closing) removes the temporary files being written, then ends the
 // process with status 1.
 void install_interruption_handling();
+
+// Starts `work` on a new thread that never takes those interruptions. The
+// run starts every other thread so: an interruption then reaches the main
+// thread, the only one that creates temporary files, and no file can be
+// created while the interruption removes them. (On Windows the console's
+// events arrive on a thread of their own.)
+std::thread start_worker_thread(std::function<void()> work);
 
 namespace detail {
 // Until the next call for the same slot (0 to FileReplacer::kMaxStaged - 1),

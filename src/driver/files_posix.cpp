@@ -1,5 +1,6 @@
 // The file system on POSIX systems.
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "driver/files.h"
 
@@ -184,6 +186,19 @@ void install_interruption_handling() {
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     ::sigaction(signal, &stop, nullptr);
   }
+}
+
+std::thread start_worker_thread(std::function<void()> work) {
+  // A new thread starts with its creator's signal mask.
+  sigset_t interruptions;
+  sigemptyset(&interruptions);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP})
+    sigaddset(&interruptions, signal);
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &interruptions, &before);
+  std::thread worker(std::move(work));
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return worker;
 }
 
 namespace detail {

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "driver/files.h"
 
@@ -293,6 +294,10 @@ RunLock::RunLock() {
 
 RunLock::~RunLock() {
   if (handle_ != -1) CloseHandle(handle_of(handle_));
+}
+
+std::thread start_worker_thread(std::function<void()> work) {
+  return std::thread(std::move(work));
 }
 
 void install_interruption_handling() {

@@ -120,7 +120,8 @@ PreparationPool::PreparationPool(const std::vector<TeamEntry>& teams,
       slots_(kWindow) {
   workers = std::min(workers, teams.size());
   for (std::size_t i = 0; i < workers; ++i) {
-    workers_.emplace_back([this, &settings] { work(settings); });
+    workers_.push_back(
+        start_worker_thread([this, &settings] { work(settings); }));
   }
 }
 

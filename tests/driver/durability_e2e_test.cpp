@@ -542,6 +542,12 @@ TEST(DurabilityTest, AnInterruptionRemovesTheTemporaryFileBeingWritten) {
     const pid_t child = start_tool(league.path(), quiet);
     std::this_thread::sleep_for(std::chrono::microseconds(moment_us(random)));
     kill(child, SIGSTOP);
+    // Its files are looked at only once it has stopped: a tool still
+    // running could create one after the look, and a kill would leave it.
+    int state = 0;
+    if (waitpid(child, &state, WUNTRACED) != child || !WIFSTOPPED(state)) {
+      continue;  // it ended first
+    }
     bool writing = false;
     for (const auto& entry : fs::directory_iterator(league.path())) {
       writing |= is_temporary(entry.path().filename().string());

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "support/league_dir.h"
 
@@ -15,7 +16,10 @@
 #include <share.h>
 #include <sys/stat.h>
 #else
+#include <pthread.h>
 #include <sys/stat.h>
+
+#include <csignal>
 #endif
 
 namespace league {
@@ -111,6 +115,24 @@ TEST(InputFileTest, RetriesAFileHeldByAnotherProgram) {
   release.join();
   EXPECT_EQ(read.result, OpenResult::kOpened);
   EXPECT_EQ(read.bytes, "notes");
+}
+#endif
+
+#ifndef _WIN32
+// Interruptions reach only the thread that creates files, never a worker.
+TEST(WorkerThreadTest, NeverTakesAnInterruption) {
+  std::vector<int> blocked;
+  start_worker_thread([&blocked] {
+    sigset_t mask;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      blocked.push_back(sigismember(&mask, signal));
+    }
+  }).join();
+  EXPECT_EQ(blocked, (std::vector<int>{1, 1, 1}));
+  sigset_t own;
+  pthread_sigmask(SIG_BLOCK, nullptr, &own);
+  EXPECT_EQ(sigismember(&own, SIGTERM), 0) << "the starting thread's mask";
 }
 #endif
 
