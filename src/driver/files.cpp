@@ -32,11 +32,15 @@ fs::path resolve_links(fs::path path) {
   return path;
 }
 
-// "INFO_sub/" for "INFO_sub/x": the folder part of a league name, as written.
-std::string_view folder_prefix(std::string_view name) {
+// The size of the folder part of a league name, as written: "INFO_sub/"
+// of "INFO_sub/x".
+std::size_t folder_part_size(std::string_view name) {
   const std::size_t folder_end = name.find_last_of("/\\");
-  return folder_end == std::string_view::npos ? std::string_view()
-                                              : name.substr(0, folder_end + 1);
+  return folder_end == std::string_view::npos ? 0 : folder_end + 1;
+}
+
+std::string_view folder_prefix(std::string_view name) {
+  return name.substr(0, folder_part_size(name));
 }
 
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -103,6 +107,10 @@ bool is_temporary_name(std::string_view name) {
       kTemporaryPrefix.size(),
       name.size() - kTemporaryPrefix.size() - kTemporarySuffix.size());
   return std::all_of(number.begin(), number.end(), is_digit);
+}
+
+bool names_a_temporary_file(std::string_view name) {
+  return is_temporary_name(name.substr(folder_part_size(name)));
 }
 
 std::string temporary_name(std::uint64_t number) {

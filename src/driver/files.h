@@ -94,6 +94,10 @@ using NameInUse = std::function<bool(const std::string&)>;
 bool is_temporary_name(std::string_view name);
 std::string temporary_name(std::uint64_t number);
 
+// Whether a league name, with its folder part if it has one, names such a
+// temporary file.
+bool names_a_temporary_file(std::string_view name);
+
 // Whether two names are the same but for the capitals of ASCII letters.
 bool same_ignoring_case(std::string_view a, std::string_view b);
 

@@ -51,7 +51,7 @@ class LeagueFileNames {
   explicit LeagueFileNames(const std::vector<TeamEntry>& teams) {
     for (const TeamEntry& team : teams) {
       for (const std::string* name : {&team.roster_file, &team.info_file}) {
-        if (is_temporary_name(file_part(*name))) names_.push_back(*name);
+        if (names_a_temporary_file(*name)) names_.push_back(*name);
       }
     }
     std::sort(names_.begin(), names_.end());
@@ -63,13 +63,6 @@ class LeagueFileNames {
   }
 
  private:
-  // "x" of "sub/x": what follows the last folder separator, as written.
-  static std::string_view file_part(std::string_view name) {
-    const std::size_t folder_end = name.find_last_of("/\\");
-    return folder_end == std::string_view::npos ? name
-                                                : name.substr(folder_end + 1);
-  }
-
   std::vector<std::string_view> names_;
 };
 
