@@ -69,6 +69,12 @@ class PreparationPool {
   // The prepared team `index`, which is the number of teams taken so far.
   void take(std::size_t index, PreparedTeam& prepared);
 
+  // Whether team `index` reads a file that an earlier team writes; it is
+  // then prepared only when take() asks for it.
+  bool reads_an_earlier_report(std::size_t index) const {
+    return !ahead_[index];
+  }
+
  private:
   struct Slot {
     bool ready = false;

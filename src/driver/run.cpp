@@ -77,18 +77,6 @@ class ReportBatch {
   bool full() const { return teams_.size() == FileReplacer::kMaxStaged; }
   void add(const TeamEntry& team) { teams_.push_back(&team); }
 
-  // Whether `team` reads a file that a staged report will replace: a team
-  // listed twice, or a roster named like an earlier team's report. It
-  // must read what the one-by-one run would have written, so the batch is
-  // committed before it.
-  bool is_read_by(const TeamEntry& team) const {
-    return std::any_of(
-        teams_.begin(), teams_.end(), [&team](const TeamEntry* staged) {
-          return same_file_name(staged->info_file, team.roster_file) ||
-                 same_file_name(staged->info_file, team.info_file);
-        });
-  }
-
   // Puts the staged reports in place; the message of the first that could
   // not be, if any.
   StopMessage commit() {
@@ -119,7 +107,10 @@ StopMessage report_teams(const std::vector<TeamEntry>& teams,
   PreparedTeam prepared;
   for (std::size_t i = 0; i < teams.size(); ++i) {
     const TeamEntry& team = teams[i];
-    if (batch.is_read_by(team)) {
+    // A team that reads a file an earlier team writes (listed twice, a
+    // roster named like a report) must read what the one-by-one run would
+    // have written there, so every report before it goes in place first.
+    if (pool.reads_an_earlier_report(i)) {
       if (StopMessage stop = batch.commit(); !stop.empty()) return stop;
     }
     pool.take(i, prepared);

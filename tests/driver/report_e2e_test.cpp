@@ -140,6 +140,22 @@ TEST_F(ReportTest, ATeamListedTwiceReadsTheReportOfItsFirstPass) {
   EXPECT_NE(report.find(" keep\r\n"), std::string::npos);
 }
 
+// What the second pass reads shows when a player is named twice: the first
+// pass gives both of his lines the one note of the old report; the second
+// pass then finds that note twice and runs the two together.
+TEST_F(ReportTest, TheSecondPassOfATeamReadsTheReportOfItsFirst) {
+  league_.write("lions", roster_file({{"Ana"}, {"Ana"}}));
+  league_.write("INFO_lions", kHeader +
+                                  "Ana  24  DF  1 10  8  6 $2,000   OK   "
+                                  "100K    x\r\n");
+  league_.write("teams.dir", "lions tigers lions");
+  expect_run_ends_with("Complete");
+  const std::string report = league_.read("INFO_lions");
+  const std::size_t first = report.find(" xx\r\n");
+  ASSERT_NE(first, std::string::npos) << report;
+  EXPECT_NE(report.find(" xx\r\n", first + 1), std::string::npos) << report;
+}
+
 TEST_F(ReportTest, AStopInATeamLeavesItsPreviousReportWhole) {
   league_.write("teams.dir", "tigers lions");
   const std::string previous = with_note(
