@@ -183,8 +183,9 @@ bool FileReplacer::stage(const std::string& target, std::string_view bytes) {
 }
 
 std::size_t FileReplacer::commit() {
-  // A flush waits for the disk; several at once let it write them together.
-  constexpr std::size_t kFlushThreads = 4;
+  // A flush waits for the disk; flushes that wait at the same time are
+  // written together (ext4 takes them into one journal commit).
+  constexpr std::size_t kFlushThreads = 32;
   const std::size_t threads = std::min(kFlushThreads, staged_.size());
   std::vector<std::thread> flushers;
   flushers.reserve(threads);

@@ -110,7 +110,7 @@ bool file_name_less(std::string_view a, std::string_view b);
 
 // Replaces files whole and durably, several at a time. A new file goes to
 // a temporary file in the folder of the file it replaces (stage); commit
-// then flushes every staged file to the disk, from a few threads at once,
+// then flushes every staged file to the disk, from many threads at once,
 // and only then renames each over its target, in the order they were
 // staged, and syncs their folders. After any stop (a power cut included)
 // each target is the old file or the complete new one. A target that is a
@@ -119,8 +119,10 @@ bool file_name_less(std::string_view a, std::string_view b);
 // file that its owner may not write is not replaced.
 class FileReplacer {
  public:
-  // The most files staged at once.
-  static constexpr std::size_t kMaxStaged = 32;
+  // The most files staged at once. A flush costs the disk about as much
+  // for a few files as for one, and so does each folder sync: the more
+  // files a commit takes, the less each costs.
+  static constexpr std::size_t kMaxStaged = 256;
 
   // The temporary file never takes a name for which `in_use` holds.
   explicit FileReplacer(NameInUse in_use) : in_use_(std::move(in_use)) {}

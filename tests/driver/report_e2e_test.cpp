@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "driver/files.h"
 #include "support/fixtures.h"
 #include "support/league_dir.h"
 
@@ -177,6 +178,34 @@ TEST_F(ReportTest, AStopInATeamLeavesItsPreviousReportWhole) {
   expect_run_ends_with(
       "ERROR!! Failed to find the values settings for main skill- 21");
   EXPECT_FALSE(league_.exists("INFO_lions"));
+}
+
+// Reports are committed many at a time: a stop past the first full batch
+// still gives every team before it its report, and none after it.
+TEST_F(ReportTest, AStopPastAFullBatchLeavesEveryEarlierTeamItsReport) {
+  constexpr std::size_t kTeamsBefore = FileReplacer::kMaxStaged + 10;
+  std::string team_list;
+  for (std::size_t i = 0; i < kTeamsBefore + 5; ++i) {
+    const std::string name = "t" + std::to_string(i);
+    league_.write(name, roster_file({{"Dov", 19, 1, 2, 9, 18}}));
+    league_.write("INFO_" + name, "old " + name);
+    team_list += (i == kTeamsBefore ? "gone " : "") + name + "\r\n";
+  }
+  league_.write("teams.dir", team_list);
+  expect_run_ends_with("ERROR!! Failed to open roster gone");
+  // Every roster is that of tigers, whose report a run of its own gives.
+  league_.write("teams.dir", "tigers");
+  expect_run_ends_with("Complete");
+  const std::string tigers_report = league_.read("INFO_tigers");
+  for (std::size_t i = 0; i < kTeamsBefore + 5; ++i) {
+    const std::string report = league_.read("INFO_t" + std::to_string(i));
+    if (i < kTeamsBefore) {
+      ASSERT_EQ(report, tigers_report) << "team " << i;
+    } else {
+      ASSERT_EQ(report, "old t" + std::to_string(i)) << "team " << i;
+    }
+  }
+  EXPECT_FALSE(has_temporary_file(league_));
 }
 
 TEST_F(ReportTest, AReportThatIsAFolderCannotBeWritten) {
