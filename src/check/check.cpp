@@ -227,8 +227,9 @@ class Checker {
     const std::size_t errors_before = result_.count(Severity::kError);
     RosterRead roster;
     if (!check_roster(team, roster)) return;
+    std::string report_bytes;  // what `notes` point into
     std::vector<InfoRecord> notes;
-    check_previous_report(team, roster, notes);
+    check_previous_report(team, roster, report_bytes, notes);
     if (!settings_read) return;
     std::vector<PlayerValuation> valuations;
     for (std::size_t i = 0; i < roster.players.size(); ++i) {
@@ -289,9 +290,9 @@ class Checker {
   }
 
   void check_previous_report(const TeamEntry& team, const RosterRead& roster,
+                             std::string& bytes,
                              std::vector<InfoRecord>& notes) {
     const std::string& file = team.info_file;
-    std::string bytes;
     const OpenResult opened = read(file, bytes);
     if (opened == OpenResult::kMissing) return;
     if (opened == OpenResult::kUnreadable) {
@@ -309,9 +310,9 @@ class Checker {
                       });
       if (!on_roster && note.information != "N/A") {
         add(file, note.line, Severity::kWarning,
-            "the player " + note.name + " is not in the roster " +
+            "the player " + std::string(note.name) + " is not in the roster " +
                 team.roster_file + " any more (renamed or gone): the note " +
-                note.information + " is dropped");
+                std::string(note.information) + " is dropped");
       }
     }
   }

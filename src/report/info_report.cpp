@@ -1,6 +1,7 @@
 #include "report/info_report.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 #include "report/value_display.h"
@@ -55,41 +56,59 @@ std::string_view status_cell(const PlayerRecord& player) {
   return "OK   ";
 }
 
-// The notes of a previous report, found by name. Notes of the same name
-// keep their file order.
+// The notes of a previous report, found by name: a small hash table of the
+// names, each entry leading to the notes of that name in file order.
 class NotesByName {
  public:
-  explicit NotesByName(const std::vector<InfoRecord>& notes) : notes_(notes) {
-    order_.resize(notes.size());
-    for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = i;
-    std::stable_sort(order_.begin(), order_.end(),
-                     [&notes](std::size_t a, std::size_t b) {
-                       return notes[a].name < notes[b].name;
-                     });
+  explicit NotesByName(const std::vector<InfoRecord>& notes)
+      : notes_(notes), next_same_(notes.size(), kNone) {
+    std::size_t size = 16;
+    while (size < 2 * notes.size()) size *= 2;
+    first_.assign(size, kNone);
+    // Taken from the last note to the first, each goes in front of the
+    // later ones of its name.
+    for (std::size_t i = notes.size(); i-- > 0;) {
+      std::size_t& entry = first_[find_entry(notes[i].name)];
+      next_same_[i] = entry;
+      entry = i;
+    }
   }
 
   // Every note filed under exactly `name`, run together, or "N/A" when
   // there is none.
-  void append_information(std::string& out, const std::string& name) const {
-    const auto [first, last] =
-        std::equal_range(order_.begin(), order_.end(), name, NameOrder{notes_});
-    if (first == last) out += kNoNote;
-    for (auto i = first; i != last; ++i) out += notes_[*i].information;
+  void append_information(std::string& out, std::string_view name) const {
+    std::size_t note = first_[find_entry(name)];
+    if (note == kNone) out += kNoNote;
+    for (; note != kNone; note = next_same_[note]) {
+      out += notes_[note].information;
+    }
   }
 
  private:
-  struct NameOrder {
-    const std::vector<InfoRecord>& notes;
-    bool operator()(std::size_t index, const std::string& name) const {
-      return notes[index].name < name;
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  static std::uint32_t hash(std::string_view name) {
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (char c : name) {
+      hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
     }
-    bool operator()(const std::string& name, std::size_t index) const {
-      return name < notes[index].name;
+    return hash;
+  }
+
+  // The table entry of `name`: the one that holds its first note, or the
+  // empty one where it would go. The table is never more than half full.
+  std::size_t find_entry(std::string_view name) const {
+    const std::size_t mask = first_.size() - 1;
+    std::size_t entry = hash(name) & mask;
+    while (first_[entry] != kNone && notes_[first_[entry]].name != name) {
+      entry = (entry + 1) & mask;
     }
-  };
+    return entry;
+  }
 
   const std::vector<InfoRecord>& notes_;
-  std::vector<std::size_t> order_;
+  std::vector<std::size_t> first_;      // per entry, the first note or kNone
+  std::vector<std::size_t> next_same_;  // per note, the next of its name
 };
 
 void append_player_line(std::string& out, const PlayerRecord& player,
@@ -109,14 +128,18 @@ void append_player_line(std::string& out, const PlayerRecord& player,
   out += kLineEnd;
 }
 
-// Fills `record` from the eleven tokens of a report line.
-void fill_note(const std::vector<std::string_view>& tokens,
-               InfoRecord& record) {
-  std::string* const fields[] = {&record.name,  &record.age,        &record.pos,
-                                 &record.st,    &record.tk,         &record.ps,
-                                 &record.sh,    &record.wage,       &record.sta,
-                                 &record.value, &record.information};
-  for (std::size_t i = 0; i < kNoteTokens; ++i) *fields[i] = tokens[i];
+// Reads the first eleven tokens of a report line into `record`; false when
+// the line has fewer.
+bool read_note_line(std::string_view line, InfoRecord& record) {
+  std::string_view* const fields[] = {
+      &record.name, &record.age,   &record.pos,        &record.st,
+      &record.tk,   &record.ps,    &record.sh,         &record.wage,
+      &record.sta,  &record.value, &record.information};
+  TokenCursor cursor(line);
+  for (std::string_view* field : fields) {
+    if (!cursor.next(*field)) return false;
+  }
+  return true;
 }
 
 // What the checker wants to know of a line that is read for its note.
@@ -162,16 +185,13 @@ void read_info_notes(std::string_view report, int capacity,
   std::string_view line;
   skip_header_line(reader, line);
   skip_header_line(reader, line);  // the rule
-  std::vector<std::string_view> tokens;
   std::size_t count = 0;
   while (static_cast<int>(count) < capacity && reader.read_line(line)) {
-    split_tokens(line, kNoteTokens, tokens);
     if (reader.takes_notices()) notice_note_line(line, reader);
+    if (count == notes.size()) notes.emplace_back();
     // A note of several words keeps its first; a line without a note, or
     // whose numbers ran together, has fewer tokens and counts for nothing.
-    if (tokens.size() == kNoteTokens) {
-      if (count == notes.size()) notes.emplace_back();
-      fill_note(tokens, notes[count]);
+    if (read_note_line(line, notes[count])) {
       notes[count].line = reader.line_number();
       ++count;
     }

@@ -17,19 +17,20 @@ namespace league {
 // The most notes read back from a previous report.
 inline constexpr int kMaxNotes = 50;
 
-// One player line of a previous report, token by token, kept whole.
+// One player line of a previous report, token by token, kept whole. The
+// fields are views into the report's bytes, which must outlive the record.
 struct InfoRecord {
-  std::string name;
-  std::string wage;
-  std::string pos;
-  std::string sta;
-  std::string value;
-  std::string information;
-  std::string age;
-  std::string st;
-  std::string tk;
-  std::string ps;
-  std::string sh;
+  std::string_view name;
+  std::string_view wage;
+  std::string_view pos;
+  std::string_view sta;
+  std::string_view value;
+  std::string_view information;
+  std::string_view age;
+  std::string_view st;
+  std::string_view tk;
+  std::string_view ps;
+  std::string_view sh;
   std::size_t line = 0;  // where it stands in the report, from 1
 };
 

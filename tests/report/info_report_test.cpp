@@ -12,6 +12,7 @@ const std::string kHeader =
     "Name            Age Pos St Tk Ps Sh Wage     Sta  Value   Information\r\n";
 const std::string kRule = std::string(69, '-') + "\r\n";
 
+// The records point into `report`, which must outlive them.
 std::vector<InfoRecord> notes_of(const std::string& report,
                                  int capacity = kMaxNotes) {
   return read_info_notes(report, capacity);
@@ -59,7 +60,7 @@ std::string compose(const std::vector<Player>& team,
 std::vector<std::string> information_column(const std::string& report) {
   std::vector<std::string> notes;
   for (const InfoRecord& note : notes_of(report)) {
-    notes.push_back(note.information);
+    notes.emplace_back(note.information);
   }
   return notes;
 }
@@ -170,9 +171,8 @@ TEST(InfoNotesTest, ReadsAtMostTheCapacity) {
   for (int i = 1; i <= 50; ++i) {
     previous += note_line("P" + std::to_string(i), "n" + std::to_string(i));
   }
-  const std::string rest = note_line("P51", "late");
-  const std::vector<InfoRecord> notes =
-      read_info_notes(previous + rest, kMaxNotes);
+  previous += note_line("P51", "late");
+  const std::vector<InfoRecord> notes = read_info_notes(previous, kMaxNotes);
   ASSERT_EQ(notes.size(), 50u);
   EXPECT_EQ(notes.back().information, "n50");
 }
@@ -180,8 +180,8 @@ TEST(InfoNotesTest, ReadsAtMostTheCapacity) {
 TEST(InfoNotesTest, KeepsLongTokensWhole) {
   const std::string name(40, 'N');
   const std::string note(30, 'x');
-  const std::vector<InfoRecord> notes =
-      notes_of(kHeader + kRule + note_line(name, note));
+  const std::string previous = kHeader + kRule + note_line(name, note);
+  const std::vector<InfoRecord> notes = notes_of(previous);
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(notes[0].name, name);
   EXPECT_EQ(notes[0].information, note);
