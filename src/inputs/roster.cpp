@@ -85,6 +85,8 @@ PlayerRecord blank_player() {
   return player;
 }
 
+const PlayerRecord kBlankPlayer = blank_player();
+
 const ColumnKey* find_column_key(std::string_view name) {
   for (const ColumnKey& column : kColumnKeys) {
     if (column.key == name) return &column;
@@ -197,10 +199,12 @@ RosterRead read_roster(std::string_view roster, int capacity,
 
   while (static_cast<int>(result.players.size()) < capacity &&
          reader.read_line(line)) {
-    PlayerRecord player = blank_player();
+    // Read in place; dropped again if the line is no player line.
+    PlayerRecord& player = result.players.emplace_back(kBlankPlayer);
     const LineRead read =
         read_player_line(line, columns, reader.takes_notices(), player);
     if (read.tokens < kMinPlayerTokens) {
+      result.players.pop_back();
       if (reader.takes_notices() && !read.only_dashes) {
         reader.notice(reader.line_number(), NoticeKind::kNotAPlayerLine,
                       std::to_string(read.tokens));
@@ -208,12 +212,12 @@ RosterRead read_roster(std::string_view roster, int capacity,
       continue;
     }
     if (!read.out_of_range.empty()) {
+      result.players.pop_back();
       result.out_of_range_token = read.out_of_range;
       reader.notice(reader.line_number(), NoticeKind::kNumberOutOfRange,
                     result.out_of_range_token);
       return result;
     }
-    result.players.push_back(std::move(player));
     result.player_lines.push_back(reader.line_number());
   }
   if (reader.takes_notices()) {

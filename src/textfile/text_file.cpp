@@ -157,19 +157,12 @@ IntScan scan_int(std::string_view text, std::size_t pos) {
   return scan_signed_digits(text, pos);
 }
 
-IntScan leading_int(std::string_view token) {
-  // Up to nine digits, the usual token, always fit 32 bits.
-  constexpr std::size_t kAlwaysFits = 9;
-  std::uint32_t magnitude = 0;
-  std::size_t end = 0;
-  while (end < token.size() && end < kAlwaysFits && is_digit(token[end])) {
-    magnitude = magnitude * 10 + static_cast<std::uint32_t>(token[end] - '0');
-    ++end;
-  }
-  if (end == 0 || (end == kAlwaysFits && end < token.size())) {
-    return scan_signed_digits(token, 0);  // a sign, no digit, or more digits
-  }
-  return {IntStatus::kOk, static_cast<std::int32_t>(magnitude), end};
+namespace detail {
+
+IntScan leading_int_in_full(std::string_view token) {
+  return scan_signed_digits(token, 0);
 }
+
+}  // namespace detail
 
 }  // namespace league

@@ -152,9 +152,30 @@ struct IntScan {
 // Leading zeros do not count toward the range.
 IntScan scan_int(std::string_view text, std::size_t pos);
 
+namespace detail {
+// leading_int() for a token that starts with a sign, has no digit, or has
+// more than nine digits.
+IntScan leading_int_in_full(std::string_view token);
+}  // namespace detail
+
 // The leading integer of a token: its optional sign and the digits that
 // follow, with no white space skipped. The value is 0 when no digit comes.
-IntScan leading_int(std::string_view token);
+// Inline, as a roster converts most of its tokens through it.
+inline IntScan leading_int(std::string_view token) {
+  // Up to nine digits, the usual token, always fit 32 bits.
+  constexpr std::size_t kAlwaysFits = 9;
+  std::uint32_t magnitude = 0;
+  std::size_t end = 0;
+  while (end < token.size() && end < kAlwaysFits && token[end] >= '0' &&
+         token[end] <= '9') {
+    magnitude = magnitude * 10 + static_cast<std::uint32_t>(token[end] - '0');
+    ++end;
+  }
+  if (end == 0 || (end == kAlwaysFits && end < token.size())) {
+    return detail::leading_int_in_full(token);
+  }
+  return {IntStatus::kOk, static_cast<std::int32_t>(magnitude), end};
+}
 
 }  // namespace league
 
