@@ -135,24 +135,31 @@ PreparationPool::~PreparationPool() {
 }
 
 void PreparationPool::take(std::size_t index, PreparedTeam& prepared) {
+  bool wake_workers = false;
   if (workers_.empty() || !ahead_[index]) {
     own_preparer_.prepare(teams_[index], prepared);
-    {
-      const std::lock_guard lock(mutex_);
-      ++taken_;
-    }
-    room_.notify_all();
-    return;
-  }
-  Slot& slot = slots_[index % kWindow];
-  {
+    const std::lock_guard lock(mutex_);
+    wake_workers = count_taken();
+  } else {
+    Slot& slot = slots_[index % kWindow];
     std::unique_lock lock(mutex_);
-    ready_.wait(lock, [&slot] { return slot.ready; });
+    if (!slot.ready) {
+      awaited_ = index;
+      ready_.wait(lock, [&slot] { return slot.ready; });
+      awaited_ = kNoTeam;
+    }
     std::swap(prepared, slot.team);
     slot.ready = false;
-    ++taken_;
+    wake_workers = count_taken();
   }
-  room_.notify_all();
+  if (wake_workers) room_.notify_all();
+}
+
+bool PreparationPool::count_taken() {
+  ++taken_;
+  constexpr std::size_t kWakeRoom = kWindow / 4;
+  return workers_waiting_ > 0 && (next_claim_ + kWakeRoom <= taken_ + kWindow ||
+                                  taken_ == teams_.size());
 }
 
 void PreparationPool::work(const ValueSettings& settings) {
@@ -160,10 +167,15 @@ void PreparationPool::work(const ValueSettings& settings) {
   PreparedTeam prepared;
   std::unique_lock lock(mutex_);
   for (;;) {
-    room_.wait(lock, [this] {
+    const auto may_go_on = [this] {
       return stopping_ || next_claim_ >= teams_.size() ||
              next_claim_ < taken_ + kWindow;
-    });
+    };
+    if (!may_go_on()) {
+      ++workers_waiting_;
+      room_.wait(lock, may_go_on);
+      --workers_waiting_;
+    }
     if (stopping_ || next_claim_ >= teams_.size()) return;
     const std::size_t index = next_claim_++;
     if (!ahead_[index]) continue;
@@ -173,7 +185,7 @@ void PreparationPool::work(const ValueSettings& settings) {
     Slot& slot = slots_[index % kWindow];
     std::swap(slot.team, prepared);
     slot.ready = true;
-    ready_.notify_one();
+    if (awaited_ == index) ready_.notify_one();
   }
 }
 

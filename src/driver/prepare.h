@@ -81,7 +81,11 @@ class PreparationPool {
     PreparedTeam team;
   };
 
+  static constexpr std::size_t kNoTeam = static_cast<std::size_t>(-1);
+
   void work(const ValueSettings& settings);
+  // Counts a team as taken; true when waiting workers should wake up.
+  bool count_taken();
 
   const std::vector<TeamEntry>& teams_;
   const std::vector<bool> ahead_;
@@ -93,6 +97,11 @@ class PreparationPool {
   std::vector<Slot> slots_;        // team i in slot i % kWindow
   std::size_t next_claim_ = 0;     // the next team a worker looks at
   std::size_t taken_ = 0;
+  // Wake-ups cost more than the work between them, so each side wakes
+  // the other only when it waits: take() for the team it waits for, the
+  // workers for room in the window, which they get a quarter at a time.
+  std::size_t awaited_ = kNoTeam;  // the team take() waits for
+  std::size_t workers_waiting_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };
