@@ -147,7 +147,10 @@ bool file_name_less(std::string_view a, std::string_view b) {
 #endif
 }
 
-FileReplacer::~FileReplacer() { discard(0); }
+FileReplacer::~FileReplacer() {
+  finish_background_commit();
+  discard(staged_, 0);
+}
 
 bool FileReplacer::stage(const std::string& target, std::string_view bytes) {
   if (staged_.size() == kMaxStaged) return false;
@@ -156,7 +159,7 @@ bool FileReplacer::stage(const std::string& target, std::string_view bytes) {
   bool had_old = false;
   std::uint32_t mode = 0;
   if (!may_replace(resolved, had_old, mode)) return false;
-  const std::size_t slot = staged_.size();
+  const std::size_t slot = first_slot_ + staged_.size();
   // Names are tried until one is free; a taken name alone never fails.
   for (int attempt = 0; attempt < 1'000'000; ++attempt) {
     const fs::path temporary = next_temporary(resolved.parent_path());
@@ -172,7 +175,7 @@ bool FileReplacer::stage(const std::string& target, std::string_view bytes) {
         remove_file(temporary);
         break;
       }
-      staged_.push_back({temporary, resolved, handle});
+      staged_.push_back({temporary, resolved, handle, slot});
       return true;
     }
     detail::remove_on_interruption(slot, {});
@@ -182,38 +185,55 @@ bool FileReplacer::stage(const std::string& target, std::string_view bytes) {
   return false;
 }
 
-std::size_t FileReplacer::commit() {
+std::size_t FileReplacer::commit() { return commit_files(staged_); }
+
+void FileReplacer::start_background_commit() {
+  committing_ = std::move(staged_);
+  staged_.clear();
+  first_slot_ = first_slot_ == 0 ? kMaxStaged : 0;
+  background_ = start_worker_thread(
+      [this] { background_committed_ = commit_files(committing_); });
+}
+
+std::size_t FileReplacer::finish_background_commit() {
+  if (!background_.joinable()) return 0;
+  background_.join();
+  committing_.clear();
+  return background_committed_;
+}
+
+std::size_t FileReplacer::commit_files(std::vector<Staged>& files) {
   // A flush waits for the disk; flushes that wait at the same time are
   // written together (ext4 takes them into one journal commit).
   constexpr std::size_t kFlushThreads = 32;
-  const std::size_t threads = std::min(kFlushThreads, staged_.size());
+  const std::size_t threads = std::min(kFlushThreads, files.size());
   std::vector<std::thread> flushers;
   flushers.reserve(threads);
   for (std::size_t first = 0; first < threads; ++first) {
-    flushers.push_back(start_worker_thread([this, first, threads] {
-      for (std::size_t i = first; i < staged_.size(); i += threads) {
-        staged_[i].flushed = flush(staged_[i].handle);
+    flushers.push_back(start_worker_thread([&files, first, threads] {
+      for (std::size_t i = first; i < files.size(); i += threads) {
+        files[i].flushed = flush(files[i].handle);
       }
     }));
   }
   for (std::thread& flusher : flushers) flusher.join();
 
-  for (Staged& file : staged_) {
+  for (Staged& file : files) {
     file.flushed = close_file(file.handle) && file.flushed;
     file.handle = -1;
   }
   std::size_t committed = 0;
   std::vector<fs::path> folders;
-  while (committed < staged_.size() && staged_[committed].flushed &&
-         move_over(staged_[committed].temporary, staged_[committed].target)) {
-    detail::remove_on_interruption(committed, {});
-    const fs::path folder = staged_[committed].target.parent_path();
+  while (committed < files.size() && files[committed].flushed &&
+         move_over(files[committed].temporary, files[committed].target)) {
+    detail::remove_on_interruption(files[committed].slot, {});
+    const fs::path folder = files[committed].target.parent_path();
     if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
       folders.push_back(folder);
     }
     ++committed;
   }
-  discard(committed);
+  discard(files, committed);
   for (const fs::path& folder : folders) sync_folder(folder);
   return committed;
 }
@@ -224,13 +244,13 @@ bool FileReplacer::replace(const std::string& target, std::string_view bytes) {
   return commit() == count;
 }
 
-void FileReplacer::discard(std::size_t from) {
-  for (std::size_t i = from; i < staged_.size(); ++i) {
-    if (staged_[i].handle != -1) close_file(staged_[i].handle);
-    remove_file(staged_[i].temporary);
-    detail::remove_on_interruption(i, {});
+void FileReplacer::discard(std::vector<Staged>& files, std::size_t from) {
+  for (std::size_t i = from; i < files.size(); ++i) {
+    if (files[i].handle != -1) close_file(files[i].handle);
+    remove_file(files[i].temporary);
+    detail::remove_on_interruption(files[i].slot, {});
   }
-  staged_.clear();
+  files.clear();
 }
 
 fs::path FileReplacer::next_temporary(const fs::path& folder) {

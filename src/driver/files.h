@@ -112,11 +112,12 @@ bool file_name_less(std::string_view a, std::string_view b);
 // a temporary file in the folder of the file it replaces (stage); commit
 // then flushes every staged file to the disk, from many threads at once,
 // and only then renames each over its target, in the order they were
-// staged, and syncs their folders. After any stop (a power cut included)
-// each target is the old file or the complete new one. A target that is a
-// symbolic link keeps its link: the file it points to is replaced. The new
-// file gets the old one's permission bits (Windows: its attributes); a
-// file that its owner may not write is not replaced.
+// staged, and syncs their folders. One batch of staged files can commit
+// in the background while the next is staged. After any stop (a power cut
+// included) each target is the old file or the complete new one. A target
+// that is a symbolic link keeps its link: the file it points to is
+// replaced. The new file gets the old one's permission bits (Windows: its
+// attributes); a file that its owner may not write is not replaced.
 class FileReplacer {
  public:
   // The most files staged at once. A flush costs the disk about as much
@@ -126,7 +127,8 @@ class FileReplacer {
 
   // The temporary file never takes a name for which `in_use` holds.
   explicit FileReplacer(NameInUse in_use) : in_use_(std::move(in_use)) {}
-  // Removes what is still staged: what was not committed never happened.
+  // Finishes a background commit, then removes what is still staged: what
+  // was not committed never happened.
   ~FileReplacer();
   FileReplacer(const FileReplacer&) = delete;
   FileReplacer& operator=(const FileReplacer&) = delete;
@@ -139,8 +141,17 @@ class FileReplacer {
   // Flushes, then renames the staged files in order, and syncs their
   // folders. Returns how many took their target's place: all of them, or
   // those before the first that failed; that one and the rest are removed,
-  // their targets as they were.
+  // their targets as they were. No background commit may be running.
   std::size_t commit();
+
+  // Commits the staged files as commit() does, on a thread of its own,
+  // and returns at once: staging goes on into a new batch. No other
+  // background commit may be running.
+  void start_background_commit();
+
+  // Waits for the background commit, if one is running, and tells what
+  // commit() would have returned for it (0 when none ran).
+  std::size_t finish_background_commit();
 
   // stage() and commit() of one file.
   bool replace(const std::string& target, std::string_view bytes);
@@ -150,13 +161,16 @@ class FileReplacer {
     std::filesystem::path temporary;
     std::filesystem::path target;  // free of links
     std::intptr_t handle;          // open for writing until the commit
+    std::size_t slot;              // its slot for interruptions
     bool flushed = false;
   };
 
   enum class Created { kCreated, kNameTaken, kFailed };
 
   std::filesystem::path next_temporary(const std::filesystem::path& folder);
-  void discard(std::size_t from);
+  // What commit() does, for any batch.
+  static std::size_t commit_files(std::vector<Staged>& files);
+  static void discard(std::vector<Staged>& files, std::size_t from);
 
   // The platform's part. `mode` is what a new file keeps of the target:
   // its permission bits, or on Windows its attributes.
@@ -177,6 +191,12 @@ class FileReplacer {
   std::string league_folder_;  // the folder part of the target's name
   std::uint64_t next_number_ = 1;
   std::vector<Staged> staged_;
+  // The batch and the staging alternate between the two halves of the
+  // interruption slots.
+  std::size_t first_slot_ = 0;
+  std::vector<Staged> committing_;  // the background batch
+  std::size_t background_committed_ = 0;
+  std::thread background_;
 };
 
 // Removes the temporary files that a run killed from outside left in the
@@ -214,9 +234,12 @@ void install_interruption_handling();
 std::thread start_worker_thread(std::function<void()> work);
 
 namespace detail {
-// Until the next call for the same slot (0 to FileReplacer::kMaxStaged - 1),
-// an interruption removes the file `temporary`; an empty path removes
-// nothing.
+// One slot for each file staged or committing.
+inline constexpr std::size_t kInterruptionSlots = 2 * FileReplacer::kMaxStaged;
+
+// Until the next call for the same slot (0 to kInterruptionSlots - 1), an
+// interruption removes the file `temporary`; an empty path removes
+// nothing. Calls for different slots may come from different threads.
 void remove_on_interruption(std::size_t slot,
                             const std::filesystem::path& temporary);
 // What an interruption does before the process ends; exposed for tests.

@@ -47,10 +47,19 @@ bool write_all(int descriptor, std::string_view bytes) {
 }
 
 // The temporary files that an interruption removes: their names are copied
-// here beforehand, since a signal handler may not allocate.
-constexpr std::size_t kPendingNameMax = 1024;
-char pending_temporary[FileReplacer::kMaxStaged][kPendingNameMax];
-volatile std::sig_atomic_t pending_armed[FileReplacer::kMaxStaged] = {};
+// here beforehand, since a signal handler may not allocate. A name is
+// nearly always short; the long table's pages are touched only by long
+// names, so that the slots cost little memory.
+constexpr std::size_t kShortNameMax = 64;
+constexpr std::size_t kLongNameMax = 1024;
+char short_temporary[detail::kInterruptionSlots][kShortNameMax];
+char long_temporary[detail::kInterruptionSlots][kLongNameMax];
+
+// What a slot holds: nothing, or a name in one of the two tables.
+enum Pending : int { kNothing, kShortName, kLongName };
+std::atomic<int> pending[detail::kInterruptionSlots];
+static_assert(std::atomic<int>::is_always_lock_free,
+              "a signal handler reads the slots");
 
 extern "C" void on_interruption(int) {
   detail::remove_pending_temporaries();
@@ -204,22 +213,29 @@ std::thread start_worker_thread(std::function<void()> work) {
 namespace detail {
 
 void remove_on_interruption(std::size_t slot, const fs::path& temporary) {
-  if (slot >= FileReplacer::kMaxStaged) return;
-  pending_armed[slot] = 0;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (slot >= kInterruptionSlots) return;
+  pending[slot].store(kNothing);
   const std::string& name = temporary.native();
   // A name too long for the buffer is left to the next run's clean-up.
-  if (name.empty() || name.size() >= kPendingNameMax) return;
-  std::memcpy(pending_temporary[slot], name.c_str(), name.size() + 1);
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  pending_armed[slot] = 1;
+  if (name.empty() || name.size() >= kLongNameMax) return;
+  const bool is_short = name.size() < kShortNameMax;
+  char* const copy = is_short ? short_temporary[slot] : long_temporary[slot];
+  std::memcpy(copy, name.c_str(), name.size() + 1);
+  pending[slot].store(is_short ? kShortName : kLongName);
 }
 
 void remove_pending_temporaries() {
-  for (std::size_t slot = 0; slot < FileReplacer::kMaxStaged; ++slot) {
-    if (pending_armed[slot] == 0) continue;
-    pending_armed[slot] = 0;
-    ::unlink(pending_temporary[slot]);
+  for (std::size_t slot = 0; slot < kInterruptionSlots; ++slot) {
+    switch (pending[slot].exchange(kNothing)) {
+      case kShortName:
+        ::unlink(short_temporary[slot]);
+        break;
+      case kLongName:
+        ::unlink(long_temporary[slot]);
+        break;
+      default:
+        break;
+    }
   }
 }
 

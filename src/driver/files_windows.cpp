@@ -95,8 +95,8 @@ bool write_all(HANDLE file, std::string_view bytes) {
 // runs on a thread of its own: a slot's name is written only while the
 // slot is not armed.
 constexpr std::size_t kPendingNameMax = 1024;
-wchar_t pending_temporary[FileReplacer::kMaxStaged][kPendingNameMax];
-std::atomic<bool> pending_armed[FileReplacer::kMaxStaged];
+wchar_t pending_temporary[detail::kInterruptionSlots][kPendingNameMax];
+std::atomic<bool> pending_armed[detail::kInterruptionSlots];
 
 BOOL WINAPI on_console_event(DWORD event) {
   switch (event) {
@@ -307,7 +307,7 @@ void install_interruption_handling() {
 namespace detail {
 
 void remove_on_interruption(std::size_t slot, const fs::path& temporary) {
-  if (slot >= FileReplacer::kMaxStaged) return;
+  if (slot >= kInterruptionSlots) return;
   pending_armed[slot].store(false);
   const std::wstring& name = temporary.native();
   // A name too long for the buffer is left to the next run's clean-up.
@@ -318,7 +318,7 @@ void remove_on_interruption(std::size_t slot, const fs::path& temporary) {
 }
 
 void remove_pending_temporaries() {
-  for (std::size_t slot = 0; slot < FileReplacer::kMaxStaged; ++slot) {
+  for (std::size_t slot = 0; slot < kInterruptionSlots; ++slot) {
     if (pending_armed[slot].exchange(false)) {
       DeleteFileW(pending_temporary[slot]);
     }

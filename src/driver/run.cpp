@@ -69,29 +69,52 @@ class LeagueFileNames {
 // The teams whose reports are staged and not yet committed. Their reports
 // are flushed to the disk together, then put in place in team-list order,
 // so a stop anywhere leaves exactly what replacing one report after
-// another would leave.
+// another would leave. A full batch commits in the background while the
+// next is staged; any other commit waits for it first.
 class ReportBatch {
  public:
   explicit ReportBatch(FileReplacer& replacer) : replacer_(replacer) {}
 
-  bool full() const { return teams_.size() == FileReplacer::kMaxStaged; }
-  void add(const TeamEntry& team) { teams_.push_back(&team); }
+  bool full() const { return staged_.size() == FileReplacer::kMaxStaged; }
+  void add(const TeamEntry& team) { staged_.push_back(&team); }
 
-  // Puts the staged reports in place; the message of the first that could
-  // not be, if any.
+  // Hands the staged reports to a background commit, once the one before
+  // has finished; the message of the first report that could not be put
+  // in place, if any.
+  StopMessage commit_behind() {
+    if (StopMessage stop = finish_behind(); !stop.empty()) return stop;
+    replacer_.start_background_commit();
+    std::swap(committing_, staged_);
+    return {};
+  }
+
+  // Puts every staged report in place, those of the background commit
+  // first; the message of the first that could not be, if any.
   StopMessage commit() {
-    const std::size_t committed = replacer_.commit();
-    StopMessage stop;
-    if (committed < teams_.size()) {
-      stop = report_unwritable(teams_[committed]->info_file);
-    }
-    teams_.clear();
-    return stop;
+    if (StopMessage stop = finish_behind(); !stop.empty()) return stop;
+    return stop_at(replacer_.commit(), staged_);
   }
 
  private:
+  StopMessage finish_behind() {
+    return stop_at(replacer_.finish_background_commit(), committing_);
+  }
+
+  // The message for `teams` of which the first `committed` took their
+  // reports' places.
+  static StopMessage stop_at(std::size_t committed,
+                             std::vector<const TeamEntry*>& teams) {
+    StopMessage stop;
+    if (committed < teams.size()) {
+      stop = report_unwritable(teams[committed]->info_file);
+    }
+    teams.clear();
+    return stop;
+  }
+
   FileReplacer& replacer_;
-  std::vector<const TeamEntry*> teams_;
+  std::vector<const TeamEntry*> staged_;
+  std::vector<const TeamEntry*> committing_;  // in the background commit
 };
 
 // Values every team and replaces its report, batch after batch. Teams are
@@ -124,7 +147,7 @@ StopMessage report_teams(const std::vector<TeamEntry>& teams,
     }
     batch.add(team);
     if (batch.full()) {
-      if (StopMessage full_stop = batch.commit(); !full_stop.empty()) {
+      if (StopMessage full_stop = batch.commit_behind(); !full_stop.empty()) {
         return full_stop;
       }
     }

@@ -240,6 +240,11 @@ TEST(InterruptionTest, RemovesTheTemporaryFilesBeingWritten) {
   dir.write("~league-8.tmp", "another");
   detail::remove_on_interruption(0, dir.path() / "~league-7.tmp");
   detail::remove_on_interruption(5, dir.path() / "~league-8.tmp");
+  // The last slot, and a name longer than most.
+  const std::string long_name = "~league-" + std::string(90, '9') + ".tmp";
+  dir.write(long_name, "a third");
+  detail::remove_on_interruption(detail::kInterruptionSlots - 1,
+                                 dir.path() / long_name);
   detail::remove_pending_temporaries();
   EXPECT_TRUE(dir.files().empty());
   dir.write("~league-7.tmp", "a file of our own pattern, not pending");
@@ -284,6 +289,56 @@ TEST(FileReplacerTest, CommitsStagedFilesInOrderUpToTheFirstFailure) {
     ASSERT_TRUE(abandoned.stage(folder + "INFO_c", "never"));
   }
   EXPECT_EQ(dir.files(), (FileMap{{"INFO_a", "newer a"}, {"INFO_c", "old c"}}));
+}
+
+// A full batch commits on its own thread while the next one is staged.
+TEST(FileReplacerTest, CommitsABatchInTheBackgroundWhileTheNextIsStaged) {
+  LeagueDir dir;
+  const std::string folder = dir.path().string() + "/";
+  dir.write("INFO_c", "old c");
+  {
+    FileReplacer replacer(never_in_use);
+    ASSERT_TRUE(replacer.stage(folder + "INFO_a", "new a"));
+    ASSERT_TRUE(replacer.stage(folder + "INFO_b", "new b"));
+    replacer.start_background_commit();
+    EXPECT_EQ(replacer.staged(), 0u);
+    ASSERT_TRUE(replacer.stage(folder + "INFO_c", "new c"));
+    EXPECT_EQ(replacer.finish_background_commit(), 2u);
+    EXPECT_EQ(dir.read("INFO_b"), "new b");
+    EXPECT_EQ(dir.read("INFO_c"), "old c");  // staged, not committed
+    EXPECT_EQ(replacer.finish_background_commit(), 0u);  // none running
+    EXPECT_EQ(replacer.commit(), 1u);
+  }
+  EXPECT_EQ(
+      dir.files(),
+      (FileMap{{"INFO_a", "new a"}, {"INFO_b", "new b"}, {"INFO_c", "new c"}}));
+
+  // A background batch that fails part-way commits the files before the
+  // failure; the failed one, the rest of its batch and the batch staged
+  // meanwhile leave no trace when the replacer goes.
+  {
+    FileReplacer replacer(never_in_use);
+    ASSERT_TRUE(replacer.stage(folder + "INFO_a", "newer a"));
+    ASSERT_TRUE(replacer.stage(folder + "INFO_b", "newer b"));
+    ASSERT_TRUE(replacer.stage(folder + "INFO_c", "newer c"));
+    fs::remove(dir.path() / "INFO_b");
+    fs::create_directory(dir.path() / "INFO_b");
+    dir.write("INFO_b/kept", "kept");
+    replacer.start_background_commit();
+    ASSERT_TRUE(replacer.stage(folder + "INFO_d", "never"));
+    EXPECT_EQ(replacer.finish_background_commit(), 1u);
+  }
+  EXPECT_EQ(dir.files(), (FileMap{{"INFO_a", "newer a"}, {"INFO_c", "new c"}}));
+
+  // A replacer that goes while its background commit runs lets it finish.
+  {
+    FileReplacer replacer(never_in_use);
+    ASSERT_TRUE(replacer.stage(folder + "INFO_a", "newest a"));
+    replacer.start_background_commit();
+    ASSERT_TRUE(replacer.stage(folder + "INFO_c", "never"));
+  }
+  EXPECT_EQ(dir.files(),
+            (FileMap{{"INFO_a", "newest a"}, {"INFO_c", "new c"}}));
 }
 
 }  // namespace
