@@ -205,7 +205,7 @@ std::size_t FileReplacer::finish_background_commit() {
 std::size_t FileReplacer::commit_files(std::vector<Staged>& files) {
   // A flush waits for the disk; flushes that wait at the same time are
   // written together (ext4 takes them into one journal commit).
-  constexpr std::size_t kFlushThreads = 32;
+  constexpr std::size_t kFlushThreads = 64;
   const std::size_t threads = std::min(kFlushThreads, files.size());
   std::vector<std::thread> flushers;
   flushers.reserve(threads);
