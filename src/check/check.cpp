@@ -126,9 +126,11 @@ class Checker {
   explicit Checker(LeagueFiles& files) : files_(files) {}
 
   CheckResult run() {
-    const std::vector<TeamEntry> teams = check_team_list();
+    const TeamList teams = check_team_list();
     const bool settings_read = check_settings();
-    for (const TeamEntry& team : teams) check_team(team, settings_read);
+    for (std::size_t i = 0; i < teams.size(); ++i) {
+      check_team(teams[i], settings_read);
+    }
     result_.teams = teams.size();
     return std::move(result_);
   }
@@ -162,7 +164,7 @@ class Checker {
     return files_.read(name, bytes);
   }
 
-  std::vector<TeamEntry> check_team_list() {
+  TeamList check_team_list() {
     std::string bytes;
     if (read(kTeamListFile, bytes) != OpenResult::kOpened) {
       add(kTeamListFile, 0, Severity::kError, error_text(team_list_missing()));
@@ -170,7 +172,7 @@ class Checker {
     }
     std::vector<std::size_t> lines;
     ReadNotices notices;
-    std::vector<TeamEntry> teams = read_team_list(bytes, &lines, &notices);
+    TeamList teams = read_team_list(bytes, &lines, &notices);
     add_notices(kTeamListFile, notices);
     for (std::size_t i = 0; i < teams.size(); ++i) {
       check_team_name(teams, i, lines[i]);
@@ -178,15 +180,14 @@ class Checker {
     return teams;
   }
 
-  void check_team_name(const std::vector<TeamEntry>& teams, std::size_t i,
-                       std::size_t line) {
-    const std::string& name = teams[i].roster_file;
+  void check_team_name(const TeamList& teams, std::size_t i, std::size_t line) {
+    const std::string name(teams.roster_file(i));
     if (!opens_on_windows(name)) {
       add(kTeamListFile, line, Severity::kWarning,
           name + " cannot be a file name on Windows");
     }
     for (std::size_t j = 0; j < i; ++j) {
-      const std::string& earlier = teams[j].roster_file;
+      const std::string_view earlier = teams.roster_file(j);
       if (earlier == name) {
         add(kTeamListFile, line, Severity::kWarning,
             name +
@@ -196,7 +197,8 @@ class Checker {
       }
       if (same_ignoring_case(earlier, name)) {
         std::string text = name;
-        text += " and " + earlier;
+        text += " and ";
+        text += earlier;
         text += " differ only in capitals: on Windows they are one file";
         add(kTeamListFile, line, Severity::kWarning, std::move(text));
         return;

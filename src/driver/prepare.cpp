@@ -1,6 +1,8 @@
 #include "driver/prepare.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -82,36 +84,55 @@ void TeamPreparer::prepare(const TeamEntry& team, PreparedTeam& prepared) {
   }
 }
 
-std::vector<bool> preparable_ahead(const std::vector<TeamEntry>& teams) {
+std::vector<bool> preparable_ahead(const TeamList& teams) {
+  // Indices of 32 bits keep the list below small; a list too long for
+  // them has every team prepared in its turn, which is always right.
+  using TeamIndex = std::uint32_t;
+  if (teams.size() > std::numeric_limits<TeamIndex>::max()) {
+    return std::vector<bool>(teams.size(), false);
+  }
   // The teams in the order in which their report names compare as files
   // here, and in team-list order among the same name: the first of a name
-  // is the first team that writes that report.
-  std::vector<std::size_t> by_report(teams.size());
-  for (std::size_t i = 0; i < teams.size(); ++i) by_report[i] = i;
-  std::stable_sort(by_report.begin(), by_report.end(),
-                   [&teams](std::size_t a, std::size_t b) {
-                     return file_name_less(teams[a].info_file,
-                                           teams[b].info_file);
-                   });
-  const auto written_before = [&teams, &by_report](std::string_view name,
-                                                   std::size_t team) {
-    const auto first = std::lower_bound(
-        by_report.begin(), by_report.end(), name,
-        [&teams](std::size_t writer, std::string_view wanted) {
-          return file_name_less(teams[writer].info_file, wanted);
-        });
-    return first != by_report.end() &&
-           same_file_name(teams[*first].info_file, name) && *first < team;
-  };
+  // is the first team that writes that report. Report names share their
+  // prefix, so their roster names compare as they do.
+  std::vector<TeamIndex> by_report(teams.size());
+  for (std::size_t i = 0; i < teams.size(); ++i) {
+    by_report[i] = static_cast<TeamIndex>(i);
+  }
+  std::sort(by_report.begin(), by_report.end(),
+            [&teams](TeamIndex a, TeamIndex b) {
+              const std::string_view roster_a = teams.roster_file(a);
+              const std::string_view roster_b = teams.roster_file(b);
+              if (file_name_less(roster_a, roster_b)) return true;
+              return !file_name_less(roster_b, roster_a) && a < b;
+            });
+  // Whether a team before `team` writes the report of roster `roster`.
+  const auto report_written_before =
+      [&teams, &by_report](std::string_view roster, std::size_t team) {
+        const auto first = std::lower_bound(
+            by_report.begin(), by_report.end(), roster,
+            [&teams](TeamIndex writer, std::string_view wanted) {
+              return file_name_less(teams.roster_file(writer), wanted);
+            });
+        return first != by_report.end() &&
+               same_file_name(teams.roster_file(*first), roster) &&
+               *first < team;
+      };
   std::vector<bool> ahead(teams.size());
   for (std::size_t i = 0; i < teams.size(); ++i) {
-    ahead[i] = !written_before(teams[i].roster_file, i) &&
-               !written_before(teams[i].info_file, i);
+    // Its roster is an earlier team's report when it is named like one.
+    const std::string_view roster = teams.roster_file(i);
+    const bool named_like_a_report =
+        roster.size() > kInfoPrefix.size() &&
+        same_file_name(roster.substr(0, kInfoPrefix.size()), kInfoPrefix);
+    ahead[i] = !report_written_before(roster, i) &&
+               !(named_like_a_report &&
+                 report_written_before(roster.substr(kInfoPrefix.size()), i));
   }
   return ahead;
 }
 
-PreparationPool::PreparationPool(const std::vector<TeamEntry>& teams,
+PreparationPool::PreparationPool(const TeamList& teams,
                                  const ValueSettings& settings,
                                  std::size_t workers)
     : teams_(teams),

@@ -48,7 +48,7 @@ class TeamPreparer {
 // For each team, whether it may be prepared ahead: no earlier team of the
 // list writes its roster or its report (a team listed twice, a roster
 // named like an earlier team's report).
-std::vector<bool> preparable_ahead(const std::vector<TeamEntry>& teams);
+std::vector<bool> preparable_ahead(const TeamList& teams);
 
 // Prepares the teams that may be prepared ahead on worker threads, in
 // team-list order and at most kWindow teams beyond the last one taken.
@@ -60,8 +60,8 @@ class PreparationPool {
 
   // `teams` and `settings` must outlive the pool; with no workers, take()
   // prepares every team itself.
-  PreparationPool(const std::vector<TeamEntry>& teams,
-                  const ValueSettings& settings, std::size_t workers);
+  PreparationPool(const TeamList& teams, const ValueSettings& settings,
+                  std::size_t workers);
   ~PreparationPool();
   PreparationPool(const PreparationPool&) = delete;
   PreparationPool& operator=(const PreparationPool&) = delete;
@@ -87,7 +87,7 @@ class PreparationPool {
   // Counts a team as taken; true when waiting workers should wake up.
   bool count_taken();
 
-  const std::vector<TeamEntry>& teams_;
+  const TeamList& teams_;
   const std::vector<bool> ahead_;
   TeamPreparer own_preparer_;  // for the teams that take() prepares
 

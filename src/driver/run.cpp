@@ -21,7 +21,7 @@ namespace {
 // to go on.
 using StopMessage = std::string;
 
-StopMessage load_team_list(std::vector<TeamEntry>& teams) {
+StopMessage load_team_list(TeamList& teams) {
   std::string bytes;
   if (read_whole_file(kTeamListFile, bytes) != OpenResult::kOpened) {
     return team_list_missing();
@@ -48,8 +48,9 @@ StopMessage load_value_settings(ValueSettings& settings) {
 // such names are ever asked about, and a league seldom has any.
 class LeagueFileNames {
  public:
-  explicit LeagueFileNames(const std::vector<TeamEntry>& teams) {
-    for (const TeamEntry& team : teams) {
+  explicit LeagueFileNames(const TeamList& teams) {
+    for (std::size_t i = 0; i < teams.size(); ++i) {
+      const TeamEntry team = teams[i];
       for (const std::string* name : {&team.roster_file, &team.info_file}) {
         if (names_a_temporary_file(*name)) names_.push_back(*name);
       }
@@ -58,12 +59,11 @@ class LeagueFileNames {
   }
 
   bool contains(const std::string& name) const {
-    return std::binary_search(names_.begin(), names_.end(),
-                              std::string_view(name));
+    return std::binary_search(names_.begin(), names_.end(), name);
   }
 
  private:
-  std::vector<std::string_view> names_;
+  std::vector<std::string> names_;
 };
 
 // The teams whose reports are staged and not yet committed. Their reports
@@ -76,7 +76,7 @@ class ReportBatch {
   explicit ReportBatch(FileReplacer& replacer) : replacer_(replacer) {}
 
   bool full() const { return staged_.size() == FileReplacer::kMaxStaged; }
-  void add(const TeamEntry& team) { staged_.push_back(&team); }
+  void add(std::string info_file) { staged_.push_back(std::move(info_file)); }
 
   // Hands the staged reports to a background commit, once the one before
   // has finished; the message of the first report that could not be put
@@ -100,21 +100,22 @@ class ReportBatch {
     return stop_at(replacer_.finish_background_commit(), committing_);
   }
 
-  // The message for `teams` of which the first `committed` took their
+  // The message for `reports` of which the first `committed` took their
   // reports' places.
   static StopMessage stop_at(std::size_t committed,
-                             std::vector<const TeamEntry*>& teams) {
+                             std::vector<std::string>& reports) {
     StopMessage stop;
-    if (committed < teams.size()) {
-      stop = report_unwritable(teams[committed]->info_file);
+    if (committed < reports.size()) {
+      stop = report_unwritable(reports[committed]);
     }
-    teams.clear();
+    reports.clear();
     return stop;
   }
 
   FileReplacer& replacer_;
-  std::vector<const TeamEntry*> staged_;
-  std::vector<const TeamEntry*> committing_;  // in the background commit
+  // The names of the staged reports.
+  std::vector<std::string> staged_;
+  std::vector<std::string> committing_;  // in the background commit
 };
 
 // Values every team and replaces its report, batch after batch. Teams are
@@ -122,14 +123,13 @@ class ReportBatch {
 // here, in team-list order. A team that stops the run first lets the teams
 // before it take their reports; until its batch is committed, nothing of a
 // team is replaced.
-StopMessage report_teams(const std::vector<TeamEntry>& teams,
-                         const ValueSettings& settings,
+StopMessage report_teams(const TeamList& teams, const ValueSettings& settings,
                          FileReplacer& replacer) {
   PreparationPool pool(teams, settings, preparation_workers());
   ReportBatch batch(replacer);
   PreparedTeam prepared;
   for (std::size_t i = 0; i < teams.size(); ++i) {
-    const TeamEntry& team = teams[i];
+    std::string info_file = teams.info_file(i);
     // A team that reads a file an earlier team writes (listed twice, a
     // roster named like a report) must read what the one-by-one run would
     // have written there, so every report before it goes in place first.
@@ -138,14 +138,14 @@ StopMessage report_teams(const std::vector<TeamEntry>& teams,
     }
     pool.take(i, prepared);
     StopMessage stop = std::move(prepared.stop);
-    if (stop.empty() && !replacer.stage(team.info_file, prepared.report)) {
-      stop = report_unwritable(team.info_file);
+    if (stop.empty() && !replacer.stage(info_file, prepared.report)) {
+      stop = report_unwritable(info_file);
     }
     if (!stop.empty()) {
       StopMessage earlier = batch.commit();
       return earlier.empty() ? stop : earlier;
     }
-    batch.add(team);
+    batch.add(std::move(info_file));
     if (batch.full()) {
       if (StopMessage full_stop = batch.commit_behind(); !full_stop.empty()) {
         return full_stop;
@@ -161,7 +161,7 @@ std::string run_league() {
   // Held until the message is shown, so that an open window waiting for
   // Enter never keeps the next run waiting.
   const RunLock lock;
-  std::vector<TeamEntry> teams;
+  TeamList teams;
   if (StopMessage stop = load_team_list(teams); !stop.empty()) return stop;
 
   ValueSettings settings;

@@ -1,15 +1,40 @@
 #include "driver/team_list.h"
 
-#include <utility>
-
 #include "textfile/text_file.h"
 
 namespace league {
 
-std::vector<TeamEntry> read_team_list(std::string_view in,
-                                      std::vector<std::size_t>* lines,
-                                      ReadNotices* notices) {
-  std::vector<TeamEntry> teams;
+namespace {
+
+// At least the number of names in `in`: its runs of characters other than
+// white space.
+std::size_t most_names(std::string_view in) {
+  std::size_t runs = 0;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    if (!is_white_space(in[i]) && (i == 0 || is_white_space(in[i - 1]))) {
+      ++runs;
+    }
+  }
+  return runs;
+}
+
+}  // namespace
+
+void TeamList::add(std::string_view roster_file) {
+  names_ += roster_file;
+  ends_.push_back(names_.size());
+}
+
+void TeamList::reserve(std::size_t teams, std::size_t name_bytes) {
+  ends_.reserve(teams);
+  names_.reserve(name_bytes);
+}
+
+TeamList read_team_list(std::string_view in, std::vector<std::size_t>* lines,
+                        ReadNotices* notices) {
+  TeamList teams;
+  // Reserved whole, so that a long list is never copied while it grows.
+  teams.reserve(most_names(in), in.size());
   TextReader reader(in, notices);
   std::string name;
   std::size_t name_line = 0;
@@ -25,8 +50,7 @@ std::vector<TeamEntry> read_team_list(std::string_view in,
     }
     if (!name.empty()) {
       if (lines != nullptr) lines->push_back(name_line);
-      std::string info_file = std::string(kInfoPrefix) + name;
-      teams.push_back({std::move(name), std::move(info_file)});
+      teams.add(name);
       name.clear();
     }
     if (c == TextReader::kEnd) return teams;

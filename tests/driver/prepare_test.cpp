@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,21 @@ using testing::PlayerSpec;
 using testing::roster_file;
 using testing::settings_file;
 
+// The run's names are those of its league folder: the tests go there.
+class InFolder {
+ public:
+  explicit InFolder(const std::filesystem::path& folder)
+      : before_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~InFolder() { std::filesystem::current_path(before_); }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  std::filesystem::path before_;
+};
+
 TEST(PreparableAheadTest, OnlyTeamsThatReadNoEarlierTeamsReport) {
   struct Case {
     std::string team_list;
@@ -26,6 +42,7 @@ TEST(PreparableAheadTest, OnlyTeamsThatReadNoEarlierTeamsReport) {
       {"lions bears lions", {true, true, false}},  // listed twice
       {"lions INFO_lions", {true, false}},   // a roster named like a report
       {"INFO_tigers tigers", {true, true}},  // the report is read first
+      {"INFO_lions lions INFO_lions", {true, true, false}},
       {"", {}},
 #ifdef _WIN32
       {"lions LIONS Info_Lions", {true, false, false}},
@@ -44,13 +61,11 @@ TEST(PreparableAheadTest, OnlyTeamsThatReadNoEarlierTeamsReport) {
 // team comes out as one preparer alone prepares it.
 TEST(PreparationPoolTest, HandsEveryTeamOverAsOnePreparerAloneMakesIt) {
   LeagueDir dir;
-  std::vector<TeamEntry> teams;
+  const InFolder in_folder(dir.path());
+  TeamList teams;
   for (std::size_t i = 0; i < 2 * PreparationPool::kWindow + 7; ++i) {
     const std::string name = "team" + std::to_string(i);
-    const auto path = [&dir](const std::string& file) {
-      return (dir.path() / file).string();
-    };
-    teams.push_back({path(name), path("INFO_" + name)});
+    teams.add(name);
     if (i == 100) continue;  // no roster: the run stops here
     dir.write(name, roster_file({{"Ann_" + name, 20 + static_cast<int>(i % 15)},
                                  {"Bo", 30, 12, 3, 4, 5}}));
@@ -87,8 +102,9 @@ TEST(PreparationPoolTest, HandsEveryTeamOverAsOnePreparerAloneMakesIt) {
 // without waiting for the rest.
 TEST(PreparationPoolTest, EndsWhenTheRunStopsEarly) {
   LeagueDir dir;
-  std::vector<TeamEntry> teams(500, {(dir.path() / "missing").string(),
-                                     (dir.path() / "INFO_missing").string()});
+  const InFolder in_folder(dir.path());
+  TeamList teams;
+  for (int i = 0; i < 500; ++i) teams.add("missing");
   const ValueSettings settings;
   PreparationPool pool(teams, settings, 4);
   PreparedTeam prepared;

@@ -10,8 +10,12 @@ namespace {
 
 std::vector<std::string> roster_names(const std::string& bytes) {
   std::vector<std::string> names;
-  for (const TeamEntry& team : read_team_list(bytes)) {
+  const TeamList teams = read_team_list(bytes);
+  for (std::size_t i = 0; i < teams.size(); ++i) {
+    const TeamEntry team = teams[i];
     EXPECT_EQ(team.info_file, "INFO_" + team.roster_file);
+    EXPECT_EQ(teams.info_file(i), team.info_file);
+    EXPECT_EQ(teams.roster_file(i), team.roster_file);
     names.push_back(team.roster_file);
   }
   return names;
@@ -35,9 +39,9 @@ TEST(TeamListTest, EmptyListsAndRepeatedNames) {
 }
 
 TEST(TeamListTest, KeepsNamesOfAnyLengthWhole) {
-  const std::vector<TeamEntry> teams = read_team_list("abcdefgh");
+  const TeamList teams = read_team_list("abcdefgh");
   ASSERT_EQ(teams.size(), 1u);
-  EXPECT_EQ(teams[0].info_file, "INFO_abcdefgh");
+  EXPECT_EQ(teams.info_file(0), "INFO_abcdefgh");
   const std::string long_name(300, 'z');
   EXPECT_EQ(roster_names(long_name + " \xe4x"), (Names{long_name, "\xe4x"}));
 }
