@@ -147,13 +147,32 @@ bool file_name_less(std::string_view a, std::string_view b) {
 #endif
 }
 
+namespace {
+
+// Files a run holds open besides those it stages: the standard streams,
+// the folder's lock, the files the workers read, and a margin.
+constexpr std::size_t kOtherOpenFiles = 64;
+
+// A batch is staged while the one before commits: each may take half of
+// the files that the others leave.
+std::size_t staging_room() {
+  const std::size_t open_files = most_open_files();
+  if (open_files < kOtherOpenFiles + 2) return 1;
+  return std::min(FileReplacer::kMaxStaged, (open_files - kOtherOpenFiles) / 2);
+}
+
+}  // namespace
+
+FileReplacer::FileReplacer(NameInUse in_use)
+    : in_use_(std::move(in_use)), max_staged_(staging_room()) {}
+
 FileReplacer::~FileReplacer() {
   finish_background_commit();
   discard(staged_, 0);
 }
 
 bool FileReplacer::stage(const std::string& target, std::string_view bytes) {
-  if (staged_.size() == kMaxStaged) return false;
+  if (staged_.size() == max_staged_) return false;
   const fs::path resolved = resolve_links(file_path(target));
   league_folder_ = folder_prefix(target);
   bool had_old = false;

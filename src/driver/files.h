@@ -126,7 +126,7 @@ class FileReplacer {
   static constexpr std::size_t kMaxStaged = 256;
 
   // The temporary file never takes a name for which `in_use` holds.
-  explicit FileReplacer(NameInUse in_use) : in_use_(std::move(in_use)) {}
+  explicit FileReplacer(NameInUse in_use);
   // Finishes a background commit, then removes what is still staged: what
   // was not committed never happened.
   ~FileReplacer();
@@ -134,9 +134,14 @@ class FileReplacer {
   FileReplacer& operator=(const FileReplacer&) = delete;
 
   // Writes `bytes` to a new temporary file for `target`. Returns false,
-  // with nothing left behind, when it cannot; at most kMaxStaged at once.
+  // with nothing left behind, when it cannot; at most max_staged() at once.
   bool stage(const std::string& target, std::string_view bytes);
   std::size_t staged() const { return staged_.size(); }
+
+  // kMaxStaged, or fewer where the process may not hold open that many
+  // files: a staged file stays open until it is flushed, and a batch can
+  // be staged while the one before commits.
+  std::size_t max_staged() const { return max_staged_; }
 
   // Flushes, then renames the staged files in order, and syncs their
   // folders. Returns how many took their target's place: all of them, or
@@ -188,6 +193,7 @@ class FileReplacer {
   static void sync_folder(const std::filesystem::path& folder);
 
   NameInUse in_use_;
+  std::size_t max_staged_;
   std::string league_folder_;  // the folder part of the target's name
   std::uint64_t next_number_ = 1;
   std::vector<Staged> staged_;
@@ -198,6 +204,10 @@ class FileReplacer {
   std::size_t background_committed_ = 0;
   std::thread background_;
 };
+
+// How many files the process may hold open at once (as good as no limit
+// where the system sets none).
+std::size_t most_open_files();
 
 // Removes the temporary files that a run killed from outside left in the
 // working folder, never touching a file of another name or one for which

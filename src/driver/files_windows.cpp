@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <thread>
 #include <utility>
 
@@ -250,6 +251,11 @@ void FileReplacer::sync_folder(const fs::path&) {}
 
 // Lists the names of our pattern with the system's own search, which
 // also works in folders whose paths pass 260 characters.
+// Handles have no limit that a run comes near.
+std::size_t most_open_files() {
+  return std::numeric_limits<std::size_t>::max();
+}
+
 void remove_leftover_temporaries(const NameInUse& in_use) {
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileExW(L"~league-*.tmp", FindExInfoBasic, &found,

@@ -75,7 +75,7 @@ class ReportBatch {
  public:
   explicit ReportBatch(FileReplacer& replacer) : replacer_(replacer) {}
 
-  bool full() const { return staged_.size() == FileReplacer::kMaxStaged; }
+  bool full() const { return staged_.size() == replacer_.max_staged(); }
   void add(std::string info_file) { staged_.push_back(std::move(info_file)); }
 
   // Hands the staged reports to a background commit, once the one before

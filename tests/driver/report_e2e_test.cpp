@@ -281,6 +281,27 @@ TEST(ExampleLeagueTest, ARunReproducesItsReportsAndCarriesTheirNotes) {
 }
 
 #ifndef _WIN32
+// A process that may hold few files open stages fewer at once, rather
+// than failing to write the report past its limit.
+TEST_F(ReportTest, ALowLimitOfOpenFilesMakesSmallerBatches) {
+  constexpr int kTeams = 150;
+  std::string team_list;
+  for (int i = 0; i < kTeams; ++i) {
+    const std::string name = "t" + std::to_string(i);
+    league_.write(name, roster_file({{"Dov", 19, 1, 2, 9, 18}}));
+    team_list += name + "\r\n";
+  }
+  league_.write("teams.dir", team_list);
+  const ToolRun run = league_.run("ulimit -n 100;");
+  EXPECT_EQ(run.console, console_after("Complete"));
+  for (int i = 0; i < kTeams; ++i) {
+    ASSERT_NE(league_.read("INFO_t" + std::to_string(i)).find("Dov "),
+              std::string::npos)
+        << "team " << i;
+  }
+  EXPECT_FALSE(has_temporary_file(league_));
+}
+
 TEST_F(ReportTest, AWriteThatFailsMidwayLeavesThePreviousReportWhole) {
   std::string roster_lines;
   std::vector<PlayerSpec> big_team;
