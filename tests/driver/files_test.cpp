@@ -257,6 +257,18 @@ TEST(InterruptionTest, RemovesTheTemporaryFilesBeingWritten) {
 
 // Staged files take their targets' places only when committed, in order;
 // a failure keeps the ones before it and removes the rest.
+// Stages "newer" INFO_a, INFO_b and INFO_c, then puts a folder in INFO_b's
+// place, which makes its rename fail after the flush.
+void stage_a_b_c_with_b_to_fail(const LeagueDir& dir, FileReplacer& replacer) {
+  const std::string folder = dir.path().string() + "/";
+  ASSERT_TRUE(replacer.stage(folder + "INFO_a", "newer a"));
+  ASSERT_TRUE(replacer.stage(folder + "INFO_b", "newer b"));
+  ASSERT_TRUE(replacer.stage(folder + "INFO_c", "newer c"));
+  fs::remove(dir.path() / "INFO_b");
+  fs::create_directory(dir.path() / "INFO_b");
+  dir.write("INFO_b/kept", "kept");
+}
+
 TEST(FileReplacerTest, CommitsStagedFilesInOrderUpToTheFirstFailure) {
   LeagueDir dir;
   const std::string folder = dir.path().string() + "/";
@@ -273,13 +285,7 @@ TEST(FileReplacerTest, CommitsStagedFilesInOrderUpToTheFirstFailure) {
       dir.files(),
       (FileMap{{"INFO_a", "new a"}, {"INFO_b", "new b"}, {"INFO_c", "old c"}}));
 
-  // A folder in INFO_b's place makes its rename fail after the flush.
-  ASSERT_TRUE(replacer.stage(folder + "INFO_a", "newer a"));
-  ASSERT_TRUE(replacer.stage(folder + "INFO_b", "newer b"));
-  ASSERT_TRUE(replacer.stage(folder + "INFO_c", "newer c"));
-  fs::remove(dir.path() / "INFO_b");
-  fs::create_directory(dir.path() / "INFO_b");
-  dir.write("INFO_b/kept", "kept");
+  stage_a_b_c_with_b_to_fail(dir, replacer);
   EXPECT_EQ(replacer.commit(), 1u);
   EXPECT_EQ(dir.files(), (FileMap{{"INFO_a", "newer a"}, {"INFO_c", "old c"}}));
 
@@ -318,12 +324,7 @@ TEST(FileReplacerTest, CommitsABatchInTheBackgroundWhileTheNextIsStaged) {
   // meanwhile leave no trace when the replacer goes.
   {
     FileReplacer replacer(never_in_use);
-    ASSERT_TRUE(replacer.stage(folder + "INFO_a", "newer a"));
-    ASSERT_TRUE(replacer.stage(folder + "INFO_b", "newer b"));
-    ASSERT_TRUE(replacer.stage(folder + "INFO_c", "newer c"));
-    fs::remove(dir.path() / "INFO_b");
-    fs::create_directory(dir.path() / "INFO_b");
-    dir.write("INFO_b/kept", "kept");
+    stage_a_b_c_with_b_to_fail(dir, replacer);
     replacer.start_background_commit();
     ASSERT_TRUE(replacer.stage(folder + "INFO_d", "never"));
     EXPECT_EQ(replacer.finish_background_commit(), 1u);
