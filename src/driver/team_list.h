@@ -29,7 +29,6 @@ class TeamList {
   void reserve(std::size_t teams, std::size_t name_bytes);
 
   std::size_t size() const { return ends_.size(); }
-  bool empty() const { return ends_.empty(); }
 
   // The view stays valid as long as the list and no team is added.
   std::string_view roster_file(std::size_t team) const {
