@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "report/value_display.h"
@@ -20,12 +21,17 @@ constexpr std::size_t kNoteTokens = 11;
 
 // Writes `number` right-aligned in at least three characters, as "%3d".
 // Ages and skills nearly always have one or two digits.
-void append_3d(std::string& out, std::int32_t number) {
-  if (number < 0 || number > 999) return append_right_aligned(out, number, 3);
-  char cell[3] = {' ', ' ', static_cast<char>('0' + number % 10)};
-  if (number >= 10) cell[1] = static_cast<char>('0' + number / 10 % 10);
-  if (number >= 100) cell[0] = static_cast<char>('0' + number / 100);
-  out.append(cell, sizeof cell);
+char* write_3d(char* out, std::int32_t number) {
+  if (number < 0 || number > 999) return write_right_aligned(out, number, 3);
+  out[0] = number >= 100 ? static_cast<char>('0' + number / 100) : ' ';
+  out[1] = number >= 10 ? static_cast<char>('0' + number / 10 % 10) : ' ';
+  out[2] = static_cast<char>('0' + number % 10);
+  return out + 3;
+}
+
+char* write_text(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
 }
 
 // Writes `name` left-aligned in at least sixteen characters, as "%-16s".
@@ -111,19 +117,31 @@ class NotesByName {
   std::vector<std::size_t> next_same_;  // per note, the next of its name
 };
 
+// The cells between a player's name and note: age, position, the four
+// skills, wage, status and value.
+constexpr std::size_t kPositionChars = 4;
+constexpr std::size_t kStatusChars = 5;
+constexpr std::size_t kMiddleCellsMax = 5 * kMaxNumberChars + kPositionChars +
+                                        2 + kMaxWageChars + kStatusChars +
+                                        kMaxValueChars;
+
 void append_player_line(std::string& out, const PlayerRecord& player,
                         const PlayerValuation& valuation,
                         const NotesByName& notes) {
   append_name(out, player.name);
-  append_3d(out, player.age);
-  out += position_code(valuation.ranking.position);
+  // Written into a buffer that holds the longest of them, and appended at
+  // once: a dozen appends to `out` cost more than the cells themselves.
+  char cells[kMiddleCellsMax];
+  char* end = write_3d(cells, player.age);
+  end = write_text(end, position_code(valuation.ranking.position));
   for (std::int32_t skill : {player.st, player.tk, player.ps, player.sh}) {
-    append_3d(out, skill);
+    end = write_3d(end, skill);
   }
-  out += " $";
-  append_wage(out, valuation.wage);
-  out += status_cell(player);
-  append_value(out, valuation.value);
+  end = write_text(end, " $");
+  end = write_wage(end, valuation.wage);
+  end = write_text(end, status_cell(player));
+  end = write_value(end, valuation.value);
+  out.append(cells, end);
   notes.append_information(out, player.name);
   out += kLineEnd;
 }

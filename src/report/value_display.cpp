@@ -1,6 +1,7 @@
 #include "report/value_display.h"
 
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 namespace league {
@@ -20,69 +21,77 @@ int thousand_step(int thousands) {
   return step;
 }
 
+char* write_number(char* out, std::int32_t number) {
+  return std::to_chars(out, out + kMaxNumberChars, number).ptr;
+}
+
+char* write_text(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+char* write_blanks(char* out, std::size_t count) {
+  std::memset(out, ' ', count);
+  return out + count;
+}
+
 // The cells are the output of printf formats such as "%d,00%d   " or
 // "%d.%dM    ": the numbers, the literal text between them, and the blanks
 // that end the format.
-void append_cell(std::string& out, int first, std::string_view between,
-                 int second, std::string_view after, std::size_t blanks) {
-  append_number(out, first);
-  out += between;
-  append_number(out, second);
-  out += after;
-  out.append(blanks, ' ');
+char* write_cell(char* out, int first, std::string_view between, int second,
+                 std::string_view after, std::size_t blanks) {
+  out = write_number(out, first);
+  out = write_text(out, between);
+  out = write_number(out, second);
+  out = write_text(out, after);
+  return write_blanks(out, blanks);
 }
 
-void append_cell(std::string& out, int number, std::string_view after,
+char* write_cell(char* out, int number, std::string_view after,
                  std::size_t blanks) {
-  append_number(out, number);
-  out += after;
-  out.append(blanks, ' ');
+  out = write_number(out, number);
+  out = write_text(out, after);
+  return write_blanks(out, blanks);
 }
 
 // "%dK      ", "%dK     " and "%dK    ".
-void append_thousands(std::string& out, int thousands) {
-  if (thousands < 10) return append_cell(out, thousands, "K", 6);
-  if (thousands < 100) return append_cell(out, thousands, "K", 5);
-  append_cell(out, thousand_step(thousands), "K", 4);
+char* write_thousands(char* out, int thousands) {
+  if (thousands < 10) return write_cell(out, thousands, "K", 6);
+  if (thousands < 100) return write_cell(out, thousands, "K", 5);
+  return write_cell(out, thousand_step(thousands), "K", 4);
 }
 
 // Below ten million "%dM      ", or "%d.%dM    " with the tenth; from ten
 // million on "%dM     ", or "%d.%dM  " with 25 or 75, "%d.%dM   " with 5.
-void append_millions(std::string& out, int millions, int thousands) {
+char* write_millions(char* out, int millions, int thousands) {
   if (millions < 10) {
     const int tenths = thousands / 100;
-    if (tenths == 0) return append_cell(out, millions, "M", 6);
-    return append_cell(out, millions, ".", tenths, "M", 4);
+    if (tenths == 0) return write_cell(out, millions, "M", 6);
+    return write_cell(out, millions, ".", tenths, "M", 4);
   }
-  if (thousands < 250) return append_cell(out, millions, "M", 5);
-  if (thousands < 500) return append_cell(out, millions, ".", 25, "M", 2);
-  if (thousands < 750) return append_cell(out, millions, ".", 5, "M", 3);
-  append_cell(out, millions, ".", 75, "M", 2);
+  if (thousands < 250) return write_cell(out, millions, "M", 5);
+  if (thousands < 500) return write_cell(out, millions, ".", 25, "M", 2);
+  if (thousands < 750) return write_cell(out, millions, ".", 5, "M", 3);
+  return write_cell(out, millions, ".", 75, "M", 2);
 }
 
 }  // namespace
 
-void append_number(std::string& out, std::int32_t number) {
-  append_right_aligned(out, number, 0);
-}
-
-void append_right_aligned(std::string& out, std::int32_t number,
-                          std::size_t width) {
-  char digits[16];
-  const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+char* write_right_aligned(char* out, std::int32_t number, std::size_t width) {
+  char digits[kMaxNumberChars];
+  const char* end = write_number(digits, number);
   const auto size = static_cast<std::size_t>(end - digits);
-  if (size < width) out.append(width - size, ' ');
-  out.append(digits, size);
+  if (size < width) out = write_blanks(out, width - size);
+  return write_text(out, std::string_view(digits, size));
 }
 
-void append_wage(std::string& out, std::int32_t wage) {
+char* write_wage(char* out, std::int32_t wage) {
   if (wage < 1000) {
     // "%-8d": blanks after the number up to eight characters.
-    const std::size_t start = out.size();
-    append_number(out, wage);
-    const std::size_t size = out.size() - start;
-    if (size < 8) out.append(8 - size, ' ');
-    return;
+    char* const start = out;
+    out = write_number(out, wage);
+    const auto size = static_cast<std::size_t>(out - start);
+    return size < 8 ? write_blanks(out, 8 - size) : out;
   }
   // The nine formats "%d,00%d   " to "%d,%d ": the thousands t, a comma,
   // the units r with zeros to three digits, and the blanks of t's size.
@@ -92,25 +101,23 @@ void append_wage(std::string& out, std::int32_t wage) {
   const int r = wage - 1000 * t;
   const int size = t < 10 ? 0 : t < 100 ? 1 : 2;
   const int zeros = r < 10 ? 0 : r < 100 ? 1 : 2;
-  append_cell(out, t, kCommaAndZeros[zeros], r, "", kBlanks[size]);
+  return write_cell(out, t, kCommaAndZeros[zeros], r, "", kBlanks[size]);
 }
 
-void append_value(std::string& out, std::int32_t value) {
-  if (value < 1000000) return append_thousands(out, value / 1000);
+char* write_value(char* out, std::int32_t value) {
+  if (value < 1000000) return write_thousands(out, value / 1000);
   const int millions = value / 1000000;
-  append_millions(out, millions, (value - 1000000 * millions) / 1000);
+  return write_millions(out, millions, (value - 1000000 * millions) / 1000);
 }
 
 std::string format_wage(std::int32_t wage) {
-  std::string cell;
-  append_wage(cell, wage);
-  return cell;
+  char cell[kMaxWageChars];
+  return std::string(cell, write_wage(cell, wage));
 }
 
 std::string format_value(std::int32_t value) {
-  std::string cell;
-  append_value(cell, value);
-  return cell;
+  char cell[kMaxValueChars];
+  return std::string(cell, write_value(cell, value));
 }
 
 }  // namespace league

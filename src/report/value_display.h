@@ -3,6 +3,7 @@
 #ifndef LEAGUE_REPORT_VALUE_DISPLAY_H_
 #define LEAGUE_REPORT_VALUE_DISPLAY_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -18,17 +19,23 @@ std::string format_wage(std::int32_t wage);
 // from ten million on ("12.25M").
 std::string format_value(std::int32_t value);
 
-// The same cells, appended to `out`.
-void append_wage(std::string& out, std::int32_t wage);
-void append_value(std::string& out, std::int32_t value);
+// The longest text of a 32-bit number, "-2147483648".
+inline constexpr std::size_t kMaxNumberChars = 11;
+// The longest wage and value cells, at the ends of the 32-bit range:
+// "2147483,647 " has 12 characters, "-2147483648" 11; "-2147483K      "
+// has 15.
+inline constexpr std::size_t kMaxWageChars = 12;
+inline constexpr std::size_t kMaxValueChars = 15;
 
-// Appends `number` as printf's "%d" writes it. The report line uses it for
-// its other number cells too.
-void append_number(std::string& out, std::int32_t number);
+// The same cells, written at `out`, which has room for at least
+// kMaxWageChars or kMaxValueChars characters. Return the end of the cell.
+char* write_wage(char* out, std::int32_t wage);
+char* write_value(char* out, std::int32_t value);
 
-// The same, right-aligned in at least `width` characters ("%3d" for 3).
-void append_right_aligned(std::string& out, std::int32_t number,
-                          std::size_t width);
+// Writes `number` as printf's "%d" writes it, right-aligned in at least
+// `width` characters ("%3d" for 3), at `out`, which has room for
+// max(width, kMaxNumberChars) characters. Returns the end of the cell.
+char* write_right_aligned(char* out, std::int32_t number, std::size_t width);
 
 }  // namespace league
 

@@ -59,9 +59,21 @@ TEST(FormatValueTest, RoundsDownToStepsTenthsAndQuarters) {
       {12300000, "12.25M  "},   {12600000, "12.5M   "},
       {99999999, "99.75M  "},   {100000000, "100M     "},
       {123456789, "123.25M  "}, {2147483647, "2147.25M  "},
+      {-1, "0K      "},         {-2147483647 - 1, "-2147483K      "},
   };
   for (const CellCase& c : cases) {
     EXPECT_EQ(format_value(c.amount), c.cell) << c.amount;
+  }
+}
+
+TEST(FormatValueTest, NoCellIsLongerThanItsBound) {
+  // A report line is written into a buffer sized by these bounds.
+  for (std::int32_t amount :
+       {std::numeric_limits<std::int32_t>::min(), -1000000, -999999, -1000, -1,
+        0, 999, 999999, 1000000, 9999999, 10000000, 999999999,
+        std::numeric_limits<std::int32_t>::max()}) {
+    EXPECT_LE(format_wage(amount).size(), kMaxWageChars) << amount;
+    EXPECT_LE(format_value(amount).size(), kMaxValueChars) << amount;
   }
 }
 
