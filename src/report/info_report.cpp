@@ -120,10 +120,11 @@ class NotesByName {
 // The cells between a player's name and note: age, position, the four
 // skills, wage, status and value.
 constexpr std::size_t kPositionChars = 4;
+constexpr std::string_view kWageMark = " $";
 constexpr std::size_t kStatusChars = 5;
 constexpr std::size_t kMiddleCellsMax = 5 * kMaxNumberChars + kPositionChars +
-                                        2 + kMaxWageChars + kStatusChars +
-                                        kMaxValueChars;
+                                        kWageMark.size() + kMaxWageChars +
+                                        kStatusChars + kMaxValueChars;
 
 void append_player_line(std::string& out, const PlayerRecord& player,
                         const PlayerValuation& valuation,
@@ -137,7 +138,7 @@ void append_player_line(std::string& out, const PlayerRecord& player,
   for (std::int32_t skill : {player.st, player.tk, player.ps, player.sh}) {
     end = write_3d(end, skill);
   }
-  end = write_text(end, " $");
+  end = write_text(end, kWageMark);
   end = write_wage(end, valuation.wage);
   end = write_text(end, status_cell(player));
   end = write_value(end, valuation.value);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -105,11 +106,17 @@ TEST(InfoReportTest, StatusTakesInjuryBeforeSuspensionAndSignedCounts) {
   EXPECT_NE(report.find("$0       OK   0K      N/A"), std::string::npos);
 }
 
+constexpr int kMin = std::numeric_limits<std::int32_t>::min();
+constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+
 TEST(InfoReportTest, LongNamesAndWideNumbersShiftTheirLine) {
   const std::string name(20, 'L');
   const std::vector<Player> team = {
       player(name, 17, Position::FW, 1, 2, 9, 18, 1234567, 0, 0, 123456789),
       player("Old", 105, Position::GK, 100, -10, 5, 2, -1000000, 0, 0, 0),
+      // Every cell at its widest.
+      player("Wide", kMin, Position::DF, kMin, kMin, kMin, kMin, kMax, 0, 0,
+             kMin),
   };
   const std::string report = compose(team, {});
   EXPECT_NE(
@@ -119,6 +126,10 @@ TEST(InfoReportTest, LongNamesAndWideNumbersShiftTheirLine) {
       report.find(
           "Old             105  GK100-10  5  2 $-1000000OK   0K      N/A\r\n"),
       std::string::npos);
+  const std::string min = std::to_string(kMin);
+  EXPECT_NE(report.find("Wide            " + min + "  DF" + min + min + min +
+                        min + " $2147483,647 OK   -2147483K      N/A\r\n"),
+            std::string::npos);
 }
 
 TEST(InfoNotesTest, CarriesEveryNoteOfTheSameNameInFileOrder) {
