@@ -105,7 +105,7 @@ def main():
                         default=[149, 20000, 50000])
     parser.add_argument("--runs", type=int, default=11,
                         help="runs of each league of fewer than 1000 teams")
-    parser.add_argument("--large-runs", type=int, default=3,
+    parser.add_argument("--large-runs", type=int, default=5,
                         help="runs of each larger league")
     args = parser.parse_args()
     tool = os.path.abspath(args.tool)
