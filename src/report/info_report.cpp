@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "report/value_display.h"
@@ -27,11 +26,6 @@ char* write_3d(char* out, std::int32_t number) {
   out[1] = number >= 10 ? static_cast<char>('0' + number / 10 % 10) : ' ';
   out[2] = static_cast<char>('0' + number % 10);
   return out + 3;
-}
-
-char* write_text(char* out, std::string_view text) {
-  std::memcpy(out, text.data(), text.size());
-  return out + text.size();
 }
 
 // Writes `name` left-aligned in at least sixteen characters, as "%-16s".

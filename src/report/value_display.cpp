@@ -25,11 +25,6 @@ char* write_number(char* out, std::int32_t number) {
   return std::to_chars(out, out + kMaxNumberChars, number).ptr;
 }
 
-char* write_text(char* out, std::string_view text) {
-  std::memcpy(out, text.data(), text.size());
-  return out + text.size();
-}
-
 char* write_blanks(char* out, std::size_t count) {
   std::memset(out, ' ', count);
   return out + count;

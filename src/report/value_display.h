@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 namespace league {
 
@@ -31,6 +33,13 @@ inline constexpr std::size_t kMaxValueChars = 15;
 // kMaxWageChars or kMaxValueChars characters. Return the end of the cell.
 char* write_wage(char* out, std::int32_t wage);
 char* write_value(char* out, std::int32_t value);
+
+// Writes `text` at `out`, which has room for it. Returns its end. Inline:
+// a report line writes a few short texts.
+inline char* write_text(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
 
 // Writes `number` as printf's "%d" writes it, right-aligned in at least
 // `width` characters ("%3d" for 3), at `out`, which has room for
