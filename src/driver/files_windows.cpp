@@ -249,13 +249,13 @@ void FileReplacer::remove_file(const fs::path& path) {
 // Each rename is written through to the disk already.
 void FileReplacer::sync_folder(const fs::path&) {}
 
-// Lists the names of our pattern with the system's own search, which
-// also works in folders whose paths pass 260 characters.
 // Handles have no limit that a run comes near.
 std::size_t most_open_files() {
   return std::numeric_limits<std::size_t>::max();
 }
 
+// Lists the names of our pattern with the system's own search, which
+// also works in folders whose paths pass 260 characters.
 void remove_leftover_temporaries(const NameInUse& in_use) {
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileExW(L"~league-*.tmp", FindExInfoBasic, &found,

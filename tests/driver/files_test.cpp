@@ -255,8 +255,6 @@ TEST(InterruptionTest, RemovesTheTemporaryFilesBeingWritten) {
   EXPECT_EQ(dir.files().size(), 1u);
 }
 
-// Staged files take their targets' places only when committed, in order;
-// a failure keeps the ones before it and removes the rest.
 // Stages "newer" INFO_a, INFO_b and INFO_c, then puts a folder in INFO_b's
 // place, which makes its rename fail after the flush.
 void stage_a_b_c_with_b_to_fail(const LeagueDir& dir, FileReplacer& replacer) {
@@ -269,6 +267,8 @@ void stage_a_b_c_with_b_to_fail(const LeagueDir& dir, FileReplacer& replacer) {
   dir.write("INFO_b/kept", "kept");
 }
 
+// Staged files take their targets' places only when committed, in order;
+// a failure keeps the ones before it and removes the rest.
 TEST(FileReplacerTest, CommitsStagedFilesInOrderUpToTheFirstFailure) {
   LeagueDir dir;
   const std::string folder = dir.path().string() + "/";
