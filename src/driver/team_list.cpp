@@ -6,16 +6,12 @@ namespace league {
 
 namespace {
 
-// At least the number of names in `in`: its runs of characters other than
-// white space.
+// At least the number of names in `in`: its tokens.
 std::size_t most_names(std::string_view in) {
-  std::size_t runs = 0;
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    if (!is_white_space(in[i]) && (i == 0 || is_white_space(in[i - 1]))) {
-      ++runs;
-    }
-  }
-  return runs;
+  TokenCursor cursor(in);
+  std::size_t tokens = 0;
+  for (std::string_view token; cursor.next(token);) ++tokens;
+  return tokens;
 }
 
 }  // namespace
