@@ -1,7 +1,12 @@
 #include "check/check.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 #include <string_view>
+#include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "driver/messages.h"
@@ -9,6 +14,7 @@
 #include "inputs/roster.h"
 #include "inputs/value_settings.h"
 #include "report/info_report.h"
+#include "textfile/text_file.h"
 #include "valuation/wage_value.h"
 
 namespace league {
@@ -17,6 +23,23 @@ namespace {
 
 // The longest name that keeps the report's columns in line.
 constexpr std::size_t kNameCellWidth = 16;
+
+// Findings of one kind in one file shown before the rest are folded.
+constexpr std::size_t kShownBeforeFolding = 3;
+
+// The kinds of the checker's own findings, after those of the readers'
+// notices, for folding.
+enum OwnKind : int {
+  kStopKind = 1000,
+  kEmptyTeamListKind,
+  kNotAWindowsNameKind,
+  kListedAgainKind,
+  kCapitalsKind,
+  kLongNameKind,
+  kNamedAgainKind,
+  kGonePlayerKind,
+  kNotesAtRiskKind,
+};
 
 // The text of a stop message for a finding: without its "ERROR!! ".
 std::string error_text(const std::string& message) {
@@ -48,7 +71,26 @@ std::string notice_text(const ReadNotice& notice) {
              " and the columns after it are ignored";
     case NoticeKind::kNotAPlayerLine:
       return "not a player line: it has " + d +
-             " words where a player line needs at least 19, and is skipped";
+             " words where a player line needs at least 19, and is skipped" +
+             (notice.extra.empty() ? std::string()
+                                   : "; the cell under " + notice.extra +
+                                         " is probably blank: type 0 in it");
+    case NoticeKind::kBlankCell:
+      return "this line has fewer words than the header has names: " +
+             (d.empty() ? std::string("a cell is blank")
+                        : "the cell under " + d + " is probably blank") +
+             ", and the run reads each later cell one column to the left" +
+             (notice.extra.empty() ? "" : " (" + notice.extra + ")") +
+             ": type 0 in an empty cell";
+    case NoticeKind::kBlankInName:
+      return "the name " + d +
+             " holds a blank: the run takes its first word as the name and "
+             "reads each later cell one column to the right" +
+             (notice.extra.empty() ? "" : " (" + notice.extra + ")") +
+             ": join the words with _";
+    case NoticeKind::kExtraWords:
+      return "this line has more words than the header has names: the "
+             "last ones are ignored";
     case NoticeKind::kPlayerPastLimit:
       return d +
              " more player lines from here on: only 50 players are "
@@ -57,6 +99,22 @@ std::string notice_text(const ReadNotice& notice) {
       return d;  // an error, worded by its message
     case NoticeKind::kKeyMissing:
       return "there is no line for the key " + d + ": it counts as 0";
+    case NoticeKind::kKeyWithoutNumber:
+      return "the key " + d +
+             " has no number after it: the line changes nothing";
+    case NoticeKind::kNotAWholeNumber:
+      return d + " is not a whole number and is read as " +
+             std::to_string(leading_int(d).value) + ": write " +
+             (notice.extra.empty() ? std::string("a whole number")
+                                   : notice.extra) +
+             ", with no point or comma";
+    case NoticeKind::kRowCutBySeparator:
+      return "a value row takes whole numbers only: " + d +
+             " has a point or a comma, so the row ends there and is "
+             "ignored: write " +
+             (notice.extra.empty() ? std::string("a whole number")
+                                   : notice.extra) +
+             ", with no point or comma";
     case NoticeKind::kKeyRepeated:
       return "the key " + d + " is given again: this later line counts";
     case NoticeKind::kUnknownKeyLine:
@@ -75,6 +133,12 @@ std::string notice_text(const ReadNotice& notice) {
       return "this line is always skipped, and it is a player line: keep "
              "the header and the rule of dashes above the players";
     case NoticeKind::kNotANoteLine:
+      if (!notice.extra.empty()) {
+        return "not read for its note: it has " + d +
+               " words where a report line has 11, since its cells ran "
+               "together: the note " +
+               notice.extra + " is lost";
+      }
       return "not read for its note: it has " + d +
              " words where a report line has 11 (its cells ran together, or "
              "the note is missing), so a note here is lost";
@@ -120,6 +184,93 @@ bool opens_on_windows(std::string_view name) {
   return true;
 }
 
+// Names as this system compares file names, for ordered containers.
+struct FileNameLess {
+  bool operator()(const std::string& a, const std::string& b) const {
+    return file_name_less(a, b);
+  }
+};
+
+std::string ascii_lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+// A name with each run of bytes above 127 (an accented letter in any
+// encoding) as one mark: names that differ only there are one name saved
+// in two encodings.
+std::string ascii_skeleton(std::string_view name) {
+  std::string skeleton;
+  bool in_run = false;
+  for (char c : name) {
+    const bool high = static_cast<unsigned char>(c) > 127;
+    if (!high) skeleton += c;
+    if (high && !in_run) skeleton += '\x80';
+    in_run = high;
+  }
+  return skeleton;
+}
+
+bool has_high_bytes(std::string_view name) {
+  return std::any_of(name.begin(), name.end(), [](char c) {
+    return static_cast<unsigned char>(c) > 127;
+  });
+}
+
+// Whether two names are at most two edits apart (a letter added, dropped
+// or changed).
+bool within_two_edits(std::string_view a, std::string_view b) {
+  constexpr std::size_t kMostEdits = 2;
+  const std::size_t longer = std::max(a.size(), b.size());
+  if (longer - std::min(a.size(), b.size()) > kMostEdits) return false;
+  std::vector<std::size_t> previous(b.size() + 1);
+  std::vector<std::size_t> current(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) previous[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    current[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t change = previous[j - 1] + (a[i - 1] != b[j - 1]);
+      current[j] = std::min({change, previous[j] + 1, current[j - 1] + 1});
+    }
+    std::swap(previous, current);
+  }
+  return previous[b.size()] <= kMostEdits;
+}
+
+// What a team's previous report holds of notes, and which of them the run
+// would not carry over.
+struct NotesAtRisk {
+  std::size_t notes = 0;
+  std::size_t gone = 0;        // players not in the roster
+  std::size_t unreadable = 0;  // lines whose cells ran together
+  std::size_t skipped = 0;     // on the two first lines
+  std::size_t past_limit = 0;  // after the 50th note line
+
+  std::size_t dropped() const {
+    return gone + unreadable + skipped + past_limit;
+  }
+};
+
+std::string notes_at_risk_text(const NotesAtRisk& risk,
+                               const std::string& roster) {
+  std::string reasons;
+  const auto reason = [&reasons](std::size_t count, const std::string& why) {
+    if (count == 0) return;
+    if (!reasons.empty()) reasons += ", ";
+    reasons += std::to_string(count) + " " + why;
+  };
+  reason(risk.gone, "of players not in the roster " + roster);
+  reason(risk.unreadable, "on lines whose cells ran together");
+  reason(risk.skipped, "on the first two lines, which are always skipped");
+  reason(risk.past_limit, "on lines after the 50th note line");
+  return "the run drops " + std::to_string(risk.dropped()) +
+         " of this report's " + std::to_string(risk.notes) +
+         " notes: " + reasons;
+}
+
 // One run of the checker over a league.
 class Checker {
  public:
@@ -127,18 +278,22 @@ class Checker {
 
   CheckResult run() {
     const TeamList teams = check_team_list();
+    note_later_reads(teams);
     const bool settings_read = check_settings();
     for (std::size_t i = 0; i < teams.size(); ++i) {
-      check_team(teams[i], settings_read);
+      check_team(teams[i], i, settings_read);
     }
     result_.teams = teams.size();
+    fold_repeated_findings();
     return std::move(result_);
   }
 
  private:
   void add(const std::string& file, std::size_t line, Severity severity,
-           std::string text) {
-    result_.findings.push_back({file, line, severity, std::move(text)});
+           std::string text, int kind) {
+    if (severity == Severity::kError) ++errors_;
+    result_.findings.push_back(
+        {file, line, severity, std::move(text), kind, 1});
   }
 
   void add_notices(const std::string& file, const ReadNotices& notices) {
@@ -146,70 +301,182 @@ class Checker {
       const Severity severity = notice.kind == NoticeKind::kNumberOutOfRange
                                     ? Severity::kError
                                     : Severity::kWarning;
-      add(file, notice.line, severity, notice_text(notice));
+      add(file, notice.line, severity, notice_text(notice),
+          static_cast<int>(notice.kind));
     }
   }
 
   // Reads a file as the run would find it at this point: an earlier
   // team's report in place of what is on the disk.
   OpenResult read(const std::string& name, std::string& bytes) {
-    // The latest report of that name: a team listed twice writes twice.
-    for (auto written = written_.rbegin(); written != written_.rend();
-         ++written) {
-      if (same_file_name(written->first, name)) {
-        bytes = written->second;
-        return OpenResult::kOpened;
-      }
+    const auto written = written_.find(name);
+    if (written != written_.end()) {
+      bytes = written->second;
+      return OpenResult::kOpened;
     }
     return files_.read(name, bytes);
+  }
+
+  // Whether the run reads `bytes` of `file` at all; where it stops
+  // instead, that stop is the one finding for the file.
+  bool usable_form(const std::string& file, const std::string& bytes,
+                   LeagueFileKind kind) {
+    const std::string stop = unusable_form(file, bytes, kind);
+    if (stop.empty()) return true;
+    const std::size_t line = saved_as_utf16(bytes) ? 0 : 1;
+    add(file, line, Severity::kError, error_text(stop), kStopKind);
+    return false;
+  }
+
+  const std::vector<std::string>& names_in_folder(const std::string& folder) {
+    const auto cached = folders_.find(folder);
+    if (cached != folders_.end()) return cached->second;
+    return folders_[folder] = files_.names_in_folder(folder);
+  }
+
+  // How a file of the folder comes close to a name that is not there.
+  enum class Closeness { kNone, kCapitals, kExtension, kSpelling };
+  struct CloseFile {
+    Closeness closeness = Closeness::kNone;
+    std::string name;  // with the folder part of the name looked for
+  };
+
+  // A file of the folder whose name is close to `name`, which is not
+  // there: the same in other capitals, the same with an extension, or
+  // one or two letters apart.
+  CloseFile close_file(const std::string& name) {
+    const std::size_t folder_size = name.find_last_of("/\\") + 1;
+    const std::string folder = name.substr(0, folder_size);
+    const std::string_view wanted = std::string_view(name).substr(folder_size);
+    const std::vector<std::string>& names = names_in_folder(folder);
+    const auto find = [&](Closeness closeness, auto is_close) {
+      const auto found = std::find_if(names.begin(), names.end(), is_close);
+      if (found == names.end()) return CloseFile{};
+      return CloseFile{closeness, folder + *found};
+    };
+    CloseFile found =
+        find(Closeness::kCapitals, [wanted](const std::string& other) {
+          return other != wanted && same_ignoring_case(other, wanted);
+        });
+    if (found.closeness != Closeness::kNone) return found;
+    found = find(Closeness::kExtension, [wanted](const std::string& other) {
+      return other.size() > wanted.size() + 1 &&
+             other.compare(0, wanted.size(), wanted) == 0 &&
+             other[wanted.size()] == '.' &&
+             other.find('.', wanted.size() + 1) == std::string::npos;
+    });
+    if (found.closeness != Closeness::kNone || wanted.size() < 3) return found;
+    return find(Closeness::kSpelling, [wanted](const std::string& other) {
+      return other != wanted && !is_temporary_name(other) &&
+             within_two_edits(other, wanted);
+    });
+  }
+
+  // What to do about a roster that is not there, when a file comes close.
+  std::string roster_hint(const std::string& roster) {
+    const CloseFile close = close_file(roster);
+    switch (close.closeness) {
+      case Closeness::kNone:
+        return {};
+      case Closeness::kCapitals:
+        return "; the folder has " + close.name +
+               ", in other capitals: name it in " + kTeamListFile +
+               " exactly as the file is named";
+      case Closeness::kExtension:
+        return "; the folder has " + close.name +
+               " (Windows may hide its extension): name it so in " +
+               kTeamListFile + ", or rename the file";
+      case Closeness::kSpelling:
+        return "; the folder has " + close.name + ": is that the roster?";
+    }
+    return {};
+  }
+
+  // Where the team list was looked for, and a file that comes close.
+  std::string team_list_hint() {
+    std::string hint;
+    const std::string folder = files_.folder_shown();
+    if (!folder.empty()) hint += " in the folder " + folder;
+    const CloseFile close = close_file(kTeamListFile);
+    if (close.closeness != Closeness::kNone) {
+      hint += "; the folder has " + close.name + ": rename it " +
+              kTeamListFile + " (Windows may hide an extension such as .txt)";
+    }
+    return hint;
   }
 
   TeamList check_team_list() {
     std::string bytes;
     if (read(kTeamListFile, bytes) != OpenResult::kOpened) {
-      add(kTeamListFile, 0, Severity::kError, error_text(team_list_missing()));
+      add(kTeamListFile, 0, Severity::kError,
+          error_text(team_list_missing()) + team_list_hint(), kStopKind);
       return {};
     }
-    std::vector<std::size_t> lines;
+    if (!usable_form(kTeamListFile, bytes, LeagueFileKind::kTeamList)) {
+      return {};
+    }
     ReadNotices notices;
-    TeamList teams = read_team_list(bytes, &lines, &notices);
+    TeamList teams = read_team_list(bytes, &team_lines_, &notices);
     add_notices(kTeamListFile, notices);
+    if (teams.size() == 0) {
+      add(kTeamListFile, 0, Severity::kWarning,
+          kTeamListFile +
+              " names no team: the run values nothing and "
+              "writes no report",
+          kEmptyTeamListKind);
+    }
+    std::unordered_map<std::string_view, std::size_t> first_of_name;
+    std::unordered_map<std::string, std::size_t> first_of_lower_name;
     for (std::size_t i = 0; i < teams.size(); ++i) {
-      check_team_name(teams, i, lines[i]);
+      const std::string_view name = teams.roster_file(i);
+      check_team_name(name, team_lines_[i]);
+      if (first_of_name.contains(name)) {
+        add(kTeamListFile, team_lines_[i], Severity::kWarning,
+            std::string(name) +
+                " is listed again: this team is valued twice, the second "
+                "time with the first time's report as its previous one",
+            kListedAgainKind);
+        continue;
+      }
+      first_of_name.emplace(name, i);
+      const auto [other, added] =
+          first_of_lower_name.emplace(ascii_lower(name), i);
+      if (!added) {
+        add(kTeamListFile, team_lines_[i], Severity::kWarning,
+            std::string(name) + " and " +
+                std::string(teams.roster_file(other->second)) +
+                " differ only in capitals: on Windows they are one file",
+            kCapitalsKind);
+      }
     }
     return teams;
   }
 
-  void check_team_name(const TeamList& teams, std::size_t i, std::size_t line) {
-    const std::string name(teams.roster_file(i));
+  void check_team_name(std::string_view name, std::size_t line) {
     if (!opens_on_windows(name)) {
       add(kTeamListFile, line, Severity::kWarning,
-          name + " cannot be a file name on Windows");
+          std::string(name) + " cannot be a file name on Windows",
+          kNotAWindowsNameKind);
     }
-    for (std::size_t j = 0; j < i; ++j) {
-      const std::string_view earlier = teams.roster_file(j);
-      if (earlier == name) {
-        add(kTeamListFile, line, Severity::kWarning,
-            name +
-                " is listed again: this team is valued twice, the second "
-                "time with the first time's report as its previous one");
-        return;
-      }
-      if (same_ignoring_case(earlier, name)) {
-        std::string text = name;
-        text += " and ";
-        text += earlier;
-        text += " differ only in capitals: on Windows they are one file";
-        add(kTeamListFile, line, Severity::kWarning, std::move(text));
-        return;
-      }
+  }
+
+  // For each file name the league reads, the last team that reads it:
+  // a report that no later team reads need not be kept.
+  void note_later_reads(const TeamList& teams) {
+    for (std::size_t i = 0; i < teams.size(); ++i) {
+      last_read_[std::string(teams.roster_file(i))] = i;
+      last_read_[teams.info_file(i)] = i;
     }
   }
 
   bool check_settings() {
     std::string bytes;
     if (read(kSettingsFile, bytes) != OpenResult::kOpened) {
-      add(kSettingsFile, 0, Severity::kError, error_text(settings_missing()));
+      add(kSettingsFile, 0, Severity::kError, error_text(settings_missing()),
+          kStopKind);
+      return false;
+    }
+    if (!usable_form(kSettingsFile, bytes, LeagueFileKind::kSettings)) {
       return false;
     }
     ReadNotices notices;
@@ -225,13 +492,14 @@ class Checker {
     return true;
   }
 
-  void check_team(const TeamEntry& team, bool settings_read) {
-    const std::size_t errors_before = result_.count(Severity::kError);
+  void check_team(const TeamEntry& team, std::size_t index,
+                  bool settings_read) {
+    const std::size_t errors_before = errors_;
     RosterRead roster;
-    if (!check_roster(team, roster)) return;
+    if (!check_roster(team, index, roster)) return;
     std::string report_bytes;  // what `notes` point into
     std::vector<InfoRecord> notes;
-    check_previous_report(team, roster, report_bytes, notes);
+    if (!check_previous_report(team, roster, report_bytes, notes)) return;
     if (!settings_read) return;
     std::vector<PlayerValuation> valuations;
     for (std::size_t i = 0; i < roster.players.size(); ++i) {
@@ -240,21 +508,49 @@ class Checker {
       check_valuation(team, player, roster.player_lines[i], valuation);
       valuations.push_back(valuation);
     }
-    // What the run writes for this team, and later teams may read.
-    if (result_.count(Severity::kError) == errors_before) {
-      std::string report;
-      compose_info_report(roster.players, valuations, notes, report);
-      written_.emplace_back(team.info_file, std::move(report));
+    if (errors_ != errors_before) return;
+    if (!check_report_writable(team)) return;
+    // What the run writes for this team, kept while a later team reads it.
+    const auto last_read = last_read_.find(team.info_file);
+    if (last_read != last_read_.end() && last_read->second > index) {
+      compose_info_report(roster.players, valuations, notes,
+                          written_[team.info_file]);
+    } else {
+      written_.erase(team.info_file);
     }
   }
 
-  bool check_roster(const TeamEntry& team, RosterRead& roster) {
+  bool check_report_writable(const TeamEntry& team) {
+    const WriteBlock block = files_.write_block(team.info_file);
+    if (block == WriteBlock::kNone) return true;
+    std::string text = error_text(report_unwritable(team.info_file));
+    switch (block) {
+      case WriteBlock::kNone:
+        break;
+      case WriteBlock::kReadOnly:
+        text += ": the report is read-only; remove its read-only mark";
+        break;
+      case WriteBlock::kNoFolder:
+        text += ": its folder does not exist";
+        break;
+      case WriteBlock::kIsAFolder:
+        text += ": a folder of that name stands where the report goes";
+        break;
+    }
+    add(team.info_file, 0, Severity::kError, std::move(text), kStopKind);
+    return false;
+  }
+
+  bool check_roster(const TeamEntry& team, std::size_t index,
+                    RosterRead& roster) {
     const std::string& file = team.roster_file;
     std::string bytes;
     if (read(file, bytes) != OpenResult::kOpened) {
-      add(file, 0, Severity::kError, error_text(roster_missing(file)));
+      add(kTeamListFile, team_lines_[index], Severity::kError,
+          error_text(roster_missing(file)) + roster_hint(file), kStopKind);
       return false;
     }
+    if (!usable_form(file, bytes, LeagueFileKind::kRoster)) return false;
     ReadNotices notices;
     roster = read_roster(bytes, kMaxPlayers, &notices);
     for (ReadNotice& notice : notices) {
@@ -264,58 +560,123 @@ class Checker {
     }
     add_notices(file, notices);
     if (!roster.ok()) return false;
-    for (std::size_t i = 0; i < roster.players.size(); ++i) {
-      check_player_name(team, roster, i);
-    }
+    check_player_names(team, roster);
     return true;
   }
 
-  void check_player_name(const TeamEntry& team, const RosterRead& roster,
-                         std::size_t i) {
-    const std::string& name = roster.players[i].name;
-    const std::size_t line = roster.player_lines[i];
-    if (name.size() > kNameCellWidth) {
-      add(team.roster_file, line, Severity::kWarning,
-          "the name " + name +
-              " is longer than 16 characters: its report line shifts, and "
-              "with an age of three digits its note is lost");
-    }
-    for (std::size_t j = 0; j < i; ++j) {
-      if (roster.players[j].name == name) {
+  void check_player_names(const TeamEntry& team, const RosterRead& roster) {
+    std::unordered_map<std::string_view, std::size_t> first_of_name;
+    for (std::size_t i = 0; i < roster.players.size(); ++i) {
+      const std::string& name = roster.players[i].name;
+      const std::size_t line = roster.player_lines[i];
+      if (name.size() > kNameCellWidth) {
+        add(team.roster_file, line, Severity::kWarning,
+            "the name " + name +
+                " is longer than 16 characters: its report line shifts, and "
+                "with an age of three digits its note is lost",
+            kLongNameKind);
+      }
+      const auto [first, added] = first_of_name.emplace(name, i);
+      if (!added) {
         add(team.roster_file, line, Severity::kWarning,
             "the player " + name + " is named again (first on line " +
-                std::to_string(roster.player_lines[j]) +
-                "): the notes of both run together");
-        return;
+                std::to_string(roster.player_lines[first->second]) +
+                "): the notes of both run together",
+            kNamedAgainKind);
       }
     }
   }
 
-  void check_previous_report(const TeamEntry& team, const RosterRead& roster,
+  // False where the run stops at the report.
+  bool check_previous_report(const TeamEntry& team, const RosterRead& roster,
                              std::string& bytes,
                              std::vector<InfoRecord>& notes) {
     const std::string& file = team.info_file;
     const OpenResult opened = read(file, bytes);
-    if (opened == OpenResult::kMissing) return;
+    if (opened == OpenResult::kMissing) return true;
     if (opened == OpenResult::kUnreadable) {
-      add(file, 0, Severity::kError, error_text(report_unreadable(file)));
-      return;
+      add(file, 0, Severity::kError, error_text(report_unreadable(file)),
+          kStopKind);
+      return false;
     }
+    if (!usable_form(file, bytes, LeagueFileKind::kReport)) return false;
     ReadNotices notices;
     notes = read_info_notes(bytes, kMaxNotes, &notices);
     add_notices(file, notices);
-    for (const InfoRecord& note : notes) {
-      const bool on_roster =
-          std::any_of(roster.players.begin(), roster.players.end(),
-                      [&note](const PlayerRecord& player) {
-                        return player.name == note.name;
-                      });
-      if (!on_roster && note.information != "N/A") {
-        add(file, note.line, Severity::kWarning,
-            "the player " + std::string(note.name) + " is not in the roster " +
-                team.roster_file + " any more (renamed or gone): the note " +
-                std::string(note.information) + " is dropped");
+    NotesAtRisk risk;
+    for (const ReadNotice& notice : notices) {
+      const bool holds_note = !notice.extra.empty() && notice.extra != "N/A";
+      if (notice.kind == NoticeKind::kNotANoteLine && holds_note) {
+        ++risk.unreadable;
+      } else if (notice.kind == NoticeKind::kHeaderIsAPlayerLine &&
+                 holds_note) {
+        ++risk.skipped;
+      } else if (notice.kind == NoticeKind::kNotePastLimit) {
+        risk.past_limit += std::stoul(notice.extra);
       }
+    }
+    check_notes_carried(team, roster, notes, risk);
+    risk.notes += risk.dropped() - risk.gone;
+    if (risk.dropped() > 0) {
+      add(file, 0, Severity::kWarning,
+          notes_at_risk_text(risk, team.roster_file), kNotesAtRiskKind);
+      result_.notes_at_risk += risk.dropped();
+    }
+    return true;
+  }
+
+  // Warns of each note whose player the roster does not have, saying why
+  // where it shows.
+  void check_notes_carried(const TeamEntry& team, const RosterRead& roster,
+                           const std::vector<InfoRecord>& notes,
+                           NotesAtRisk& risk) {
+    std::unordered_set<std::string_view> names;
+    std::unordered_map<std::string, std::string_view> by_skeleton;
+    for (const PlayerRecord& player : roster.players) {
+      names.insert(player.name);
+      if (has_high_bytes(player.name)) {
+        by_skeleton.emplace(ascii_skeleton(player.name), player.name);
+      }
+    }
+    for (const InfoRecord& note : notes) {
+      if (note.information == "N/A") continue;
+      ++risk.notes;
+      if (names.contains(note.name)) continue;
+      ++risk.gone;
+      const std::string name(note.name);
+      const std::string dropped =
+          ": the note " + std::string(note.information) + " is dropped";
+      const auto spelled = has_high_bytes(note.name)
+                               ? by_skeleton.find(ascii_skeleton(note.name))
+                               : by_skeleton.end();
+      const auto skipped =
+          std::find_if(roster.skipped_lines.begin(), roster.skipped_lines.end(),
+                       [&name](const RosterRead::SkippedLine& line) {
+                         return line.name == name;
+                       });
+      std::string text;
+      if (skipped != roster.skipped_lines.end() && skipped->line == 2) {
+        text = "the player " + name +
+               " stands on the second line of the "
+               "roster " +
+               team.roster_file + ", which is always skipped" + dropped;
+      } else if (skipped != roster.skipped_lines.end()) {
+        text = "the player " + name + " stands on line " +
+               std::to_string(skipped->line) + " of the roster " +
+               team.roster_file + ", which is skipped (see there)" + dropped;
+      } else if (spelled != by_skeleton.end()) {
+        text = "the player " + name + " is spelled " +
+               std::string(spelled->second) + " in the roster " +
+               team.roster_file +
+               ": the two files are saved in different encodings (ANSI and "
+               "UTF-8); save both the same way" +
+               dropped;
+      } else {
+        text = "the player " + name + " is not in the roster " +
+               team.roster_file + " any more (renamed or gone)" + dropped;
+      }
+      add(team.info_file, note.line, Severity::kWarning, std::move(text),
+          kGonePlayerKind);
     }
   }
 
@@ -329,23 +690,63 @@ class Checker {
         add(team.roster_file, line, Severity::kError,
             error_text(no_value_row(valuation.ranking.main_skill)) +
                 " (player " + player.name + " of team " + team.roster_file +
-                "): add a row for main skill " + skill + " to " +
-                kSettingsFile);
+                "): add a row for main skill " + skill + " to " + kSettingsFile,
+            kStopKind);
         return;
       }
       case ValuationFailure::kAmountOutOfRange:
         add(team.roster_file, line, Severity::kError,
             error_text(amount_out_of_range(player.name)) + " of team " +
-                team.roster_file);
+                team.roster_file,
+            kStopKind);
         return;
     }
   }
 
+  // Keeps the first few warnings of each kind in each file and puts one
+  // line in place of the rest, where the first of them stood.
+  void fold_repeated_findings() {
+    std::vector<Finding> kept;
+    kept.reserve(result_.findings.size());
+    struct Seen {
+      std::size_t count = 0;
+      std::size_t fold = 0;  // the index in `kept` of the folded line
+    };
+    std::map<std::pair<std::string, int>, Seen> seen;
+    for (Finding& finding : result_.findings) {
+      if (finding.severity == Severity::kError) {
+        kept.push_back(std::move(finding));
+        continue;
+      }
+      Seen& kind = seen[{finding.file, finding.kind}];
+      if (++kind.count <= kShownBeforeFolding) {
+        kept.push_back(std::move(finding));
+      } else if (kind.count == kShownBeforeFolding + 1) {
+        kind.fold = kept.size();
+        kept.push_back(std::move(finding));
+      } else {
+        ++kept[kind.fold].folded;
+      }
+    }
+    for (auto& [key, kind] : seen) {
+      if (kind.count <= kShownBeforeFolding) continue;
+      Finding& fold = kept[kind.fold];
+      fold.text = "and " + std::to_string(fold.folded) + " more line" +
+                  (fold.folded == 1 ? "" : "s") + " like this";
+    }
+    result_.findings = std::move(kept);
+  }
+
   LeagueFiles& files_;
   CheckResult result_;
+  std::size_t errors_ = 0;
   ValueSettings settings_;
-  // The reports written so far, by name, as the run would write them.
-  std::vector<std::pair<std::string, std::string>> written_;
+  std::vector<std::size_t> team_lines_;  // the teams.dir line of each team
+  std::map<std::string, std::size_t, FileNameLess> last_read_;
+  // The reports written so far that a later team reads, by name, as the
+  // run would write them.
+  std::map<std::string, std::string, FileNameLess> written_;
+  std::map<std::string, std::vector<std::string>> folders_;
 };
 
 std::string plural(std::size_t count, const std::string& word) {
@@ -355,10 +756,51 @@ std::string plural(std::size_t count, const std::string& word) {
 }  // namespace
 
 std::size_t CheckResult::count(Severity severity) const {
-  return static_cast<std::size_t>(std::count_if(
-      findings.begin(), findings.end(), [severity](const Finding& finding) {
-        return finding.severity == severity;
-      }));
+  std::size_t total = 0;
+  for (const Finding& finding : findings) {
+    if (finding.severity == severity)
+      total += std::max<std::size_t>(finding.folded, 1);
+  }
+  return total;
+}
+
+std::vector<std::string> DiskFiles::names_in_folder(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  const std::filesystem::path path =
+      folder.empty() ? std::filesystem::path(".") : file_path(folder);
+  for (std::filesystem::directory_iterator entry(path, error), end;
+       !error && entry != end; entry.increment(error)) {
+    try {
+      names.push_back(entry->path().filename().string());
+    } catch (const std::exception&) {
+      // A name this system's code page cannot show is no suggestion.
+    }
+  }
+  return names;
+}
+
+WriteBlock DiskFiles::write_block(const std::string& name) {
+  if (FileReplacer::may_stage(name)) return WriteBlock::kNone;
+  std::error_code error;
+  const std::filesystem::path path = file_path(name);
+  if (std::filesystem::is_directory(path, error)) return WriteBlock::kIsAFolder;
+  const std::filesystem::path folder = path.parent_path();
+  if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+    return WriteBlock::kNoFolder;
+  }
+  return WriteBlock::kReadOnly;
+}
+
+std::string DiskFiles::folder_shown() {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  if (error) return {};
+  try {
+    return folder.string();
+  } catch (const std::exception&) {
+    return {};
+  }
 }
 
 CheckResult check_league(LeagueFiles& files) { return Checker(files).run(); }
@@ -371,9 +813,12 @@ std::string format_finding(const Finding& finding, const std::string& folder) {
 }
 
 std::string summary_line(const CheckResult& result) {
-  return plural(result.count(Severity::kError), "error") + ", " +
-         plural(result.count(Severity::kWarning), "warning") + " in " +
-         plural(result.teams, "team");
+  std::string line = plural(result.count(Severity::kError), "error") + ", " +
+                     plural(result.count(Severity::kWarning), "warning");
+  if (result.notes_at_risk > 0) {
+    line += ", " + plural(result.notes_at_risk, "note") + " at risk";
+  }
+  return line + " in " + plural(result.teams, "team");
 }
 
 }  // namespace league

@@ -20,8 +20,24 @@ struct Finding {
   std::size_t line = 0;  // from 1, as an editor counts; 0 when none fits
   Severity severity = Severity::kWarning;
   std::string text;
+  // Findings of one kind in one file are folded after the first few into
+  // one line that stands for `folded` of them.
+  int kind = -1;
+  std::size_t folded = 0;
 
-  friend bool operator==(const Finding&, const Finding&) = default;
+  friend bool operator==(const Finding& a, const Finding& b) {
+    return a.file == b.file && a.line == b.line && a.severity == b.severity &&
+           a.text == b.text;
+  }
+};
+
+// Why the run could not put a new report in place of a file, as far as
+// the disk shows before the run.
+enum class WriteBlock {
+  kNone,
+  kReadOnly,   // a write-protected file
+  kNoFolder,   // its folder part names no folder
+  kIsAFolder,  // a folder stands where the report goes
 };
 
 // The league's files as the checker reads them: whole, by name.
@@ -29,6 +45,15 @@ class LeagueFiles {
  public:
   virtual ~LeagueFiles() = default;
   virtual OpenResult read(const std::string& name, std::string& bytes) = 0;
+  // The names of the files in a folder of the league ("" for its own).
+  virtual std::vector<std::string> names_in_folder(const std::string&) {
+    return {};
+  }
+  virtual WriteBlock write_block(const std::string&) {
+    return WriteBlock::kNone;
+  }
+  // The league's folder as officials would look for it.
+  virtual std::string folder_shown() { return {}; }
 };
 
 // The files in the working folder.
@@ -37,12 +62,18 @@ class DiskFiles : public LeagueFiles {
   OpenResult read(const std::string& name, std::string& bytes) override {
     return read_whole_file(name, bytes);
   }
+  std::vector<std::string> names_in_folder(const std::string& folder) override;
+  WriteBlock write_block(const std::string& name) override;
+  std::string folder_shown() override;
 };
 
 struct CheckResult {
   std::vector<Finding> findings;  // in the order in which the run meets them
   std::size_t teams = 0;
+  // Notes of previous reports that the run would not carry over.
+  std::size_t notes_at_risk = 0;
 
+  // Folded findings count for as many as they stand for.
   std::size_t count(Severity severity) const;
 };
 
@@ -55,7 +86,8 @@ CheckResult check_league(LeagueFiles& files);
 // no line fits. `folder` goes before the file name.
 std::string format_finding(const Finding& finding, const std::string& folder);
 
-// "N errors, M warnings in T teams".
+// "N errors, M warnings in T teams", with ", K notes at risk" before "in"
+// when there are such notes.
 std::string summary_line(const CheckResult& result);
 
 }  // namespace league

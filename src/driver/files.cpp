@@ -204,6 +204,17 @@ bool FileReplacer::stage(const std::string& target, std::string_view bytes) {
   return false;
 }
 
+bool FileReplacer::may_stage(const std::string& target) {
+  const fs::path resolved = resolve_links(file_path(target));
+  std::error_code error;
+  const fs::path folder =
+      resolved.has_parent_path() ? resolved.parent_path() : fs::path(".");
+  if (!fs::is_directory(folder, error)) return false;
+  bool had_old = false;
+  std::uint32_t mode = 0;
+  return may_replace(resolved, had_old, mode);
+}
+
 std::size_t FileReplacer::commit() { return commit_files(staged_); }
 
 void FileReplacer::start_background_commit() {

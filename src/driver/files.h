@@ -161,6 +161,10 @@ class FileReplacer {
   // stage() and commit() of one file.
   bool replace(const std::string& target, std::string_view bytes);
 
+  // Whether stage() would take `target` as far as the disk shows now: its
+  // folder is there, and it is no folder and no write-protected file.
+  static bool may_stage(const std::string& target);
+
  private:
   struct Staged {
     std::filesystem::path temporary;

@@ -1,5 +1,9 @@
 #include "driver/messages.h"
 
+#include "inputs/roster.h"
+#include "report/info_report.h"
+#include "textfile/text_file.h"
+
 namespace league {
 
 std::string team_list_missing() {
@@ -38,6 +42,30 @@ std::string no_value_row(std::int32_t main_skill) {
 
 std::string amount_out_of_range(const std::string& player) {
   return "ERROR!! Amount out of range for player " + player;
+}
+
+std::string saved_as_unicode(const std::string& file) {
+  return "ERROR!! File " + file +
+         " is saved as Unicode (UTF-16): open it in Notepad, choose Save As "
+         "and save it with the Encoding ANSI or UTF-8";
+}
+
+std::string saved_as_csv(const std::string& file, char separator) {
+  return "ERROR!! File " + file + " is saved as CSV, with " +
+         (separator == ';' ? "semicolons" : "commas") +
+         " between the columns: save it as Text (Tab delimited) or "
+         "Formatted Text (Space delimited), or type it again with blanks "
+         "between the columns";
+}
+
+std::string unusable_form(const std::string& file, std::string_view bytes,
+                          LeagueFileKind kind) {
+  if (saved_as_utf16(bytes)) return saved_as_unicode(file);
+  char separator = 0;
+  if (kind == LeagueFileKind::kRoster) separator = roster_csv_separator(bytes);
+  if (kind == LeagueFileKind::kReport) separator = report_csv_separator(bytes);
+  if (separator != 0) return saved_as_csv(file, separator);
+  return {};
 }
 
 }  // namespace league

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace league {
 
@@ -23,6 +24,19 @@ std::string roster_out_of_range(const std::string& roster,
 std::string report_unreadable(const std::string& info_file);
 std::string report_unwritable(const std::string& info_file);
 std::string no_value_row(std::int32_t main_skill);
+std::string saved_as_unicode(const std::string& file);
+std::string saved_as_csv(const std::string& file, char separator);
+
+// The league's files by what they hold; each has its own form.
+enum class LeagueFileKind { kTeamList, kSettings, kRoster, kReport };
+
+// The message that stops a run at a file saved in a form that no reader of
+// the league takes (Unicode, a spreadsheet's CSV), or an empty text for a
+// file that may be read. Reading such a file as text would find no
+// player and no note in it, and the run would replace a report with one
+// that has lost every note.
+std::string unusable_form(const std::string& file, std::string_view bytes,
+                          LeagueFileKind kind);
 std::string amount_out_of_range(const std::string& player);
 
 }  // namespace league

@@ -21,6 +21,11 @@ StopMessage load_roster(const TeamEntry& team, FileBuffer& bytes,
   if (read_whole_file(team.roster_file, bytes) != OpenResult::kOpened) {
     return roster_missing(team.roster_file);
   }
+  if (StopMessage stop = unusable_form(team.roster_file, bytes.bytes(),
+                                       LeagueFileKind::kRoster);
+      !stop.empty()) {
+    return stop;
+  }
   RosterRead roster_read = read_roster(bytes.bytes(), kMaxPlayers);
   if (!roster_read.ok()) {
     return roster_out_of_range(team.roster_file,
@@ -31,14 +36,18 @@ StopMessage load_roster(const TeamEntry& team, FileBuffer& bytes,
 }
 
 // The notes of the team's previous report; none when there is no such
-// file. A report that is there but cannot be read stops the run, since
-// replacing it would lose every note typed into it.
+// file. A report that is there but cannot be read, or is saved in a form
+// whose notes cannot be found, stops the run, since replacing it would lose
+// every note typed into it.
 StopMessage load_previous_notes(const TeamEntry& team, FileBuffer& bytes,
                                 std::vector<InfoRecord>& notes) {
   switch (read_whole_file(team.info_file, bytes)) {
-    case OpenResult::kOpened:
-      read_info_notes(bytes.bytes(), kMaxNotes, notes);
-      return {};
+    case OpenResult::kOpened: {
+      StopMessage stop =
+          unusable_form(team.info_file, bytes.bytes(), LeagueFileKind::kReport);
+      if (stop.empty()) read_info_notes(bytes.bytes(), kMaxNotes, notes);
+      return stop;
+    }
     case OpenResult::kMissing:
       notes.clear();
       return {};

@@ -26,6 +26,11 @@ StopMessage load_team_list(TeamList& teams) {
   if (read_whole_file(kTeamListFile, bytes) != OpenResult::kOpened) {
     return team_list_missing();
   }
+  if (StopMessage stop =
+          unusable_form(kTeamListFile, bytes, LeagueFileKind::kTeamList);
+      !stop.empty()) {
+    return stop;
+  }
   teams = read_team_list(bytes);
   return {};
 }
@@ -34,6 +39,11 @@ StopMessage load_value_settings(ValueSettings& settings) {
   std::string bytes;
   if (read_whole_file(kSettingsFile, bytes) != OpenResult::kOpened) {
     return settings_missing();
+  }
+  if (StopMessage stop =
+          unusable_form(kSettingsFile, bytes, LeagueFileKind::kSettings);
+      !stop.empty()) {
+    return stop;
   }
   SettingsRead settings_read = read_value_settings(bytes);
   if (!settings_read.ok()) {

@@ -175,7 +175,174 @@ void notice_header(std::string_view header,
   }
 }
 
+// Where a token stands in its line, as offsets of its first and last
+// character plus one.
+struct Span {
+  std::size_t start;
+  std::size_t end;
+};
+
+Span span_in(std::string_view line, std::string_view token) {
+  const auto start = static_cast<std::size_t>(token.data() - line.data());
+  return {start, start + token.size()};
+}
+
+// A roster's header, kept for what the checker says of a player line whose
+// words do not match its names.
+struct Header {
+  std::string_view line;
+  std::vector<std::string_view> names;  // at most kMaxColumns
+  std::vector<const ColumnKey*> columns;
+
+  // Column positions mean something only where blanks align the table.
+  bool aligned() const { return line.find('\t') == std::string_view::npos; }
+};
+
+// Whether a word stands under a header name: a table's names and cells
+// line up on their left edge (the name) or their right edge (numbers).
+bool stands_under(Span word, Span name) {
+  return word.start == name.start || word.end == name.end;
+}
+
+// For a line with fewer words than the header has names: the column whose
+// cell is probably blank, the first whose word stands under the next name;
+// empty when the words do not show it.
+std::string_view probably_blank_column(
+    const Header& header, std::string_view line,
+    const std::vector<std::string_view>& words) {
+  if (!header.aligned() || line.find('\t') != std::string_view::npos) return {};
+  for (std::size_t j = 0; j < words.size() && j < header.names.size(); ++j) {
+    const Span word = span_in(line, words[j]);
+    if (stands_under(word, span_in(header.line, header.names[j]))) continue;
+    if (j + 1 < header.names.size() &&
+        stands_under(word, span_in(header.line, header.names[j + 1]))) {
+      return header.names[j];
+    }
+    return {};
+  }
+  return words.size() < header.names.size() ? header.names[words.size()]
+                                            : std::string_view{};
+}
+
+// What the run reads into the columns that the valuation uses, from column
+// `from` on: "St 3, Tk 5, Ps 15, Sh 0".
+std::string needed_reads(const Header& header, std::size_t from,
+                         const PlayerRecord& player) {
+  std::string reads;
+  for (std::size_t j = from; j < header.columns.size(); ++j) {
+    const ColumnKey* column = header.columns[j];
+    if (column == nullptr || column->number == nullptr) continue;
+    if (std::find(std::begin(kNeededColumns), std::end(kNeededColumns),
+                  column->key) == std::end(kNeededColumns)) {
+      continue;
+    }
+    if (!reads.empty()) reads += ", ";
+    reads += column->key;
+    reads += ' ';
+    reads += std::to_string(player.*column->number);
+  }
+  return reads;
+}
+
+std::size_t column_index(const Header& header, std::string_view name) {
+  const auto found = std::find(header.names.begin(), header.names.end(), name);
+  return static_cast<std::size_t>(found - header.names.begin());
+}
+
+// The player lines whose number of words differs from the header's number
+// of names, with what the checker says of each. When every player line
+// has the same number, the header is what differs, and its own notices
+// tell why; the lines are then not noticed one by one.
+class WordCountNotices {
+ public:
+  explicit WordCountNotices(const Header& header) : header_(header) {}
+
+  void add(std::string_view line, std::size_t line_number,
+           const PlayerRecord& player) {
+    std::vector<std::string_view> words;
+    split_tokens(line, std::string_view::npos, words);
+    if (lines_ == 0) first_count_ = words.size();
+    all_alike_ = all_alike_ && words.size() == first_count_;
+    ++lines_;
+    const std::size_t names = header_.names.size();
+    if (words.size() < names) {
+      const std::string_view blank =
+          probably_blank_column(header_, line, words);
+      const std::size_t from = blank.empty() ? 0 : column_index(header_, blank);
+      notices_.push_back({line_number, NoticeKind::kBlankCell,
+                          std::string(blank),
+                          needed_reads(header_, from, player)});
+    } else if (words.size() > names && names < kMaxColumns) {
+      notices_.push_back(more_words(words, line_number, player));
+    }
+  }
+
+  void record(TextReader& reader) {
+    if (lines_ > 1 && all_alike_) return;
+    for (ReadNotice& notice : notices_) {
+      reader.notice(notice.line, notice.kind, std::move(notice.detail),
+                    std::move(notice.extra));
+    }
+  }
+
+ private:
+  // A name of two words, when the word after the name is no number, or
+  // else words past the last name.
+  ReadNotice more_words(const std::vector<std::string_view>& words,
+                        std::size_t line_number,
+                        const PlayerRecord& player) const {
+    const std::size_t name_column = column_index(header_, "Name");
+    if (name_column + 1 < words.size() &&
+        leading_int(words[name_column + 1]).status == IntStatus::kNoDigits) {
+      std::string name(words[name_column]);
+      name += ' ';
+      name += words[name_column + 1];
+      return {line_number, NoticeKind::kBlankInName, std::move(name),
+              needed_reads(header_, name_column + 1, player)};
+    }
+    return {line_number, NoticeKind::kExtraWords, {}, {}};
+  }
+
+  const Header& header_;
+  std::vector<ReadNotice> notices_;
+  std::size_t lines_ = 0;
+  std::size_t first_count_ = 0;
+  bool all_alike_ = true;
+};
+
+// The column whose cell is probably blank on a line one word short of a
+// player line in a roster whose header names that many columns.
+std::string blank_cell_of_short_line(const Header& header,
+                                     std::string_view line, std::size_t words) {
+  if (words + 1 != header.names.size()) return {};
+  std::vector<std::string_view> tokens;
+  split_tokens(line, kMaxColumns, tokens);
+  return std::string(probably_blank_column(header, line, tokens));
+}
+
+// Keeps the name on a skipped line, so that the checker can tell why a note
+// of that player is dropped.
+void note_skipped_line(const Header& header, std::string_view line,
+                       std::size_t line_number, RosterRead& result) {
+  std::vector<std::string_view> words;
+  split_tokens(line, kMaxColumns, words);
+  const std::size_t name_column = column_index(header, "Name");
+  if (name_column < words.size()) {
+    result.skipped_lines.push_back(
+        {std::string(words[name_column]), line_number});
+  }
+}
+
 }  // namespace
+
+char roster_csv_separator(std::string_view roster) {
+  static const std::vector<std::string_view> kNames = [] {
+    std::vector<std::string_view> names;
+    for (const ColumnKey& column : kColumnKeys) names.push_back(column.key);
+    return names;
+  }();
+  return csv_separator(roster, kNames);
+}
 
 RosterRead read_roster(std::string_view roster, int capacity,
                        ReadNotices* notices) {
@@ -183,20 +350,26 @@ RosterRead read_roster(std::string_view roster, int capacity,
   result.players.reserve(static_cast<std::size_t>(std::max(capacity, 0)));
   TextReader reader(roster, notices);
   std::string_view line;
-  std::vector<std::string_view> tokens;
 
   reader.read_line(line);
-  split_tokens(line, kMaxColumns, tokens);
-  std::vector<const ColumnKey*> columns;
-  columns.reserve(tokens.size());
-  for (std::string_view name : tokens) columns.push_back(find_column_key(name));
-  if (reader.takes_notices()) notice_header(line, tokens, columns, reader);
+  Header header;
+  header.line = line;
+  split_tokens(line, kMaxColumns, header.names);
+  std::vector<const ColumnKey*>& columns = header.columns;
+  columns.reserve(header.names.size());
+  for (std::string_view name : header.names) {
+    columns.push_back(find_column_key(name));
+  }
+  if (reader.takes_notices())
+    notice_header(line, header.names, columns, reader);
 
   reader.read_line(line);  // the row of dashes under the header
   if (reader.takes_notices() && has_tokens(line, kMinPlayerTokens)) {
     reader.notice(reader.line_number(), NoticeKind::kHeaderIsAPlayerLine);
+    note_skipped_line(header, line, reader.line_number(), result);
   }
 
+  WordCountNotices word_counts(header);
   while (static_cast<int>(result.players.size()) < capacity &&
          reader.read_line(line)) {
     // Read in place; dropped again if the line is no player line.
@@ -205,9 +378,12 @@ RosterRead read_roster(std::string_view roster, int capacity,
         read_player_line(line, columns, reader.takes_notices(), player);
     if (read.tokens < kMinPlayerTokens) {
       result.players.pop_back();
-      if (reader.takes_notices() && !read.only_dashes) {
+      if (reader.takes_notices() && !read.only_dashes &&
+          !reader.piece_of_long_line()) {
         reader.notice(reader.line_number(), NoticeKind::kNotAPlayerLine,
-                      std::to_string(read.tokens));
+                      std::to_string(read.tokens),
+                      blank_cell_of_short_line(header, line, read.tokens));
+        note_skipped_line(header, line, reader.line_number(), result);
       }
       continue;
     }
@@ -219,8 +395,12 @@ RosterRead read_roster(std::string_view roster, int capacity,
       return result;
     }
     result.player_lines.push_back(reader.line_number());
+    if (reader.takes_notices()) {
+      word_counts.add(line, reader.line_number(), player);
+    }
   }
   if (reader.takes_notices()) {
+    word_counts.record(reader);
     notice_lines_past_limit(reader, NoticeKind::kPlayerPastLimit,
                             [](std::string_view rest) {
                               return has_tokens(rest, kMinPlayerTokens);

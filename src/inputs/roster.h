@@ -61,6 +61,13 @@ struct RosterRead {
   // The token of an integer column whose number does not fit 32 bits; the
   // roster is then unusable and `players` holds the players before it.
   std::string out_of_range_token;
+  // With notices: the lines that are skipped although they name a player
+  // (the second line; a line with too few words), and that name.
+  struct SkippedLine {
+    std::string name;
+    std::size_t line = 0;
+  };
+  std::vector<SkippedLine> skipped_lines;
 
   bool ok() const { return out_of_range_token.empty(); }
 };
@@ -73,6 +80,11 @@ struct RosterRead {
 // leaves.
 RosterRead read_roster(std::string_view roster, int capacity,
                        ReadNotices* notices = nullptr);
+
+// ',' or ';' when the roster was saved by a spreadsheet as CSV: its header
+// is column names joined by that separator. 0 for a roster of the
+// league's own form.
+char roster_csv_separator(std::string_view roster);
 
 }  // namespace league
 

@@ -48,6 +48,68 @@ std::vector<std::string_view> key_names() {
   return names;
 }
 
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_separator(char c) { return c == '.' || c == ','; }
+
+// A number written with a point or a comma in it ("1.150", "1,445"), as
+// it stands in the line, and where it begins: a scan of it stops at the
+// separator.
+struct SeparatedNumber {
+  std::string_view text;  // empty when the number has no separator
+  std::size_t end = 0;    // where the plain scan of the number stops
+};
+
+// The number whose scan starts at `pos`, if it goes on with a separator
+// and more digits after its integer.
+SeparatedNumber separated_number(std::string_view line, std::size_t pos) {
+  while (pos < line.size() && is_white_space(line[pos])) ++pos;
+  const IntScan scan = scan_int(line, pos);
+  SeparatedNumber number;
+  number.end = scan.end;
+  std::size_t end = scan.end;
+  if (scan.status != IntStatus::kOk) return number;
+  while (end + 1 < line.size() && is_separator(line[end]) &&
+         is_digit(line[end + 1])) {
+    ++end;
+    while (end < line.size() && is_digit(line[end])) ++end;
+  }
+  if (end > scan.end) number.text = line.substr(pos, end - pos);
+  return number;
+}
+
+// The whole number that `text` probably means, in thousandths for a key
+// ("0.3" and "1.150" are 300 and 1150) and as digits without their
+// separators in a value row ("1,445" is 1445). Empty where it does not
+// show (a row's "12.5").
+std::string meant_number(std::string_view text, bool in_thousandths) {
+  const std::size_t first = text.find_first_of(".,");
+  std::string digits(text.substr(0, first));
+  std::string_view rest = text.substr(first + 1);
+  if (in_thousandths && rest.find_first_of(".,") == std::string_view::npos) {
+    std::string thousandths(rest.substr(0, 3));
+    thousandths.resize(3, '0');
+    digits += thousandths;
+  } else {
+    // Groups of three digits: thousands separators.
+    for (std::size_t start = 0; start <= rest.size();) {
+      const std::size_t end =
+          std::min(rest.find_first_of(".,", start), rest.size());
+      if (end - start != 3) return {};
+      digits += rest.substr(start, 3);
+      start = end + 1;
+    }
+  }
+  const std::size_t leading_zeros =
+      std::min(digits.find_first_not_of('0'), digits.size() - 1);
+  return digits.substr(leading_zeros);
+}
+
+void notice_separated(TextReader& reader, NoticeKind kind,
+                      std::string_view number, bool in_thousandths) {
+  reader.notice(reader.line_number(), kind, std::string(number),
+                meant_number(number, in_thousandths));
+}
+
 // Applies one key line. Returns false when the key's number does not fit.
 // `seen` collects the keys set so far, for the notices.
 bool apply_key_line(std::string_view line, Keys& keys, TextReader& reader,
@@ -67,6 +129,14 @@ bool apply_key_line(std::string_view line, Keys& keys, TextReader& reader,
   const IntScan scan = scan_int(line, key_end);
   if (scan.status == IntStatus::kOutOfRange) return false;
   if (reader.takes_notices()) {
+    if (scan.status == IntStatus::kNoDigits) {
+      reader.notice(reader.line_number(), NoticeKind::kKeyWithoutNumber,
+                    std::string(tokens[0]));
+    }
+    const SeparatedNumber number = separated_number(line, key_end);
+    if (!number.text.empty()) {
+      notice_separated(reader, NoticeKind::kNotAWholeNumber, number.text, true);
+    }
     if (std::find(seen.begin(), seen.end(), tokens[0]) != seen.end()) {
       reader.notice(reader.line_number(), NoticeKind::kKeyRepeated,
                     std::string(tokens[0]));
@@ -97,6 +167,30 @@ RowScan scan_value_row(std::string_view line, ValueRow& row, int& numbers) {
     ++numbers;
   }
   return RowScan::kRow;
+}
+
+// What the checker wants to know of a value-table line: a number with a
+// point or a comma among the six, which the row either stops at or takes
+// as the digits before it.
+void notice_row_numbers(std::string_view line, int numbers,
+                        TextReader& reader) {
+  std::size_t pos = 0;
+  for (int i = 0; i < kValueRowFields && i < numbers; ++i) {
+    const SeparatedNumber number = separated_number(line, pos);
+    if (!number.text.empty()) {
+      const bool cuts_row = i + 1 == numbers && numbers < kValueRowFields;
+      notice_separated(reader,
+                       cuts_row ? NoticeKind::kRowCutBySeparator
+                                : NoticeKind::kNotAWholeNumber,
+                       number.text, false);
+      return;
+    }
+    pos = number.end;
+  }
+  if (numbers > 0 && numbers < kValueRowFields) {
+    reader.notice(reader.line_number(), NoticeKind::kShortRow,
+                  std::to_string(numbers));
+  }
 }
 
 SettingsRead out_of_range(std::string_view line, TextReader& reader) {
@@ -157,15 +251,13 @@ SettingsRead read_value_settings(std::string_view in, ReadNotices* notices) {
     int numbers = 0;
     const RowScan scan = scan_value_row(line, row, numbers);
     if (scan == RowScan::kOutOfRange) return out_of_range(line, reader);
+    if (reader.takes_notices()) notice_row_numbers(line, numbers, reader);
     if (scan == RowScan::kRow) {
       if (reader.takes_notices() && has_row_for(settings, row.main_skill)) {
         reader.notice(reader.line_number(), NoticeKind::kRepeatedRow,
                       std::to_string(row.main_skill));
       }
       settings.rows.push_back(row);
-    } else if (numbers > 0) {
-      reader.notice(reader.line_number(), NoticeKind::kShortRow,
-                    std::to_string(numbers));
     }
   }
   if (reader.takes_notices()) {

@@ -155,20 +155,56 @@ bool read_note_line(std::string_view line, InfoRecord& record) {
   return true;
 }
 
+// Whether a word is a value cell as the report writes it: "325K", "1.5M".
+bool is_value_cell(std::string_view word) {
+  if (word.size() < 2 || (word.back() != 'K' && word.back() != 'M')) {
+    return false;
+  }
+  word.remove_suffix(1);
+  if (word.front() == '-') word.remove_prefix(1);
+  return !word.empty() && word.front() >= '0' && word.front() <= '9' &&
+         word.find_first_not_of("0123456789.") == std::string_view::npos;
+}
+
 // What the checker wants to know of a line that is read for its note.
 void notice_note_line(std::string_view line, TextReader& reader) {
   std::vector<std::string_view> tokens;
   split_tokens(line, std::string_view::npos, tokens);
   if (tokens.empty()) return;
   if (tokens.size() < kNoteTokens) {
+    // A report line whose cells ran together still ends in its note; one
+    // whose note was deleted ends in its value.
+    const bool ends_in_note = tokens.size() >= kNoteTokens - 3 &&
+                              !is_value_cell(tokens.back()) &&
+                              tokens.back() != kNoNote;
     reader.notice(reader.line_number(), NoticeKind::kNotANoteLine,
-                  std::to_string(tokens.size()));
+                  std::to_string(tokens.size()),
+                  ends_in_note ? std::string(tokens.back()) : std::string());
   } else if (tokens.size() > kNoteTokens) {
     const char* rest = tokens[kNoteTokens].data();
     reader.notice(reader.line_number(), NoticeKind::kSeveralWordsInNote,
                   std::string(without_line_end(std::string_view(
                       rest, static_cast<std::size_t>(line.data() + line.size() -
                                                      rest)))));
+  }
+}
+
+// Reads on past the last note read back and records how many note lines
+// follow, and how many of them hold a note other than N/A.
+void notice_notes_past_limit(TextReader& reader) {
+  std::string_view line;
+  std::size_t first_line = 0;
+  std::size_t lines = 0;
+  std::size_t notes = 0;
+  InfoRecord record;
+  while (reader.read_line(line)) {
+    if (!read_note_line(line, record)) continue;
+    if (lines++ == 0) first_line = reader.line_number();
+    if (record.information != kNoNote) ++notes;
+  }
+  if (lines > 0) {
+    reader.notice(first_line, NoticeKind::kNotePastLimit, std::to_string(lines),
+                  std::to_string(notes));
   }
 }
 
@@ -179,7 +215,8 @@ void skip_header_line(TextReader& reader, std::string_view& line) {
   split_tokens(line, kNoteTokens, tokens);
   // The header itself has eleven words too.
   if (tokens.size() == kNoteTokens && tokens[0] != "Name") {
-    reader.notice(reader.line_number(), NoticeKind::kHeaderIsAPlayerLine);
+    reader.notice(reader.line_number(), NoticeKind::kHeaderIsAPlayerLine,
+                  std::string(tokens[0]), std::string(tokens.back()));
   }
 }
 
@@ -200,7 +237,9 @@ void read_info_notes(std::string_view report, int capacity,
   skip_header_line(reader, line);  // the rule
   std::size_t count = 0;
   while (static_cast<int>(count) < capacity && reader.read_line(line)) {
-    if (reader.takes_notices()) notice_note_line(line, reader);
+    if (reader.takes_notices() && !reader.piece_of_long_line()) {
+      notice_note_line(line, reader);
+    }
     if (count == notes.size()) notes.emplace_back();
     // A note of several words keeps its first; a line without a note, or
     // whose numbers ran together, has fewer tokens and counts for nothing.
@@ -210,11 +249,17 @@ void read_info_notes(std::string_view report, int capacity,
     }
   }
   notes.resize(count);
-  if (reader.takes_notices()) {
-    notice_lines_past_limit(
-        reader, NoticeKind::kNotePastLimit,
-        [](std::string_view rest) { return has_tokens(rest, kNoteTokens); });
-  }
+  if (reader.takes_notices()) notice_notes_past_limit(reader);
+}
+
+char report_csv_separator(std::string_view report) {
+  static const std::vector<std::string_view> kNames = [] {
+    std::vector<std::string_view> names;
+    TokenCursor cursor(kHeader);
+    for (std::string_view name; cursor.next(name);) names.push_back(name);
+    return names;
+  }();
+  return csv_separator(report, kNames);
 }
 
 void compose_info_report(const std::vector<PlayerRecord>& players,

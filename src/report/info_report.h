@@ -47,6 +47,11 @@ void read_info_notes(std::string_view report, int capacity,
                      std::vector<InfoRecord>& notes,
                      ReadNotices* notices = nullptr);
 
+// ',' or ';' when the report was saved by a spreadsheet as CSV: its first
+// line is the header's words joined by that separator. 0 otherwise, also
+// for a header that staff edited by hand.
+char report_csv_separator(std::string_view report);
+
 // The whole report, CR LF line ends included. `valuations` holds one entry
 // per player, in the same order; `notes` are those of the previous report
 // (empty when there is none).

@@ -91,6 +91,7 @@ int TextReader::get() {
 bool TextReader::read_line(std::string_view& line) {
   line = {};
   piece_line_ = next_line_number();
+  piece_of_long_line_ = false;
   if (next_ >= bytes_.size()) {
     reach_end();
     return false;
@@ -110,21 +111,29 @@ bool TextReader::read_line(std::string_view& line) {
   }
   next_ += length;
   line = std::string_view(start, length);
+  const bool continues_a_line = line_goes_on_;
+  line_goes_on_ = false;
   if (line.back() == '\n') {
     ++line_ends_;
   } else if (length < kLinePieceMax) {
     reach_end();  // the piece ends where the input does
-  } else if ((next_ < bytes_.size() || cut_at_end_byte_) &&
-             long_line_ != piece_line_) {
+  } else if (next_ < bytes_.size() || cut_at_end_byte_) {
     // A full piece without its line end, and more of the line to come.
-    long_line_ = piece_line_;
-    notice(piece_line_, NoticeKind::kLongLine);
+    line_goes_on_ = next_ < bytes_.size();
+    if (long_line_ != piece_line_) {
+      long_line_ = piece_line_;
+      notice(piece_line_, NoticeKind::kLongLine);
+    }
   }
+  piece_of_long_line_ = continues_a_line || line_goes_on_;
   return true;
 }
 
-void TextReader::notice(std::size_t line, NoticeKind kind, std::string detail) {
-  if (notices_ != nullptr) notices_->push_back({line, kind, std::move(detail)});
+void TextReader::notice(std::size_t line, NoticeKind kind, std::string detail,
+                        std::string extra) {
+  if (notices_ != nullptr) {
+    notices_->push_back({line, kind, std::move(detail), std::move(extra)});
+  }
 }
 
 void split_tokens(std::string_view text, std::size_t max_tokens,
@@ -141,6 +150,52 @@ bool has_tokens(std::string_view text, std::size_t count) {
   std::vector<std::string_view> tokens;
   split_tokens(text, count, tokens);
   return tokens.size() == count;
+}
+
+bool saved_as_utf16(std::string_view bytes) {
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+    return true;
+  }
+  const std::string_view text =
+      bytes.substr(0, bytes.find(static_cast<char>(kEndOfInputByte)));
+  return text.find('\0') != std::string_view::npos;
+}
+
+namespace {
+
+// A cell of a CSV line without the blanks and the double quotes around it.
+std::string_view csv_cell(std::string_view cell) {
+  const auto is_padding = [](char c) { return c == '"' || is_white_space(c); };
+  while (!cell.empty() && is_padding(cell.front())) cell.remove_prefix(1);
+  while (!cell.empty() && is_padding(cell.back())) cell.remove_suffix(1);
+  return cell;
+}
+
+}  // namespace
+
+char csv_separator(std::string_view bytes,
+                   const std::vector<std::string_view>& names) {
+  constexpr std::size_t kMinNamedCells = 3;
+  TextReader reader(bytes);
+  std::string_view line;
+  reader.read_line(line);
+  line = without_line_end(line);
+  for (const char separator : {',', ';'}) {
+    std::size_t named_cells = 0;
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t end =
+          std::min(line.find(separator, start), line.size());
+      const std::string_view cell = csv_cell(line.substr(start, end - start));
+      if (std::find(names.begin(), names.end(), cell) != names.end()) {
+        ++named_cells;
+      }
+      if (end == line.size()) break;
+      start = end + 1;
+    }
+    if (named_cells >= kMinNamedCells) return separator;
+  }
+  return 0;
 }
 
 std::string_view without_line_end(std::string_view line) {

@@ -52,8 +52,13 @@ class TextReader {
   std::size_t line_number() const { return piece_line_; }
   std::size_t next_line_number() const { return line_ends_ + 1; }
 
+  // Whether the last piece read is part of a line that is read in pieces,
+  // which has its own notice.
+  bool piece_of_long_line() const { return piece_of_long_line_; }
+
   // Records a notice, when the reader has somewhere to put it.
-  void notice(std::size_t line, NoticeKind kind, std::string detail = {});
+  void notice(std::size_t line, NoticeKind kind, std::string detail = {},
+              std::string extra = {});
   bool takes_notices() const { return notices_ != nullptr; }
 
  private:
@@ -68,6 +73,8 @@ class TextReader {
   std::size_t line_ends_ = 0;   // line feeds delivered so far
   std::size_t piece_line_ = 0;  // where the last piece starts
   std::size_t long_line_ = 0;   // the last line noticed as long
+  bool line_goes_on_ = false;   // the last piece ended inside its line
+  bool piece_of_long_line_ = false;
 };
 
 namespace detail {
@@ -128,6 +135,20 @@ void notice_lines_past_limit(TextReader& reader, NoticeKind kind,
   }
   if (count > 0) reader.notice(first_line, kind, std::to_string(count));
 }
+
+// Whether `bytes` hold a file saved as Unicode (UTF-16): it starts with
+// the byte-order mark FF FE or FE FF, or a NUL byte comes before its end
+// (a byte 26 ends it). No league file is such a file: read as text, it
+// would be a string of one-letter words and NULs.
+bool saved_as_utf16(std::string_view bytes);
+
+// The separator of a spreadsheet's CSV, ',' or ';', when the first line
+// of `bytes` is the column names `names` joined by it (cells perhaps in
+// double quotes, blanks around them); 0 otherwise. At least three cells
+// must be such names, so a header typed with a comma or two in it is
+// still a header.
+char csv_separator(std::string_view bytes,
+                   const std::vector<std::string_view>& names);
 
 // Whether `text` holds at least `count` tokens.
 bool has_tokens(std::string_view text, std::size_t count);

@@ -29,7 +29,7 @@ TEST(CheckCommandTest, WithoutArgumentsItPausesAndTellsByItsStatus) {
   EXPECT_EQ(run.console,
             "lions:4: warning: not a player line: it has 7 words where a "
             "player line needs at least 19, and is skipped" +
-                kLineEnd + "tigers: error: Failed to open roster tigers" +
+                kLineEnd + "teams.dir:1: error: Failed to open roster tigers" +
                 kLineEnd + console_after("1 error, 1 warning in 2 teams"));
   EXPECT_EQ(run.exit_status, 1);
 
@@ -45,12 +45,12 @@ TEST(CheckCommandTest, AFolderArgumentNamesTheFilesItsWay) {
   write_league(league);
   const ToolRun run = league.check("../league");
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_EQ(run.console,
-            "../league/lions:4: warning: not a player line: it has 7 words "
-            "where a player line needs at least 19, and is skipped" +
-                kLineEnd + "../league/tigers: error: Failed to open roster " +
-                "tigers" + kLineEnd + "1 error, 1 warning in 2 teams" +
-                kLineEnd);
+  EXPECT_EQ(
+      run.console,
+      "../league/lions:4: warning: not a player line: it has 7 words "
+      "where a player line needs at least 19, and is skipped" +
+          kLineEnd + "../league/teams.dir:1: error: Failed to open roster " +
+          "tigers" + kLineEnd + "1 error, 1 warning in 2 teams" + kLineEnd);
 }
 
 TEST(CheckCommandTest, HelpVersionAndBadCommandLines) {

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,20 @@ class MemoryFiles : public LeagueFiles {
  public:
   std::map<std::string, std::string> files;
   std::set<std::string> unreadable;
+  std::map<std::string, WriteBlock> blocked;
+
+  std::vector<std::string> names_in_folder(const std::string& folder) override {
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : files) {
+      if (name.starts_with(folder)) names.push_back(name.substr(folder.size()));
+    }
+    return names;
+  }
+  WriteBlock write_block(const std::string& name) override {
+    const auto found = blocked.find(name);
+    return found == blocked.end() ? WriteBlock::kNone : found->second;
+  }
+  std::string folder_shown() override { return "/league"; }
 
   OpenResult read(const std::string& name, std::string& bytes) override {
     ++reads;
@@ -70,7 +85,8 @@ struct FindingCase {
   const char* what;
   void (*change)(MemoryFiles&);
   Finding expected;
-  Finding also = {};  // a second finding, where the change makes two
+  Finding also = {};   // a second and a third finding, where the change
+  Finding third = {};  // makes more than one
 };
 
 void replace_in(std::string& text, const std::string& from,
@@ -80,18 +96,72 @@ void replace_in(std::string& text, const std::string& from,
   text.replace(at, from.size(), to);
 }
 
+// A file as Notepad saves it with the encoding "Unicode" (little-endian)
+// or "Unicode big endian"; the text is ASCII.
+std::string utf16(const std::string& text, bool big_endian = false) {
+  std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char c : text) {
+    bytes += big_endian ? std::string{'\0', c} : std::string{c, '\0'};
+  }
+  return bytes;
+}
+
+// A file as a spreadsheet saves it as CSV: the words of each line joined
+// by `separator`, each in double quotes when `quoted`.
+std::string csv(const std::string& text, char separator, bool quoted) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    std::istringstream words(text.substr(start, end - start));
+    bool first = true;
+    for (std::string word; words >> word; first = false) {
+      if (!first) out += separator;
+      out += quoted ? '"' + word + '"' : word;
+    }
+    out += "\r\n";
+    start = end + 2;
+  }
+  return out;
+}
+
+// A 20th column, Fit, for cases whose player lines need more than the 19
+// words of a player line.
+void add_fit_column(std::string& roster) {
+  std::string with_fit;
+  std::size_t start = 0;
+  for (int line = 1; start < roster.size(); ++line) {
+    const std::size_t end = roster.find("\r\n", start);
+    with_fit += roster.substr(start, end - start);
+    if (line == 1) with_fit += " Fit";
+    if (line >= 3) with_fit += "  90";
+    with_fit += "\r\n";
+    start = end + 2;
+  }
+  roster = with_fit;
+}
+
+const std::string kUnicodeFix =
+    " is saved as Unicode (UTF-16): open it in Notepad, choose Save As and "
+    "save it with the Encoding ANSI or UTF-8";
+const std::string kCsvFix =
+    " between the columns: save it as Text (Tab delimited) or Formatted Text "
+    "(Space delimited), or type it again with blanks between the columns";
+
 // Roster line numbers: 1 the header, 2 the rule, 3 Ana, 4 Bea, 5 Cy.
 const FindingCase kCases[] = {
     {"no team list",
      [](MemoryFiles& l) { l.files.erase("teams.dir"); },
-     {"teams.dir", 0, Severity::kError, "Failed to open file teams.dir"}},
+     {"teams.dir", 0, Severity::kError,
+      "Failed to open file teams.dir in the folder /league"}},
     {"no settings",
      [](MemoryFiles& l) { l.files.erase("value_settings.dat"); },
      {"value_settings.dat", 0, Severity::kError,
       "Failed to open file values_settings.dat"}},
     {"a missing roster",
      [](MemoryFiles& l) { l.files["teams.dir"] = "lions\r\ntigers\r\n"; },
-     {"tigers", 0, Severity::kError, "Failed to open roster tigers"}},
+     {"teams.dir", 2, Severity::kError, "Failed to open roster tigers"}},
     {"a previous report that cannot be read",
      [](MemoryFiles& l) { l.unreadable.insert("INFO_lions"); },
      {"INFO_lions", 0, Severity::kError, "Failed to read report INFO_lions"}},
@@ -212,10 +282,23 @@ const FindingCase kCases[] = {
      [](MemoryFiles& l) { replace_in(l.files["INFO_lions"], "Ana ", "Eve "); },
      {"INFO_lions", 3, Severity::kWarning,
       "the player Eve is not in the roster lions any more (renamed or "
-      "gone): the note captain is dropped"}},
+      "gone): the note captain is dropped"},
+     {"INFO_lions", 0, Severity::kWarning,
+      "the run drops 1 of this report's 1 notes: 1 of players not in the "
+      "roster lions"}},
     {"a report line whose cells ran together",
      [](MemoryFiles& l) {
        replace_in(l.files["INFO_lions"], "GK 16", "GK100");
+     },
+     {"INFO_lions", 3, Severity::kWarning,
+      "not read for its note: it has 10 words where a report line has 11, "
+      "since its cells ran together: the note captain is lost"},
+     {"INFO_lions", 0, Severity::kWarning,
+      "the run drops 1 of this report's 1 notes: 1 on lines whose cells ran "
+      "together"}},
+    {"a report line whose note was deleted",
+     [](MemoryFiles& l) {
+       replace_in(l.files["INFO_lions"], "    captain", "");
      },
      {"INFO_lions", 3, Severity::kWarning,
       "not read for its note: it has 10 words where a report line has 11 "
@@ -228,7 +311,10 @@ const FindingCase kCases[] = {
      },
      {"INFO_lions", 1, Severity::kWarning,
       "this line is always skipped, and it is a player line: keep the header "
-      "and the rule of dashes above the players"}},
+      "and the rule of dashes above the players"},
+     {"INFO_lions", 0, Severity::kWarning,
+      "the run drops 1 of this report's 1 notes: 1 on the first two lines, "
+      "which are always skipped"}},
     {"a missing key",
      [](MemoryFiles& l) {
        replace_in(l.files["value_settings.dat"], "Third_Skill    150\r\n", "");
@@ -303,14 +389,248 @@ const FindingCase kCases[] = {
      {"teams.dir", 1, Severity::kWarning,
       "Lions and lions differ only in capitals: on Windows they are one "
       "file"}},
+    {"names of which one is the start of the other",
+     [](MemoryFiles& l) {
+       l.files["teams.dir"] = "T1 T11";
+       l.files["T1"] = l.files["T11"] = l.files["lions"];
+     },
+     {}},
+    {"a name that ends in a dot",
+     [](MemoryFiles& l) {
+       l.files["teams.dir"] = "T2.";
+       l.files["T2."] = l.files["lions"];
+     },
+     {"teams.dir", 1, Severity::kWarning,
+      "T2. cannot be a file name on Windows"}},
+    {"a name of 16 characters",
+     [](MemoryFiles& l) {
+       replace_in(l.files["lions"], "Bea          ", "Bea_Sixteen_Chr ");
+     },
+     {}},
+    {"a line of 509 characters",
+     [](MemoryFiles& l) { l.files["lions"] += std::string(509, 'x') + "\r\n"; },
+     {"lions", 6, Severity::kWarning,
+      "the line is longer than 253 characters and is read in pieces, each "
+      "taken as a line of its own"}},
+    {"blank and short lines after the 50th player",
+     [](MemoryFiles& l) {
+       std::vector<PlayerSpec> players(50, PlayerSpec{"P"});
+       for (int i = 0; i < 50; ++i) players[i].name += std::to_string(i);
+       l.files["lions"] = roster_file(players) + "\r\n\r\nnot a player\r\n";
+       l.files.erase("INFO_lions");
+     },
+     {}},
+    {"a line of one number among the rows",
+     [](MemoryFiles& l) { l.files["value_settings.dat"] += "31\r\n"; },
+     {"value_settings.dat", 57, Severity::kWarning,
+      "a value row needs six numbers and this line begins with 1: it is "
+      "ignored"}},
+    {"a missing roster with a previous report",
+     [](MemoryFiles& l) { l.files.erase("lions"); },
+     {"teams.dir", 1, Severity::kError, "Failed to open roster lions"}},
+    {"an empty team list",
+     [](MemoryFiles& l) { l.files["teams.dir"] = "\r\n"; },
+     {"teams.dir", 0, Severity::kWarning,
+      "teams.dir names no team: the run values nothing and writes no "
+      "report"}},
+    {"a team list saved as teams.dir.txt",
+     [](MemoryFiles& l) {
+       l.files["teams.dir.txt"] = l.files["teams.dir"];
+       l.files.erase("teams.dir");
+     },
+     {"teams.dir", 0, Severity::kError,
+      "Failed to open file teams.dir in the folder /league; the folder has "
+      "teams.dir.txt: rename it teams.dir (Windows may hide an extension "
+      "such as .txt)"}},
+    {"a typing error in the team list",
+     [](MemoryFiles& l) { l.files["teams.dir"] = "lion"; },
+     {"teams.dir", 1, Severity::kError,
+      "Failed to open roster lion; the folder has lions: is that the "
+      "roster?"}},
+    {"a roster with an extension that Windows hides",
+     [](MemoryFiles& l) {
+       l.files["lions.txt"] = l.files["lions"];
+       l.files.erase("lions");
+     },
+     {"teams.dir", 1, Severity::kError,
+      "Failed to open roster lions; the folder has lions.txt (Windows may "
+      "hide its extension): name it so in teams.dir, or rename the file"}},
+    {"a roster in other capitals",
+     [](MemoryFiles& l) {
+       l.files["Lions"] = l.files["lions"];
+       l.files.erase("lions");
+     },
+     {"teams.dir", 1, Severity::kError,
+      "Failed to open roster lions; the folder has Lions, in other capitals: "
+      "name it in teams.dir exactly as the file is named"}},
+    {"a read-only report",
+     [](MemoryFiles& l) { l.blocked["INFO_lions"] = WriteBlock::kReadOnly; },
+     {"INFO_lions", 0, Severity::kError,
+      "Failed to write report INFO_lions: the report is read-only; remove "
+      "its read-only mark"}},
+    {"a report in a folder that does not exist",
+     [](MemoryFiles& l) {
+       l.files["teams.dir"] = "lions sub/cubs";
+       l.files["sub/cubs"] = l.files["lions"];
+       l.blocked["INFO_sub/cubs"] = WriteBlock::kNoFolder;
+     },
+     {"INFO_sub/cubs", 0, Severity::kError,
+      "Failed to write report INFO_sub/cubs: its folder does not exist"}},
+    {"a folder where the report goes",
+     [](MemoryFiles& l) { l.blocked["INFO_lions"] = WriteBlock::kIsAFolder; },
+     {"INFO_lions", 0, Severity::kError,
+      "Failed to write report INFO_lions: a folder of that name stands where "
+      "the report goes"}},
+    {"a note of the player on the roster's second line",
+     [](MemoryFiles& l) {
+       std::string& roster = l.files["lions"];
+       const std::size_t rule = roster.find("\r\n") + 2;
+       roster.erase(rule, roster.find("\r\n", rule) + 2 - rule);
+     },
+     {"lions", 2, Severity::kWarning,
+      "this line is always skipped, and it is a player line: keep the header "
+      "and the rule of dashes above the players"},
+     {"INFO_lions", 3, Severity::kWarning,
+      "the player Ana stands on the second line of the roster lions, which "
+      "is always skipped: the note captain is dropped"},
+     {"INFO_lions", 0, Severity::kWarning,
+      "the run drops 1 of this report's 1 notes: 1 of players not in the "
+      "roster lions"}},
+    // Files saved wrongly: the one finding is the run's stop.
+    {"a team list saved as Unicode",
+     [](MemoryFiles& l) { l.files["teams.dir"] = utf16("lions\r\n"); },
+     {"teams.dir", 0, Severity::kError, "File teams.dir" + kUnicodeFix}},
+    {"settings saved as Unicode big endian",
+     [](MemoryFiles& l) {
+       l.files["value_settings.dat"] = utf16(settings_file(), true);
+     },
+     {"value_settings.dat", 0, Severity::kError,
+      "File value_settings.dat" + kUnicodeFix}},
+    {"a roster saved as Unicode",
+     [](MemoryFiles& l) { l.files["lions"] = utf16(l.files["lions"]); },
+     {"lions", 0, Severity::kError, "File lions" + kUnicodeFix}},
+    {"a report saved as Unicode without its byte-order mark",
+     [](MemoryFiles& l) {
+       l.files["INFO_lions"] = utf16(l.files["INFO_lions"]).substr(2);
+     },
+     {"INFO_lions", 0, Severity::kError, "File INFO_lions" + kUnicodeFix}},
+    {"a roster saved as CSV",
+     [](MemoryFiles& l) {
+       l.files["lions"] = csv(l.files["lions"], ',', false);
+     },
+     {"lions", 1, Severity::kError,
+      "File lions is saved as CSV, with commas" + kCsvFix}},
+    {"a roster saved as CSV the European way, in quotes",
+     [](MemoryFiles& l) {
+       l.files["lions"] = csv(l.files["lions"], ';', true);
+     },
+     {"lions", 1, Severity::kError,
+      "File lions is saved as CSV, with semicolons" + kCsvFix}},
+    {"a report saved as CSV with a byte-order mark",
+     [](MemoryFiles& l) {
+       l.files["INFO_lions"] =
+           "\xEF\xBB\xBF" + csv(l.files["INFO_lions"], ',', true);
+     },
+     {"INFO_lions", 1, Severity::kError,
+      "File INFO_lions is saved as CSV, with commas" + kCsvFix}},
+    {"a report header edited by hand",
+     [](MemoryFiles& l) {
+       replace_in(l.files["INFO_lions"], "Information",
+                  "Information, notes; one word");
+     },
+     {}},
+    // Mistakes that the run reads silently.
+    {"a blank skill cell",
+     [](MemoryFiles& l) {
+       add_fit_column(l.files["lions"]);
+       replace_in(l.files["lions"], "eng  16   3", "eng      3");
+     },
+     {"lions", 3, Severity::kWarning,
+      "this line has fewer words than the header has names: the cell under "
+      "St is probably blank, and the run reads each later cell one column "
+      "to the left (St 3, Tk 5, Ps 2, Sh 10): type 0 in an empty cell"}},
+    {"a blank skill cell in a roster of 19 columns",
+     [](MemoryFiles& l) {
+       replace_in(l.files["lions"], "eng  16   3", "eng      3");
+     },
+     {"lions", 3, Severity::kWarning,
+      "not a player line: it has 18 words where a player line needs at "
+      "least 19, and is skipped; the cell under St is probably blank: type "
+      "0 in it"},
+     {"INFO_lions", 3, Severity::kWarning,
+      "the player Ana stands on line 3 of the roster lions, which is "
+      "skipped (see there): the note captain is dropped"},
+     {"INFO_lions", 0, Severity::kWarning,
+      "the run drops 1 of this report's 1 notes: 1 of players not in the "
+      "roster lions"}},
+    {"a name with a blank",
+     [](MemoryFiles& l) {
+       replace_in(l.files["lions"], "Ana          ", "Ana Lind     ");
+     },
+     {"lions", 3, Severity::kWarning,
+      "the name Ana Lind holds a blank: the run takes its first word as the "
+      "name and reads each later cell one column to the right (Age 0, St 0, "
+      "Tk 16, Ps 3, Sh 5): join the words with _"}},
+    {"an age key with a decimal point",
+     [](MemoryFiles& l) {
+       replace_in(l.files["value_settings.dat"], "17             1100",
+                  "17             1.100");
+     },
+     {"value_settings.dat", 5, Severity::kWarning,
+      "1.100 is not a whole number and is read as 1: write 1100, with no "
+      "point or comma"}},
+    {"a skill factor as a decimal",
+     [](MemoryFiles& l) {
+       replace_in(l.files["value_settings.dat"], "Second_Skill   300",
+                  "Second_Skill   0.3");
+     },
+     {"value_settings.dat", 3, Severity::kWarning,
+      "0.3 is not a whole number and is read as 0: write 300, with no point "
+      "or comma"}},
+    {"an age key without a number",
+     [](MemoryFiles& l) {
+       replace_in(l.files["value_settings.dat"], "18             1200", "18");
+     },
+     {"value_settings.dat", 6, Severity::kWarning,
+      "the key 18 has no number after it: the line changes nothing"}},
+    {"a thousands separator that cuts a row short",
+     [](MemoryFiles& l) {
+       l.files["value_settings.dat"] += "31 1,445 2000 2500 1500 19420\r\n";
+     },
+     {"value_settings.dat", 57, Severity::kWarning,
+      "a value row takes whole numbers only: 1,445 has a point or a comma, "
+      "so the row ends there and is ignored: write 1445, with no point or "
+      "comma"}},
+    {"a thousands separator in a row's last number",
+     [](MemoryFiles& l) {
+       l.files["value_settings.dat"] += "31 775 1240 1550 930 19.420\r\n";
+     },
+     {"value_settings.dat", 57, Severity::kWarning,
+      "19.420 is not a whole number and is read as 19: write 19420, with no "
+      "point or comma"}},
+    {"a name in two encodings",
+     [](MemoryFiles& l) {
+       replace_in(l.files["lions"], "Ana          ", "M\xC3\xBCller      ");
+       replace_in(l.files["INFO_lions"], "Ana             ",
+                  "M\xFCller          ");
+     },
+     {"INFO_lions", 3, Severity::kWarning,
+      "the player M\xFCller is spelled M\xC3\xBCller in the roster lions: the "
+      "two files are saved in different encodings (ANSI and UTF-8); save "
+      "both the same way: the note captain is dropped"},
+     {"INFO_lions", 0, Severity::kWarning,
+      "the run drops 1 of this report's 1 notes: 1 of players not in the "
+      "roster lions"}},
 };
 
 TEST(CheckTest, EachProblemIsOneFinding) {
   for (const FindingCase& c : kCases) {
     MemoryFiles league = clean_league();
     c.change(league);
-    std::vector<Finding> expected = {c.expected};
+    std::vector<Finding> expected;
+    if (!c.expected.text.empty()) expected.push_back(c.expected);
     if (!c.also.text.empty()) expected.push_back(c.also);
+    if (!c.third.text.empty()) expected.push_back(c.third);
     EXPECT_EQ(check_league(league).findings, expected) << c.what;
   }
 }
@@ -321,7 +641,7 @@ TEST(CheckTest, GoesOnAfterAnErrorAndCountsEverything) {
   league.files["bears"] = roster_file({{"Dov", 24, 1, 3, 40, 2}});
   const CheckResult result = check_league(league);
   ASSERT_EQ(result.findings.size(), 2u);
-  EXPECT_EQ(result.findings[0].file, "tigers");
+  EXPECT_EQ(result.findings[0].file, "teams.dir");
   EXPECT_EQ(result.findings[1].file, "bears");
   EXPECT_EQ(summary_line(result), "2 errors, 0 warnings in 3 teams");
   EXPECT_EQ(format_finding(result.findings[1], "league/"),
@@ -329,7 +649,50 @@ TEST(CheckTest, GoesOnAfterAnErrorAndCountsEverything) {
             "main skill- 40 (player Dov of team bears): add a row for main "
             "skill 40 to value_settings.dat");
   EXPECT_EQ(format_finding(result.findings[0], ""),
-            "tigers: error: Failed to open roster tigers");
+            "teams.dir:1: error: Failed to open roster tigers");
+}
+
+TEST(CheckTest, FoldsRepeatedWarningsAndCountsNotesAtRisk) {
+  MemoryFiles league = clean_league();
+  // Seven notes of players who left, and a note of a player still there.
+  for (int i = 0; i < 7; ++i) {
+    league.files["INFO_lions"] +=
+        "Gone" + std::to_string(i) + " 24 DF 1 10 8 6 $2,000 OK 100K note\r\n";
+  }
+  const CheckResult result = check_league(league);
+  std::vector<std::string> lines;
+  for (const Finding& finding : result.findings) {
+    lines.push_back(format_finding(finding, ""));
+  }
+  const std::string gone =
+      " is not in the roster lions any more (renamed or "
+      "gone): the note note is dropped";
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "INFO_lions:4: warning: the player Gone0" + gone,
+                       "INFO_lions:5: warning: the player Gone1" + gone,
+                       "INFO_lions:6: warning: the player Gone2" + gone,
+                       "INFO_lions:7: warning: and 4 more lines like this",
+                       "INFO_lions: warning: the run drops 7 of this "
+                       "report's 8 notes: 7 of players not in the roster "
+                       "lions"}));
+  EXPECT_EQ(result.notes_at_risk, 7u);
+  EXPECT_EQ(summary_line(result),
+            "0 errors, 8 warnings, 7 notes at risk in 1 team");
+}
+
+// The second pass of a team listed twice reads what the first pass wrote,
+// and only when the first pass would write it.
+TEST(CheckTest, ATeamThatStopsWritesNothingForItsNextPass) {
+  MemoryFiles league = clean_league();
+  league.files["teams.dir"] = "lions lions";
+  league.unreadable.insert("INFO_lions");
+  const CheckResult result = check_league(league);
+  EXPECT_EQ(result.count(Severity::kError), 2u);
+
+  league.unreadable.clear();
+  replace_in(league.files["INFO_lions"], "Ana ", "Eve ");
+  // Only the first pass reads Eve's note; the second reads its report.
+  EXPECT_EQ(check_league(league).notes_at_risk, 1u);
 }
 
 // A roster named like a report that an earlier team writes is read as

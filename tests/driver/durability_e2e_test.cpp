@@ -219,12 +219,15 @@ std::vector<FaultCase> fault_cases() {
        "Complete",
        {"INFO_tigers", "INFO_lions", "INFO_~league-1.tmp"},
        {"~league-1.tmp"}},
+      // A NUL byte is what a file saved as Unicode is full of: no name of
+      // the list is taken, and no report is touched.
       {"a name with a NUL byte in the team list",
        [](const LeagueDir& league) {
          league.write("teams.dir", std::string("tigers lions\0x", 14));
        },
-       std::string("ERROR!! Failed to open roster lions\0x", 37),
-       {"INFO_tigers"}},
+       "ERROR!! File teams.dir is saved as Unicode (UTF-16): open it in "
+       "Notepad, choose Save As and save it with the Encoding ANSI or UTF-8",
+       {}},
   };
 #ifndef _WIN32
   std::vector<FaultCase> posix_cases = {

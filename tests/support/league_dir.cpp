@@ -94,6 +94,10 @@ ToolRun LeagueDir::run(const std::string& shell_prefix) const {
   return valuation_run;
 }
 
+ToolRun LeagueDir::run_with(const std::string& arguments) const {
+  return run_program(LEAGUE_VALUATION_EXE, "", arguments);
+}
+
 ToolRun LeagueDir::check(const std::string& arguments) const {
   return run_program(LEAGUE_CHECK_EXE, "", arguments);
 }

@@ -45,6 +45,9 @@ class LeagueDir {
   // leave every file as it was.
   ToolRun run(const std::string& shell_prefix = "") const;
 
+  // Runs the tool with `arguments`, without the checker.
+  ToolRun run_with(const std::string& arguments) const;
+
   // Runs the checker in the folder with empty standard input, with
   // `arguments` as they go on a command line.
   ToolRun check(const std::string& arguments = "") const;

@@ -182,5 +182,37 @@ TEST(IntegerScanTest, LeadingIntSkipsNothing) {
                             });
 }
 
+TEST(SavedAsUtf16Test, ByteOrderMarksAndNulBytesBeforeTheEnd) {
+  const std::pair<std::string, bool> cases[] = {
+      {"\xFF\xFEl\0i\0", true},
+      {"\xFE\xFF\0l\0i", true},
+      {std::string("l\0i\0o\0n\0", 8), true},    // no byte-order mark
+      {"\xEF\xBB\xBFlions\r\n", false},          // UTF-8 is text
+      {"caf\xE9 \xFF\r\n", false},               // so are ANSI letters
+      {std::string("lions\x1a\0\0", 8), false},  // after the end byte
+      {"", false},
+  };
+  for (const auto& [bytes, utf16] : cases) {
+    EXPECT_EQ(saved_as_utf16(bytes), utf16) << bytes;
+  }
+}
+
+TEST(CsvSeparatorTest, OnlyColumnNamesJoinedBySeparators) {
+  const std::vector<std::string_view> names = {"Name", "Age", "St", "Tk"};
+  const std::pair<std::string, char> cases[] = {
+      {"Name,Age,St,Tk\r\nAna,24,1,10\r\n", ','},
+      {"\"Name\";\"Age\";\"St\";\"Tk\"\r\n", ';'},
+      {"\xEF\xBB\xBFName, Age, St\n", ','},
+      {"Name,Age\r\n", 0},                       // two names are too few
+      {"Name  Age  St  Tk\r\n", 0},              // the league's own form
+      {"Name Age, St, Tk (one word)\r\n", 0},    // commas typed by hand
+      {"Ana,24,1,10\r\nName,Age,St,Tk\r\n", 0},  // only the first line
+      {"", 0},
+  };
+  for (const auto& [bytes, separator] : cases) {
+    EXPECT_EQ(csv_separator(bytes, names), separator) << bytes;
+  }
+}
+
 }  // namespace
 }  // namespace league
