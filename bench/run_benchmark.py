@@ -11,9 +11,11 @@ write):
   - durable: safe plus fdatasync before each rename and one folder fsync.
 Also the tool's user CPU time per team and its peak resident memory (the
 "Maximum resident set size" of /usr/bin/time -v, Debian package time).
+With --checker, the checker is timed in the same rounds on the same
+leagues, with its peak memory.
 
-usage: run_benchmark.py TOOL FLOORS [--folder DIR] [--teams N ...]
-                        [--runs N] [--large-runs N]
+usage: run_benchmark.py TOOL FLOORS [--checker CHECKER] [--folder DIR]
+                        [--teams N ...] [--runs N] [--large-runs N]
 """
 import argparse
 import os
@@ -36,11 +38,11 @@ def run_child(command, cwd):
     return wall, usage.ru_utime, os.waitstatus_to_exitcode(status)
 
 
-def peak_memory_kib(tool, cwd):
+def peak_memory_kib(command, cwd):
     """Peak resident KiB of one run, as /usr/bin/time -v reports it (the
     child's own figure: wait4's would count the forked Python)."""
     report = os.path.join(cwd, "..", "time.txt")
-    subprocess.run(["/usr/bin/time", "-v", "-o", report, tool], cwd=cwd,
+    subprocess.run(["/usr/bin/time", "-v", "-o", report] + command, cwd=cwd,
                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
     with open(report) as lines:
         for line in lines:
@@ -56,7 +58,7 @@ def fresh_copy(pristine, work):
     subprocess.run("cat * > /dev/null", shell=True, cwd=work, check=True)
 
 
-def measure(tool, floors, teams, folder, runs):
+def measure(tool, floors, checker, teams, folder, runs):
     base = os.path.join(folder, "league-%d" % teams)
     pristine = os.path.join(base, "pristine")
     if not os.path.isdir(pristine):
@@ -69,6 +71,8 @@ def measure(tool, floors, teams, folder, runs):
         run_child([tool], reports)
     work = os.path.join(base, "work")
     times = {"run": [], "plain": [], "safe": [], "durable": []}
+    if checker:
+        times["check"] = []
     user = []
     for _ in range(runs):
         for name in times:
@@ -78,13 +82,17 @@ def measure(tool, floors, teams, folder, runs):
                 if status != 1:
                     sys.exit("the tool ended with status %d" % status)
                 user.append(cpu)
+            elif name == "check":
+                wall, _, status = run_child([checker, "."], work)
+                if status not in (0, 1):
+                    sys.exit("the checker ended with status %d" % status)
             else:
                 wall, _, status = run_child([floors, name, reports], work)
                 if status != 0:
                     sys.exit("the %s floor failed" % name)
             times[name].append(wall)
     fresh_copy(pristine, work)
-    peak = peak_memory_kib(tool, work)
+    peak = peak_memory_kib([tool], work)
     median = {name: statistics.median(values) for name, values in times.items()}
     run = median["run"]
     print("%6d teams  run %7.3f s  plain %7.3f s (%.2f)  safe %7.3f s (%.2f)  "
@@ -93,12 +101,18 @@ def measure(tool, floors, teams, folder, runs):
              median["safe"], run / median["safe"], median["durable"],
              run / median["durable"],
              statistics.median(user) / teams * 1e6, peak / 1024))
+    if checker:
+        check_peak = peak_memory_kib([checker, "."], work)
+        print("%6d teams  check %7.3f s (%.2f of the run)  peak %5.1f MiB"
+              % (teams, median["check"], median["check"] / run,
+                 check_peak / 1024))
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("tool")
     parser.add_argument("floors")
+    parser.add_argument("--checker", help="league-check, timed beside")
     parser.add_argument("--folder",
                         default=os.path.join(HERE, "..", "build", "bench"))
     parser.add_argument("--teams", type=int, nargs="+",
@@ -111,8 +125,9 @@ def main():
     tool = os.path.abspath(args.tool)
     floors = os.path.abspath(args.floors)
     folder = os.path.abspath(args.folder)
+    checker = os.path.abspath(args.checker) if args.checker else None
     for teams in args.teams:
-        measure(tool, floors, teams, folder,
+        measure(tool, floors, checker, teams, folder,
                 args.runs if teams < 1000 else args.large_runs)
 
 

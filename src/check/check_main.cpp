@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "check/check.h"
+#include "driver/files.h"
 #include "driver/run.h"
 
 #ifndef LEAGUE_VERSION
@@ -76,6 +77,11 @@ int main(int argc, char** argv) {
     shown += '/';
   }
   const int status = check(argument, shown);
+  // A folder dropped onto the checker in Explorer: its window stays open
+  // until Enter, as after a double click.
+  if (status != kBadCommandLine && league::has_console_of_its_own()) {
+    league::pause_and_exit(status);
+  }
   if (status != kBadCommandLine) std::cout << "\n";  // after the summary
   return status;
 }

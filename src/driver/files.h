@@ -240,6 +240,11 @@ class RunLock {
 // process with status 1.
 void install_interruption_handling();
 
+// Whether the process has a console window of its own, which closes when
+// it ends: on Windows, a program started by a double click or by a folder
+// dropped onto it. Never on other systems, whose terminals stay open.
+bool has_console_of_its_own();
+
 // Starts `work` on a new thread that never takes those interruptions. The
 // run starts every other thread so: an interruption then reaches the main
 // thread, the only one that creates temporary files, and no file can be

@@ -194,6 +194,8 @@ RunLock::~RunLock() {
   if (handle_ >= 0) ::close(descriptor_of(handle_));
 }
 
+bool has_console_of_its_own() { return false; }
+
 void install_interruption_handling() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;

@@ -306,6 +306,13 @@ std::thread start_worker_thread(std::function<void()> work) {
   return std::thread(std::move(work));
 }
 
+bool has_console_of_its_own() {
+  // A console that Windows made for this process has no other process on
+  // it; one of a command prompt has the prompt too.
+  DWORD processes[2];
+  return GetConsoleProcessList(processes, 2) == 1;
+}
+
 void install_interruption_handling() {
   SetConsoleCtrlHandler(on_console_event, TRUE);
 }

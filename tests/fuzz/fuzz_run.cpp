@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "check/check.h"
+#include "driver/messages.h"
 #include "driver/run.h"
 #include "fuzz_check.h"
 #include "inputs/roster.h"
@@ -174,5 +175,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     FUZZ_CHECK(is_complete_report(content, name.substr(5), before, after));
   }
   for (const auto& [name, content] : before) FUZZ_CHECK(after.count(name) == 1);
+  // A previous report that was saved as Unicode or CSV keeps its notes:
+  // the run stops at it instead of replacing it.
+  for (const char* report : {"INFO_A", "INFO_B"}) {
+    const auto old = before.find(report);
+    if (old == before.end()) continue;
+    if (!league::unusable_form(report, old->second,
+                               league::LeagueFileKind::kReport)
+             .empty()) {
+      FUZZ_CHECK(after.at(report) == old->second);
+    }
+  }
   return 0;
 }

@@ -88,5 +88,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     }
   }
   FUZZ_CHECK(joined == translated(bytes));
+  // A file whose text holds a NUL byte, or that starts with a UTF-16
+  // byte-order mark, is never taken for a text file of the league.
+  const bool nul_in_text = translated(bytes).find('\0') != std::string::npos;
+  const bool utf16_mark =
+      bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0;
+  FUZZ_CHECK(league::saved_as_utf16(bytes) == (nul_in_text || utf16_mark));
+  // A CSV header is the first line's names joined by its separator.
+  const char separator = league::csv_separator(bytes, {"a", "b", "c"});
+  FUZZ_CHECK(separator == 0 || separator == ',' || separator == ';');
+  if (separator != 0) {
+    const std::string first_line =
+        translated(bytes).substr(0, translated(bytes).find('\n'));
+    FUZZ_CHECK(first_line.find(separator) != std::string::npos);
+  }
   return 0;
 }

@@ -106,7 +106,6 @@ void LeagueDir::expect_agreement(const ToolRun& check_run,
                                  const ToolRun& valuation_run) {
   const std::string message = valuation_run.console.substr(
       0, valuation_run.console.size() - console_after("").size());
-  if (message.starts_with("ERROR!! Failed to write report")) return;
   if (message == "Complete") {
     EXPECT_EQ(check_run.exit_status, 0)
         << "the run completed, but the checker says:\n"
