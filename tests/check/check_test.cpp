@@ -695,6 +695,27 @@ TEST(CheckTest, ATeamThatStopsWritesNothingForItsNextPass) {
   EXPECT_EQ(check_league(league).notes_at_risk, 1u);
 }
 
+// Each pass of a team listed three times reads the report of the pass
+// before. Two players of one name carry both their notes, so the notes
+// double from pass to pass: only the second pass's report has lines long
+// enough to be read in pieces.
+TEST(CheckTest, ATeamListedThreeTimesReadsItsLatestReport) {
+  MemoryFiles league = clean_league();
+  league.files["teams.dir"] = "lions lions lions";
+  league.files["lions"] = roster_file({{"Ana"}, {"Ana"}});
+  const std::string note(120, 'n');
+  league.files["INFO_lions"] =
+      kReportHeader + "Ana 24 DF 1 10 8 6 $2,000 OK 100K " + note + "\r\n";
+  const CheckResult result = check_league(league);
+  const auto long_lines = std::count_if(
+      result.findings.begin(), result.findings.end(),
+      [](const Finding& finding) {
+        return finding.file == "INFO_lions" &&
+               finding.text.starts_with("the line is longer than 253");
+      });
+  EXPECT_EQ(long_lines, 2);  // both lines of the second pass's report
+}
+
 // A roster named like a report that an earlier team writes is read as
 // that report, as the valuation would read it.
 TEST(CheckTest, ReadsWhatAnEarlierTeamWrites) {

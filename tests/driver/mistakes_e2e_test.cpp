@@ -4,6 +4,7 @@
 // old one or a complete new one with every note kept.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -187,6 +188,54 @@ TEST(MistakesTest, EachIsNamedOnceAndNoNoteIsLost) {
       }
     }
     EXPECT_EQ(after.size(), before.size());
+  }
+}
+
+// What the disk already shows of a report that cannot be written, the
+// checker reports before the run, in the run's words.
+TEST(MistakesTest, ReportsThatCannotBeWrittenAreErrorsBeforeTheRun) {
+  struct Case {
+    const char* what;
+    void (*setup)(const LeagueDir&);
+    std::string report;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"a folder in the report's place",
+       [](const LeagueDir& l) {
+         std::filesystem::remove(l.path() / "INFO_tigers");
+         std::filesystem::create_directory(l.path() / "INFO_tigers");
+       },
+       "INFO_tigers", ": a folder of that name stands where the report goes"},
+      {"a report in a folder that does not exist",
+       [](const LeagueDir& l) {
+         std::filesystem::create_directory(l.path() / "sub");
+         l.write("sub/cubs", roster_file({{"Cy"}}));
+         l.write("teams.dir", "lions\r\nsub/cubs\r\ntigers\r\n");
+       },
+       "INFO_sub/cubs", ": its folder does not exist"},
+#ifndef _WIN32
+      {"a read-only report",
+       [](const LeagueDir& l) {
+         std::filesystem::permissions(l.path() / "INFO_tigers",
+                                      std::filesystem::perms::owner_write,
+                                      std::filesystem::perm_options::remove);
+       },
+       "INFO_tigers", ": the report is read-only; remove its read-only mark"},
+#endif
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LeagueDir league;
+    League().write_to(league);
+    c.setup(league);
+    const ToolRun check = league.check();
+    EXPECT_EQ(
+        check.console.substr(0, check.console.find(kLineEnd)),
+        c.report + ": error: Failed to write report " + c.report + c.reason);
+    const ToolRun run = league.run();
+    EXPECT_EQ(run.console,
+              console_after("ERROR!! Failed to write report " + c.report));
   }
 }
 
