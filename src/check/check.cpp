@@ -232,7 +232,8 @@ bool within_two_edits(std::string_view a, std::string_view b) {
   for (std::size_t i = 1; i <= a.size(); ++i) {
     current[0] = i;
     for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t change = previous[j - 1] + (a[i - 1] != b[j - 1]);
+      const std::size_t change =
+          previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
       current[j] = std::min({change, previous[j] + 1, current[j - 1] + 1});
     }
     std::swap(previous, current);
@@ -644,8 +645,6 @@ class Checker {
       if (names.contains(note.name)) continue;
       ++risk.gone;
       const std::string name(note.name);
-      const std::string dropped =
-          ": the note " + std::string(note.information) + " is dropped";
       const auto spelled = has_high_bytes(note.name)
                                ? by_skeleton.find(ascii_skeleton(note.name))
                                : by_skeleton.end();
@@ -654,27 +653,33 @@ class Checker {
                        [&name](const RosterRead::SkippedLine& line) {
                          return line.name == name;
                        });
-      std::string text;
+      std::string text = "the player " + name;
       if (skipped != roster.skipped_lines.end() && skipped->line == 2) {
-        text = "the player " + name +
-               " stands on the second line of the "
-               "roster " +
-               team.roster_file + ", which is always skipped" + dropped;
+        text += " stands on the second line of the roster ";
+        text += team.roster_file;
+        text += ", which is always skipped";
       } else if (skipped != roster.skipped_lines.end()) {
-        text = "the player " + name + " stands on line " +
-               std::to_string(skipped->line) + " of the roster " +
-               team.roster_file + ", which is skipped (see there)" + dropped;
+        text += " stands on line ";
+        text += std::to_string(skipped->line);
+        text += " of the roster ";
+        text += team.roster_file;
+        text += ", which is skipped (see there)";
       } else if (spelled != by_skeleton.end()) {
-        text = "the player " + name + " is spelled " +
-               std::string(spelled->second) + " in the roster " +
-               team.roster_file +
-               ": the two files are saved in different encodings (ANSI and "
-               "UTF-8); save both the same way" +
-               dropped;
+        text += " is spelled ";
+        text += spelled->second;
+        text += " in the roster ";
+        text += team.roster_file;
+        text +=
+            ": the two files are saved in different encodings (ANSI and "
+            "UTF-8); save both the same way";
       } else {
-        text = "the player " + name + " is not in the roster " +
-               team.roster_file + " any more (renamed or gone)" + dropped;
+        text += " is not in the roster ";
+        text += team.roster_file;
+        text += " any more (renamed or gone)";
       }
+      text += ": the note ";
+      text += note.information;
+      text += " is dropped";
       add(team.info_file, note.line, Severity::kWarning, std::move(text),
           kGonePlayerKind);
     }

@@ -338,6 +338,7 @@ void note_skipped_line(const Header& header, std::string_view line,
 char roster_csv_separator(std::string_view roster) {
   static const std::vector<std::string_view> kNames = [] {
     std::vector<std::string_view> names;
+    names.reserve(kColumnKeys.size());
     for (const ColumnKey& column : kColumnKeys) names.push_back(column.key);
     return names;
   }();

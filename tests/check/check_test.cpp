@@ -667,14 +667,15 @@ TEST(CheckTest, FoldsRepeatedWarningsAndCountsNotesAtRisk) {
   const std::string gone =
       " is not in the roster lions any more (renamed or "
       "gone): the note note is dropped";
-  EXPECT_EQ(lines, (std::vector<std::string>{
-                       "INFO_lions:4: warning: the player Gone0" + gone,
-                       "INFO_lions:5: warning: the player Gone1" + gone,
-                       "INFO_lions:6: warning: the player Gone2" + gone,
-                       "INFO_lions:7: warning: and 4 more lines like this",
-                       "INFO_lions: warning: the run drops 7 of this "
-                       "report's 8 notes: 7 of players not in the roster "
-                       "lions"}));
+  const std::string kAtRisk =
+      "INFO_lions: warning: the run drops 7 of this report's 8 notes: 7 of "
+      "players not in the roster lions";
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{
+                "INFO_lions:4: warning: the player Gone0" + gone,
+                "INFO_lions:5: warning: the player Gone1" + gone,
+                "INFO_lions:6: warning: the player Gone2" + gone,
+                "INFO_lions:7: warning: and 4 more lines like this", kAtRisk}));
   EXPECT_EQ(result.notes_at_risk, 7u);
   EXPECT_EQ(summary_line(result),
             "0 errors, 8 warnings, 7 notes at risk in 1 team");
