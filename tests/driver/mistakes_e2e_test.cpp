@@ -184,7 +184,9 @@ TEST(MistakesTest, EachIsNamedOnceAndNoNoteIsLost) {
       EXPECT_EQ(after.at("INFO_tigers"), before.at("INFO_tigers"));
       EXPECT_NE(after.at("INFO_lions").find("captain"), std::string::npos);
       for (const auto& [name, bytes] : before) {
-        if (name != "INFO_lions") EXPECT_EQ(after.at(name), bytes) << name;
+        if (name != "INFO_lions") {
+          EXPECT_EQ(after.at(name), bytes) << name;
+        }
       }
     }
     EXPECT_EQ(after.size(), before.size());
