@@ -221,14 +221,26 @@ void FileReplacer::start_background_commit() {
   committing_ = std::move(staged_);
   staged_.clear();
   first_slot_ = first_slot_ == 0 ? kMaxStaged : 0;
-  background_ = start_worker_thread(
-      [this] { background_committed_ = commit_files(committing_); });
+  background_started_ = true;
+  background_error_ = nullptr;
+  background_ = start_worker_thread([this] {
+    try {
+      background_committed_ = commit_files(committing_);
+    } catch (...) {
+      background_error_ = std::current_exception();
+    }
+  });
+  // Without a thread the batch commits here, before staging goes on.
+  if (!background_.joinable())
+    background_committed_ = commit_files(committing_);
 }
 
 std::size_t FileReplacer::finish_background_commit() {
-  if (!background_.joinable()) return 0;
-  background_.join();
+  if (!background_started_) return 0;
+  if (background_.joinable()) background_.join();
+  background_started_ = false;
   committing_.clear();
+  if (background_error_) std::rethrow_exception(background_error_);
   return background_committed_;
 }
 
@@ -237,14 +249,22 @@ std::size_t FileReplacer::commit_files(std::vector<Staged>& files) {
   // written together (ext4 takes them into one journal commit).
   constexpr std::size_t kFlushThreads = 64;
   const std::size_t threads = std::min(kFlushThreads, files.size());
+  const auto flush_share = [&files, threads](std::size_t first) {
+    for (std::size_t i = first; i < files.size(); i += threads) {
+      files[i].flushed = flush(files[i].handle);
+    }
+  };
   std::vector<std::thread> flushers;
   flushers.reserve(threads);
   for (std::size_t first = 0; first < threads; ++first) {
-    flushers.push_back(start_worker_thread([&files, first, threads] {
-      for (std::size_t i = first; i < files.size(); i += threads) {
-        files[i].flushed = flush(files[i].handle);
-      }
-    }));
+    std::thread flusher =
+        start_worker_thread([&flush_share, first] { flush_share(first); });
+    // A share whose thread did not start is flushed here.
+    if (!flusher.joinable()) {
+      flush_share(first);
+      continue;
+    }
+    flushers.push_back(std::move(flusher));
   }
   for (std::thread& flusher : flushers) flusher.join();
 
@@ -253,19 +273,25 @@ std::size_t FileReplacer::commit_files(std::vector<Staged>& files) {
     file.handle = -1;
   }
   std::size_t committed = 0;
-  std::vector<fs::path> folders;
+  // Each folder renamed into, with the first file renamed into it.
+  std::vector<std::pair<fs::path, std::size_t>> folders;
   while (committed < files.size() && files[committed].flushed &&
          move_over(files[committed].temporary, files[committed].target)) {
     detail::remove_on_interruption(files[committed].slot, {});
     const fs::path folder = files[committed].target.parent_path();
-    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
-      folders.push_back(folder);
+    if (std::none_of(
+            folders.begin(), folders.end(),
+            [&folder](const auto& known) { return known.first == folder; })) {
+      folders.emplace_back(folder, committed);
     }
     ++committed;
   }
   discard(files, committed);
-  for (const fs::path& folder : folders) sync_folder(folder);
-  return committed;
+  std::size_t durable = committed;
+  for (const auto& [folder, first] : folders) {
+    if (!sync_folder(folder)) durable = std::min(durable, first);
+  }
+  return durable;
 }
 
 bool FileReplacer::replace(const std::string& target, std::string_view bytes) {

@@ -6,6 +6,7 @@
 #define LEAGUE_DRIVER_FILES_H_
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -146,7 +147,10 @@ class FileReplacer {
   // Flushes, then renames the staged files in order, and syncs their
   // folders. Returns how many took their target's place: all of them, or
   // those before the first that failed; that one and the rest are removed,
-  // their targets as they were. No background commit may be running.
+  // their targets as they were. A folder whose sync fails counts as a
+  // failure of the first file renamed into it: the files after it are in
+  // place, but not known to be on the disk. No background commit may be
+  // running.
   std::size_t commit();
 
   // Commits the staged files as commit() does, on a thread of its own,
@@ -194,7 +198,8 @@ class FileReplacer {
   static bool move_over(const std::filesystem::path& from,
                         const std::filesystem::path& to);
   static void remove_file(const std::filesystem::path& path);
-  static void sync_folder(const std::filesystem::path& folder);
+  // False when the folder's renames may not be on the disk.
+  static bool sync_folder(const std::filesystem::path& folder);
 
   NameInUse in_use_;
   std::size_t max_staged_;
@@ -205,8 +210,10 @@ class FileReplacer {
   // interruption slots.
   std::size_t first_slot_ = 0;
   std::vector<Staged> committing_;  // the background batch
+  bool background_started_ = false;
   std::size_t background_committed_ = 0;
-  std::thread background_;
+  std::exception_ptr background_error_;
+  std::thread background_;  // not joinable when the batch committed here
 };
 
 // How many files the process may hold open at once (as good as no limit
@@ -218,6 +225,18 @@ std::size_t most_open_files();
 // `in_use` holds. Call it only while holding the RunLock.
 void remove_leftover_temporaries(const NameInUse& in_use);
 
+// What identifies a file on its disk, whatever name leads to it: the
+// device and the inode (Windows: the volume and the file index).
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+
+  friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// False when there is no such file, or it cannot be looked at.
+bool identify_file(const std::filesystem::path& path, FileIdentity& identity);
+
 // One run at a time in a league folder: waits until no other run holds the
 // working folder, and holds it until destroyed. Leaves no file behind
 // (Linux: a lock on the folder itself; Windows: a lock file that the
@@ -228,6 +247,10 @@ class RunLock {
   ~RunLock();
   RunLock(const RunLock&) = delete;
   RunLock& operator=(const RunLock&) = delete;
+
+  // False where the folder cannot be locked (it cannot be opened, the
+  // file system has no locks): another run may be at work in it.
+  bool held() const { return handle_ != -1; }
 
  private:
   std::intptr_t handle_ = -1;

@@ -153,12 +153,15 @@ bool FileReplacer::move_over(const fs::path& from, const fs::path& to) {
 
 void FileReplacer::remove_file(const fs::path& path) { ::unlink(path.c_str()); }
 
-void FileReplacer::sync_folder(const fs::path& folder) {
+bool FileReplacer::sync_folder(const fs::path& folder) {
   const int descriptor = open_retrying(folder.empty() ? "." : folder.c_str(),
                                        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return;
-  ::fsync(descriptor);
+  // A folder that may be written but not read cannot be synced: its
+  // renames are then as durable as the file system makes them.
+  if (descriptor < 0) return errno == EACCES;
+  const bool synced = ::fsync(descriptor) == 0 || errno == EINVAL;
   ::close(descriptor);
+  return synced;
 }
 
 std::size_t most_open_files() {
@@ -182,10 +185,25 @@ void remove_leftover_temporaries(const NameInUse& in_use) {
   }
 }
 
+bool identify_file(const fs::path& path, FileIdentity& identity) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return false;
+  identity.device = static_cast<std::uint64_t>(status.st_dev);
+  identity.file = static_cast<std::uint64_t>(status.st_ino);
+  return true;
+}
+
 RunLock::RunLock() {
   const int descriptor = open_retrying(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return;
-  while (::flock(descriptor, LOCK_EX) != 0 && errno == EINTR) {
+  int locked;
+  do {
+    locked = ::flock(descriptor, LOCK_EX);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0) {
+    // No lock to be had here (ENOLCK, some network file systems).
+    ::close(descriptor);
+    return;
   }
   handle_ = descriptor;
 }
@@ -207,6 +225,13 @@ void install_interruption_handling() {
   stop.sa_handler = on_interruption;
   sigfillset(&stop.sa_mask);
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // What the caller ignores stays ignored: nohup, a script's background
+    // job.
+    struct sigaction before {};
+    if (::sigaction(signal, nullptr, &before) == 0 &&
+        before.sa_handler == SIG_IGN) {
+      continue;
+    }
     ::sigaction(signal, &stop, nullptr);
   }
 }
@@ -219,7 +244,13 @@ std::thread start_worker_thread(std::function<void()> work) {
     sigaddset(&interruptions, signal);
   sigset_t before;
   pthread_sigmask(SIG_BLOCK, &interruptions, &before);
-  std::thread worker(std::move(work));
+  std::thread worker;
+  try {
+    worker = std::thread(std::move(work));
+  } catch (const std::system_error&) {
+    // Not started (too many threads, no memory for its stack): the caller
+    // does the work itself.
+  }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   return worker;
 }

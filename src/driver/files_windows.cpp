@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <limits>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -247,7 +248,10 @@ void FileReplacer::remove_file(const fs::path& path) {
 }
 
 // Each rename is written through to the disk already.
-void FileReplacer::sync_folder(const fs::path&) {}
+// Windows has no call that syncs a folder: the rename is made with
+// MOVEFILE_WRITE_THROUGH, and when the file system's journal holds it is
+// the file system's affair.
+bool FileReplacer::sync_folder(const fs::path&) { return true; }
 
 // Handles have no limit that a run comes near.
 std::size_t most_open_files() {
@@ -273,6 +277,21 @@ void remove_leftover_temporaries(const NameInUse& in_use) {
     }
   } while (FindNextFileW(search, &found));
   FindClose(search);
+}
+
+bool identify_file(const fs::path& path, FileIdentity& identity) {
+  HANDLE file = CreateFileW(
+      path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION information;
+  const bool known = GetFileInformationByHandle(file, &information) != 0;
+  CloseHandle(file);
+  if (!known) return false;
+  identity.device = information.dwVolumeSerialNumber;
+  identity.file = (std::uint64_t{information.nFileIndexHigh} << 32) |
+                  information.nFileIndexLow;
+  return true;
 }
 
 RunLock::RunLock() {
@@ -303,7 +322,11 @@ RunLock::~RunLock() {
 }
 
 std::thread start_worker_thread(std::function<void()> work) {
-  return std::thread(std::move(work));
+  try {
+    return std::thread(std::move(work));
+  } catch (const std::system_error&) {
+    return {};  // not started: the caller does the work itself
+  }
 }
 
 bool has_console_of_its_own() {

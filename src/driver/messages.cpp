@@ -44,6 +44,11 @@ std::string amount_out_of_range(const std::string& player) {
   return "ERROR!! Amount out of range for player " + player;
 }
 
+std::string unexpected_stop(const std::string& cause) {
+  return "ERROR!! The run stopped unexpectedly (" + cause +
+         "): every report is as it was or complete; run it again";
+}
+
 std::string saved_as_unicode(const std::string& file) {
   return "ERROR!! File " + file +
          " is saved as Unicode (UTF-16): open it in Notepad, choose Save As "

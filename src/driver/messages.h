@@ -25,6 +25,9 @@ std::string report_unreadable(const std::string& info_file);
 std::string report_unwritable(const std::string& info_file);
 std::string no_value_row(std::int32_t main_skill);
 std::string saved_as_unicode(const std::string& file);
+// What stopped a run that no other message covers (no memory, a fault of
+// the system), in the words of the system's own error.
+std::string unexpected_stop(const std::string& cause);
 std::string saved_as_csv(const std::string& file, char separator);
 
 // The league's files by what they hold; each has its own form.

@@ -149,9 +149,12 @@ PreparationPool::PreparationPool(const TeamList& teams,
       own_preparer_(settings),
       slots_(kWindow) {
   workers = std::min(workers, teams.size());
+  workers_.reserve(workers);
   for (std::size_t i = 0; i < workers; ++i) {
-    workers_.push_back(
-        start_worker_thread([this, &settings] { work(settings); }));
+    std::thread worker =
+        start_worker_thread([this, &settings] { work(settings); });
+    if (!worker.joinable()) break;  // the run goes on with fewer
+    workers_.push_back(std::move(worker));
   }
 }
 
@@ -183,6 +186,7 @@ void PreparationPool::take(std::size_t index, PreparedTeam& prepared) {
     wake_workers = count_taken();
   }
   if (wake_workers) room_.notify_all();
+  if (prepared.error) std::rethrow_exception(prepared.error);
 }
 
 bool PreparationPool::count_taken() {
@@ -210,7 +214,12 @@ void PreparationPool::work(const ValueSettings& settings) {
     const std::size_t index = next_claim_++;
     if (!ahead_[index]) continue;
     lock.unlock();
-    preparer.prepare(teams_[index], prepared);
+    prepared.error = nullptr;
+    try {
+      preparer.prepare(teams_[index], prepared);
+    } catch (...) {
+      prepared.error = std::current_exception();
+    }
     lock.lock();
     Slot& slot = slots_[index % kWindow];
     std::swap(slot.team, prepared);

@@ -8,6 +8,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -27,6 +28,9 @@ namespace league {
 struct PreparedTeam {
   std::string stop;
   std::string report;
+  // What a worker thread could not prepare the team for (no memory):
+  // take() throws it on the thread that takes the team.
+  std::exception_ptr error;
 };
 
 // Prepares one team after another, with buffers kept from team to team.
@@ -58,8 +62,8 @@ class PreparationPool {
  public:
   static constexpr std::size_t kWindow = 64;
 
-  // `teams` and `settings` must outlive the pool; with no workers, take()
-  // prepares every team itself.
+  // `teams` and `settings` must outlive the pool; with no workers, or
+  // where no thread can be started, take() prepares every team itself.
   PreparationPool(const TeamList& teams, const ValueSettings& settings,
                   std::size_t workers);
   ~PreparationPool();

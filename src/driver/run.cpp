@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -53,27 +55,80 @@ StopMessage load_value_settings(ValueSettings& settings) {
   return {};
 }
 
-// The rosters and reports of the league that are named like a temporary
-// file of ours, so that a temporary file never takes one of them. Only
-// such names are ever asked about, and a league seldom has any.
+// A league name as the file it names in the league folder: without "./"
+// and "sub/.." spellings.
+std::string normal_name(const std::string& name) {
+  return file_path(name).lexically_normal().generic_string();
+}
+
+bool file_name_less_than(const std::string& a, const std::string& b) {
+  return file_name_less(a, b);
+}
+
+// The rosters and reports of the league, as the clean-up of a killed
+// run's leftovers and the naming of temporary files must see them: no
+// temporary file takes the name of one, and the clean-up never removes
+// one, however its name is spelled in the team list (in any capitals,
+// "./", "sub/.."), nor the file that a link of the league points to.
 class LeagueFileNames {
  public:
-  explicit LeagueFileNames(const TeamList& teams) {
+  explicit LeagueFileNames(const TeamList& teams) : teams_(teams) {
     for (std::size_t i = 0; i < teams.size(); ++i) {
       const TeamEntry team = teams[i];
       for (const std::string* name : {&team.roster_file, &team.info_file}) {
-        if (names_a_temporary_file(*name)) names_.push_back(*name);
+        if (names_a_temporary_file(lower_ascii(*name))) {
+          names_.push_back(normal_name(*name));
+        }
       }
     }
-    std::sort(names_.begin(), names_.end());
+    std::sort(names_.begin(), names_.end(), file_name_less_than);
   }
 
+  // Whether a league name is spelled like `name`. Only names of our
+  // temporary files are ever asked about, and a league seldom has any.
   bool contains(const std::string& name) const {
-    return std::binary_search(names_.begin(), names_.end(), name);
+    return !names_.empty() &&
+           std::binary_search(names_.begin(), names_.end(), normal_name(name),
+                              file_name_less_than);
+  }
+
+  // Whether `name` is a league file, by its name or as the same file on
+  // the disk. Asked only of files that look like leftovers, after a
+  // killed run; the league's files are looked at once, then.
+  bool protects(const std::string& name) {
+    if (contains(name)) return true;
+    FileIdentity identity;
+    if (!identify_file(file_path(name), identity)) return false;
+    if (!identified_) identify_league_files();
+    return std::binary_search(identities_.begin(), identities_.end(), identity);
   }
 
  private:
-  std::vector<std::string> names_;
+  static std::string lower_ascii(std::string name) {
+    for (char& c : name) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return name;
+  }
+
+  void identify_league_files() {
+    identified_ = true;
+    for (std::size_t i = 0; i < teams_.size(); ++i) {
+      for (const std::string& name :
+           {std::string(teams_.roster_file(i)), teams_.info_file(i)}) {
+        FileIdentity identity;
+        if (identify_file(file_path(name), identity)) {
+          identities_.push_back(identity);
+        }
+      }
+    }
+    std::sort(identities_.begin(), identities_.end());
+  }
+
+  const TeamList& teams_;
+  std::vector<std::string> names_;  // normal, in file-name order
+  bool identified_ = false;
+  std::vector<FileIdentity> identities_;
 };
 
 // The teams whose reports are staged and not yet committed. Their reports
@@ -179,11 +234,16 @@ std::string run_league() {
     return stop;
   }
 
-  const LeagueFileNames names(teams);
+  LeagueFileNames names(teams);
   const NameInUse in_use = [&names](const std::string& name) {
     return names.contains(name);
   };
-  remove_leftover_temporaries(in_use);
+  // Without the lock another run may be at work here: its temporary files
+  // are no leftovers.
+  if (lock.held()) {
+    remove_leftover_temporaries(
+        [&names](const std::string& name) { return names.protects(name); });
+  }
   FileReplacer replacer(in_use);
   if (StopMessage stop = report_teams(teams, settings, replacer);
       !stop.empty()) {
@@ -200,7 +260,17 @@ void pause_and_exit(int status) {
 
 void run_valuation() {
   install_interruption_handling();
-  std::cout << run_league();
+  std::string message;
+  // Whatever goes wrong, the run ends with a message and the pause, and
+  // what it staged is removed as the stack unwinds.
+  try {
+    message = run_league();
+  } catch (const std::bad_alloc&) {
+    message = unexpected_stop("out of memory");
+  } catch (const std::exception& error) {
+    message = unexpected_stop(error.what());
+  }
+  std::cout << message;
   pause_and_exit(1);
 }
 

@@ -134,6 +134,28 @@ TEST(WorkerThreadTest, NeverTakesAnInterruption) {
   pthread_sigmask(SIG_BLOCK, nullptr, &own);
   EXPECT_EQ(sigismember(&own, SIGTERM), 0) << "the starting thread's mask";
 }
+
+// Under nohup, or in a script's background job, the caller ignores some
+// interruptions; the run must too.
+TEST(InterruptionTest, LeavesAnIgnoredSignalIgnored) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction before_hup {};
+  struct sigaction before_term {};
+  sigaction(SIGHUP, &ignore, &before_hup);
+  sigaction(SIGTERM, nullptr, &before_term);
+  install_interruption_handling();
+  struct sigaction hup {};
+  struct sigaction term {};
+  sigaction(SIGHUP, nullptr, &hup);
+  sigaction(SIGTERM, nullptr, &term);
+  EXPECT_EQ(hup.sa_handler, SIG_IGN);
+  EXPECT_NE(term.sa_handler, SIG_IGN);
+  EXPECT_NE(term.sa_handler, SIG_DFL);
+  sigaction(SIGHUP, &before_hup, nullptr);
+  sigaction(SIGTERM, &before_term, nullptr);
+}
 #endif
 
 TEST(TemporaryNameTest, MatchesOnlyItsOwnPattern) {

@@ -1,0 +1,178 @@
+// Runs under a hostile system, through the fault shim (LD_PRELOAD): thread
+// starts that fail, a folder sync that fails, a lock that cannot be had;
+// and the leftovers of a killed run beside league files named like them.
+// Each run ends with its message, every report old or complete-new, no
+// note lost, no temporary file left, and a completed run writes what one
+// team after another writes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/fixtures.h"
+#include "support/league_dir.h"
+
+namespace league::testing {
+namespace {
+
+bool is_temporary(const std::string& name) {
+  return name.rfind("~league-", 0) == 0;
+}
+
+// More teams than one batch of reports holds, so that a full batch
+// commits in the background while the next is staged; each with a
+// previous report that carries a note.
+constexpr int kTeams = 300;
+
+void write_league(const LeagueDir& league) {
+  std::string teams;
+  for (int i = 0; i < kTeams; ++i) {
+    const std::string roster = "t" + std::to_string(i);
+    teams += roster + "\r\n";
+    league.write(roster, roster_file({{"Ana", 20 + i % 15}, {"Bo", 30}}));
+    league.write("INFO_" + roster,
+                 "Name            Age Pos St Tk Ps Sh Wage     Sta  Value   "
+                 "Information\r\n"
+                 "-------------------------------------------------------------"
+                 "--------\r\n"
+                 "Ana              20  DF  1 10  8  6 $2,000   OK   100K    "
+                 "note" +
+                     std::to_string(i) + "\r\n");
+  }
+  league.write("teams.dir", teams);
+  league.write("value_settings.dat", settings_file());
+}
+
+// What a run without faults leaves.
+const FileMap& clean_result() {
+  static const FileMap files = [] {
+    LeagueDir league;
+    write_league(league);
+    EXPECT_EQ(league.run().console, console_after("Complete"));
+    return league.files();
+  }();
+  return files;
+}
+
+#ifdef LEAGUE_FAULT_SHIM
+std::string with_shim(const std::string& faults) {
+  return "LD_PRELOAD='" LEAGUE_FAULT_SHIM "' " + faults;
+}
+#endif
+
+TEST(FaultsTest, ThreadsThatCannotStartChangeNothingButTheSpeed) {
+#ifndef LEAGUE_FAULT_SHIM
+  GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
+#else
+  // None at all; a few, so that some workers and flushers run and others
+  // do not.
+  for (const char* started : {"0", "3", "40"}) {
+    SCOPED_TRACE(started);
+    LeagueDir league;
+    write_league(league);
+    const ToolRun run =
+        league.run(with_shim(std::string("LEAGUE_FAIL_THREADS=") + started));
+    EXPECT_EQ(run.console, console_after("Complete"));
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(league.files(), clean_result());
+  }
+#endif
+}
+
+TEST(FaultsTest, AFailedFolderSyncIsNoCompleteRun) {
+#ifndef LEAGUE_FAULT_SHIM
+  GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
+#else
+  LeagueDir league;
+  write_league(league);
+  const FileMap before = league.files();
+  const ToolRun run = league.run(with_shim("LEAGUE_FAIL_FSYNC=1"));
+  EXPECT_EQ(run.console,
+            console_after("ERROR!! Failed to write report INFO_t0"));
+  EXPECT_EQ(run.exit_status, 1);
+  // Each report is the old one or the new one, with its note.
+  for (const auto& [name, bytes] : league.files()) {
+    EXPECT_FALSE(is_temporary(name)) << name;
+    EXPECT_TRUE(bytes == before.at(name) || bytes == clean_result().at(name))
+        << name;
+  }
+#endif
+}
+
+TEST(FaultsTest, WithoutTheLockNoOtherRunsFileIsRemoved) {
+#ifndef LEAGUE_FAULT_SHIM
+  GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
+#else
+  LeagueDir league;
+  write_league(league);
+  // Named like a killed run's leftover; it may be a running run's file.
+  league.write("~league-7.tmp", "another run's report, half written");
+  const ToolRun run = league.run(with_shim("LEAGUE_FAIL_FLOCK=1"));
+  EXPECT_EQ(run.console, console_after("Complete"));
+  EXPECT_TRUE(league.exists("~league-7.tmp"));
+  // With the lock, it is a leftover and goes.
+  league.run();
+  EXPECT_FALSE(league.exists("~league-7.tmp"));
+#endif
+}
+
+// Memory runs out while a roster is read: the run ends with its message,
+// and nothing of it stays behind.
+TEST(FaultsTest, RunningOutOfMemoryEndsTheRunWithItsMessage) {
+#ifndef LEAGUE_FAULT_SHIM
+  GTEST_SKIP() << "needs a POSIX build without sanitizers, for ulimit -v";
+#else
+  LeagueDir league;
+  write_league(league);
+  // A roster of 60 MB in a process allowed 40 MB.
+  std::string huge = league.read("t1");
+  huge.resize(huge.size() + 60'000'000, 'x');
+  league.write("t1", huge);
+  const FileMap before = league.files();
+  const ToolRun run = league.run("ulimit -v 40000;");
+  EXPECT_EQ(run.console,
+            console_after("ERROR!! The run stopped unexpectedly (out of "
+                          "memory): every report is as it was or complete; "
+                          "run it again"));
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(league.files(), before);
+#endif
+}
+
+// The clean-up of a killed run's leftovers, with league files named like
+// them: kept, however the team list spells their names.
+TEST(FaultsTest, TheCleanUpNeverRemovesALeagueFile) {
+  const std::string roster = roster_file({{"Ana"}});
+  LeagueDir league;
+  // The reports of these rosters cannot be written (INFO_sub and INFO_.
+  // are no folders), so the runs stop; the rosters must stay.
+  std::filesystem::create_directory(league.path() / "sub");
+  league.write("~league-2.tmp", roster);
+  league.write("~league-3.tmp", roster);
+  league.write("~league-9.tmp", "a killed run's leftover");
+  league.write("value_settings.dat", settings_file());
+  // ./ and sub/.. spellings; a roster that is a link to a file of ours.
+#ifndef _WIN32
+  std::filesystem::create_symlink("~league-3.tmp", league.path() / "alias");
+  league.write("teams.dir", "alias\r\nsub/../~league-2.tmp\r\n");
+#else
+  league.write("teams.dir", "sub/../~league-2.tmp\r\n");
+#endif
+  league.run();
+  EXPECT_EQ(league.read("~league-2.tmp"), roster);
+#ifndef _WIN32
+  EXPECT_EQ(league.read("~league-3.tmp"), roster);
+#endif
+  EXPECT_FALSE(league.exists("~league-9.tmp"));
+
+  league.write("teams.dir", "./~league-1.tmp\r\n");
+  league.write("~league-1.tmp", roster);
+  league.write("~league-9.tmp", "a killed run's leftover");
+  league.run();
+  EXPECT_EQ(league.read("~league-1.tmp"), roster);
+  EXPECT_FALSE(league.exists("~league-9.tmp"));
+}
+
+}  // namespace
+}  // namespace league::testing
