@@ -16,6 +16,7 @@
 namespace league::testing {
 namespace {
 
+#ifdef LEAGUE_FAULT_SHIM
 bool is_temporary(const std::string& name) {
   return name.rfind("~league-", 0) == 0;
 }
@@ -55,7 +56,6 @@ const FileMap& clean_result() {
   return files;
 }
 
-#ifdef LEAGUE_FAULT_SHIM
 std::string with_shim(const std::string& faults) {
   return "LD_PRELOAD='" LEAGUE_FAULT_SHIM "' " + faults;
 }
@@ -145,19 +145,22 @@ TEST(FaultsTest, RunningOutOfMemoryEndsTheRunWithItsMessage) {
 TEST(FaultsTest, TheCleanUpNeverRemovesALeagueFile) {
   const std::string roster = roster_file({{"Ana"}});
   LeagueDir league;
-  // The reports of these rosters cannot be written (INFO_sub and INFO_.
-  // are no folders), so the runs stop; the rosters must stay.
+  // On Linux the reports of these rosters cannot be written (INFO_sub and
+  // INFO_. are no folders), so the runs stop; the rosters must stay.
   std::filesystem::create_directory(league.path() / "sub");
   league.write("~league-2.tmp", roster);
   league.write("~league-3.tmp", roster);
   league.write("~league-9.tmp", "a killed run's leftover");
   league.write("value_settings.dat", settings_file());
-  // ./ and sub/.. spellings; a roster that is a link to a file of ours.
 #ifndef _WIN32
+  // A sub/.. spelling; a roster that is a link to a file of ours.
   std::filesystem::create_symlink("~league-3.tmp", league.path() / "alias");
   league.write("teams.dir", "alias\r\nsub/../~league-2.tmp\r\n");
 #else
-  league.write("teams.dir", "sub/../~league-2.tmp\r\n");
+  // Other capitals name the same file. (Windows resolves "sub/.." in the
+  // name alone, so there the report of sub/../~league-2.tmp is the roster
+  // itself, as one team after another would write it.)
+  league.write("teams.dir", "~League-2.tmp\r\n");
 #endif
   league.run();
   EXPECT_EQ(league.read("~league-2.tmp"), roster);
