@@ -184,13 +184,6 @@ bool opens_on_windows(std::string_view name) {
   return true;
 }
 
-// Names as this system compares file names, for ordered containers.
-struct FileNameLess {
-  bool operator()(const std::string& a, const std::string& b) const {
-    return file_name_less(a, b);
-  }
-};
-
 std::string ascii_lower(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) {
@@ -310,7 +303,7 @@ class Checker {
   // Reads a file as the run would find it at this point: an earlier
   // team's report in place of what is on the disk.
   OpenResult read(const std::string& name, std::string& bytes) {
-    const auto written = written_.find(name);
+    const auto written = written_.find(files_.file_key(name));
     if (written != written_.end()) {
       bytes = written->second;
       return OpenResult::kOpened;
@@ -465,8 +458,8 @@ class Checker {
   // a report that no later team reads need not be kept.
   void note_later_reads(const TeamList& teams) {
     for (std::size_t i = 0; i < teams.size(); ++i) {
-      last_read_[std::string(teams.roster_file(i))] = i;
-      last_read_[teams.info_file(i)] = i;
+      last_read_[files_.file_key(std::string(teams.roster_file(i)))] = i;
+      last_read_[files_.file_key(teams.info_file(i))] = i;
     }
   }
 
@@ -512,12 +505,12 @@ class Checker {
     if (errors_ != errors_before) return;
     if (!check_report_writable(team)) return;
     // What the run writes for this team, kept while a later team reads it.
-    const auto last_read = last_read_.find(team.info_file);
+    const std::string key = files_.file_key(team.info_file);
+    const auto last_read = last_read_.find(key);
     if (last_read != last_read_.end() && last_read->second > index) {
-      compose_info_report(roster.players, valuations, notes,
-                          written_[team.info_file]);
+      compose_info_report(roster.players, valuations, notes, written_[key]);
     } else {
-      written_.erase(team.info_file);
+      written_.erase(key);
     }
   }
 
@@ -747,10 +740,11 @@ class Checker {
   std::size_t errors_ = 0;
   ValueSettings settings_;
   std::vector<std::size_t> team_lines_;  // the teams.dir line of each team
-  std::map<std::string, std::size_t, FileNameLess> last_read_;
-  // The reports written so far that a later team reads, by name, as the
-  // run would write them.
-  std::map<std::string, std::string, FileNameLess> written_;
+  // By file key.
+  std::unordered_map<std::string, std::size_t> last_read_;
+  // The reports written so far that a later team reads, by file key, as
+  // the run would write them.
+  std::unordered_map<std::string, std::string> written_;
   std::map<std::string, std::vector<std::string>> folders_;
 };
 
@@ -767,6 +761,14 @@ std::size_t CheckResult::count(Severity severity) const {
       total += std::max<std::size_t>(finding.folded, 1);
   }
   return total;
+}
+
+std::string LeagueFiles::file_key(const std::string& name) {
+#ifdef _WIN32
+  return ascii_lower(name);
+#else
+  return name;
+#endif
 }
 
 std::vector<std::string> DiskFiles::names_in_folder(const std::string& folder) {

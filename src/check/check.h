@@ -52,6 +52,9 @@ class LeagueFiles {
   virtual WriteBlock write_block(const std::string&) {
     return WriteBlock::kNone;
   }
+  // The same for two names exactly when they name one file; by default
+  // the name as this system compares names.
+  virtual std::string file_key(const std::string& name);
   // The league's folder as officials would look for it.
   virtual std::string folder_shown() { return {}; }
 };
@@ -64,6 +67,9 @@ class DiskFiles : public LeagueFiles {
   }
   std::vector<std::string> names_in_folder(const std::string& folder) override;
   WriteBlock write_block(const std::string& name) override;
+  std::string file_key(const std::string& name) override {
+    return league::file_key(name);
+  }
   std::string folder_shown() override;
 };
 

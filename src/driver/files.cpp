@@ -97,6 +97,26 @@ OpenResult read_whole_file(const std::string& name, std::string& bytes) {
   return read;
 }
 
+std::string file_key(const std::string& name) {
+  // A name with a NUL byte names no file (InputFile::open) but itself.
+  if (name.find('\0') != std::string::npos) return "\x03" + name;
+  const fs::path path = resolve_links(file_path(name));
+  FileIdentity identity;
+  if (identify_file(path, identity)) {
+    std::string key(1, '\x01');
+    for (std::uint64_t part : {identity.device, identity.file}) {
+      for (int byte = 0; byte < 8; ++byte) {
+        key += static_cast<char>((part >> (8 * byte)) & 0xFF);
+      }
+    }
+    return key;
+  }
+  std::error_code error;
+  fs::path absolute = fs::weakly_canonical(path, error);
+  if (error) absolute = fs::absolute(path, error).lexically_normal();
+  return "\x02" + comparable_path(absolute);
+}
+
 bool is_temporary_name(std::string_view name) {
   if (name.size() <= kTemporaryPrefix.size() + kTemporarySuffix.size() ||
       name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix ||

@@ -237,6 +237,16 @@ struct FileIdentity {
 // False when there is no such file, or it cannot be looked at.
 bool identify_file(const std::filesystem::path& path, FileIdentity& identity);
 
+// A key that two league names share exactly when they name one file here:
+// the file's identity where it exists (through links, "./" and "..", on
+// Windows short names and other capitals), else the absolute path it
+// would have, made normal as this system compares paths.
+std::string file_key(const std::string& name);
+
+// `path`, absolute and normal, as this system compares paths: on Windows
+// in capitals, without the dots and blanks that end a component.
+std::string comparable_path(const std::filesystem::path& path);
+
 // One run at a time in a league folder: waits until no other run holds the
 // working folder, and holds it until destroyed. Leaves no file behind
 // (Linux: a lock on the folder itself; Windows: a lock file that the

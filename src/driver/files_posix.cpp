@@ -193,6 +193,10 @@ bool identify_file(const fs::path& path, FileIdentity& identity) {
   return true;
 }
 
+std::string comparable_path(const fs::path& path) {
+  return path.generic_string();
+}
+
 RunLock::RunLock() {
   const int descriptor = open_retrying(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return;

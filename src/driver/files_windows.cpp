@@ -294,6 +294,45 @@ bool identify_file(const fs::path& path, FileIdentity& identity) {
   return true;
 }
 
+std::string comparable_path(const fs::path& path) {
+  // Windows drops the dots and blanks that end a component, and compares
+  // names in capitals, non-ASCII letters too.
+  std::wstring compared;
+  std::wstring component;
+  const auto end_component = [&compared, &component] {
+    while (!component.empty() &&
+           (component.back() == L'.' || component.back() == L' ') &&
+           component != L"." && component != L"..") {
+      component.pop_back();
+    }
+    compared += component;
+    component.clear();
+  };
+  for (wchar_t c : path.native()) {
+    if (c == L'\\' || c == L'/') {
+      end_component();
+      compared += L'\\';
+    } else {
+      component += c;
+    }
+  }
+  end_component();
+  if (!compared.empty()) {
+    CharUpperBuffW(compared.data(), static_cast<DWORD>(compared.size()));
+  }
+  // Any bytes that keep names apart do as a key: UTF-8.
+  const int size = WideCharToMultiByte(CP_UTF8, 0, compared.data(),
+                                       static_cast<int>(compared.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string key(static_cast<std::size_t>(std::max(size, 0)), '\0');
+  if (size > 0) {
+    WideCharToMultiByte(CP_UTF8, 0, compared.data(),
+                        static_cast<int>(compared.size()), key.data(), size,
+                        nullptr, nullptr);
+  }
+  return key;
+}
+
 RunLock::RunLock() {
   // Access is denied for a moment while the last run's lock file is being
   // deleted; for longer, the folder does not let us create it at all, and

@@ -1,9 +1,9 @@
 #include "driver/prepare.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <limits>
+#include <functional>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "driver/files.h"
@@ -94,49 +94,33 @@ void TeamPreparer::prepare(const TeamEntry& team, PreparedTeam& prepared) {
 }
 
 std::vector<bool> preparable_ahead(const TeamList& teams) {
-  // Indices of 32 bits keep the list below small; a list too long for
-  // them has every team prepared in its turn, which is always right.
-  using TeamIndex = std::uint32_t;
-  if (teams.size() > std::numeric_limits<TeamIndex>::max()) {
-    return std::vector<bool>(teams.size(), false);
-  }
-  // The teams in the order in which their report names compare as files
-  // here, and in team-list order among the same name: the first of a name
-  // is the first team that writes that report. Report names share their
-  // prefix, so their roster names compare as they do.
-  std::vector<TeamIndex> by_report(teams.size());
+  // Each file by a hash of its key: two teams whose files share a hash are
+  // taken to share the file, which at worst makes one of them wait for
+  // its turn, which is always right. A hash keeps a long list small.
+  const auto file_hash = [](const std::string& name) {
+    return std::hash<std::string>{}(file_key(name));
+  };
+  std::vector<std::size_t> reports(teams.size());
+  std::vector<std::size_t> rosters(teams.size());
+  // The first team that writes each report.
+  std::unordered_map<std::size_t, std::size_t> first_writer;
+  first_writer.reserve(teams.size());
   for (std::size_t i = 0; i < teams.size(); ++i) {
-    by_report[i] = static_cast<TeamIndex>(i);
+    reports[i] = file_hash(teams.info_file(i));
+    rosters[i] = file_hash(std::string(teams.roster_file(i)));
+    first_writer.emplace(reports[i], i);
   }
-  std::sort(by_report.begin(), by_report.end(),
-            [&teams](TeamIndex a, TeamIndex b) {
-              const std::string_view roster_a = teams.roster_file(a);
-              const std::string_view roster_b = teams.roster_file(b);
-              if (file_name_less(roster_a, roster_b)) return true;
-              return !file_name_less(roster_b, roster_a) && a < b;
-            });
-  // Whether a team before `team` writes the report of roster `roster`.
-  const auto report_written_before =
-      [&teams, &by_report](std::string_view roster, std::size_t team) {
-        const auto first = std::lower_bound(
-            by_report.begin(), by_report.end(), roster,
-            [&teams](TeamIndex writer, std::string_view wanted) {
-              return file_name_less(teams.roster_file(writer), wanted);
-            });
-        return first != by_report.end() &&
-               same_file_name(teams.roster_file(*first), roster) &&
-               *first < team;
-      };
+  const auto written_before = [&first_writer](std::size_t file,
+                                              std::size_t team) {
+    const auto writer = first_writer.find(file);
+    return writer != first_writer.end() && writer->second < team;
+  };
+  // A team may go ahead when no earlier team writes its roster or its
+  // report: a team listed twice, a roster that is an earlier report by
+  // its name or through a link.
   std::vector<bool> ahead(teams.size());
   for (std::size_t i = 0; i < teams.size(); ++i) {
-    // Its roster is an earlier team's report when it is named like one.
-    const std::string_view roster = teams.roster_file(i);
-    const bool named_like_a_report =
-        roster.size() > kInfoPrefix.size() &&
-        same_file_name(roster.substr(0, kInfoPrefix.size()), kInfoPrefix);
-    ahead[i] = !report_written_before(roster, i) &&
-               !(named_like_a_report &&
-                 report_written_before(roster.substr(kInfoPrefix.size()), i));
+    ahead[i] = !written_before(rosters[i], i) && !written_before(reports[i], i);
   }
   return ahead;
 }

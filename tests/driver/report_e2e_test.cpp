@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "driver/files.h"
 #include "support/fixtures.h"
@@ -155,6 +156,96 @@ TEST_F(ReportTest, TheSecondPassOfATeamReadsTheReportOfItsFirst) {
   const std::size_t first = report.find(" xx\r\n");
   ASSERT_NE(first, std::string::npos) << report;
   EXPECT_NE(report.find(" xx\r\n", first + 1), std::string::npos) << report;
+}
+
+// What one run leaves must be what running the teams one at a time, in
+// list order, leaves, whichever way two names lead to one file.
+FileMap one_team_after_another(const LeagueDir& league,
+                               const std::vector<std::string>& teams) {
+  const std::string team_list = league.read("teams.dir");
+  for (const std::string& team : teams) {
+    league.write("teams.dir", team);
+    league.run();
+  }
+  league.write("teams.dir", team_list);
+  return league.files();
+}
+
+// Each case lets the second team read a file that the first team writes,
+// under another name; read before the first team's report is in place, it
+// would give other players or other notes.
+TEST(FileIdentityTest, TwoNamesOfOneFileAreOneFile) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> teams;
+    void (*setup)(const LeagueDir&);
+  };
+  // Where INFO_a was a roster once, read as a roster it has players, and
+  // the report that replaces it has none.
+  const Case cases[] = {
+      {"a roster named ./INFO_a after team a",
+       {"a", "./INFO_a"},
+       [](const LeagueDir& league) {
+         league.write("INFO_a", roster_file({{"Dee"}, {"Eve"}}));
+         std::filesystem::create_directory(league.path() / "INFO_.");
+       }},
+#ifndef _WIN32
+      {"a report that links to an earlier team's report",
+       {"a", "b"},
+       [](const LeagueDir& league) {
+         // Team a drops Cy's note; team b, reading a's new report, too.
+         league.write("INFO_a", kHeader +
+                                    "Cy               24  DF  1 10  8  6 "
+                                    "$2,000   OK   100K    old_note\r\n");
+         std::filesystem::create_symlink("INFO_a", league.path() / "INFO_b");
+       }},
+      {"a roster that links to an earlier team's report",
+       {"a", "r"},
+       [](const LeagueDir& league) {
+         league.write("INFO_a", roster_file({{"Dee"}, {"Eve"}}));
+         std::filesystem::create_symlink("INFO_a", league.path() / "r");
+       }},
+#endif
+  };
+#ifndef _WIN32
+  {
+    // The checker reads a linked roster as the report that the run
+    // writes there first: a report's header, not a roster's.
+    LeagueDir league;
+    league.write("value_settings.dat", settings_file());
+    league.write("a", roster_file({{"Ana"}}));
+    league.write("INFO_a", roster_file({{"Dee"}}));
+    std::filesystem::create_symlink("INFO_a", league.path() / "r");
+    league.write("teams.dir", "a r");
+    EXPECT_NE(league.check().console.find(
+                  "r:1: warning: the tool knows no column Pos"),
+              std::string::npos);
+  }
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LeagueDir together;
+    LeagueDir apart;
+    for (const LeagueDir* league : {&together, &apart}) {
+      league->write("value_settings.dat", settings_file());
+      league->write("a", roster_file({{"Ana"}, {"Bo"}}));
+      league->write("b", roster_file({{"Ana"}, {"Cy"}}));
+      c.setup(*league);
+      std::string team_list;
+      for (const std::string& team : c.teams) team_list += team + "\r\n";
+      league->write("teams.dir", team_list);
+    }
+    together.run();
+    EXPECT_EQ(together.files(), one_team_after_another(apart, c.teams));
+    // files() holds the folder's own files; a report may be in another.
+    for (const std::string& team : c.teams) {
+      ASSERT_EQ(together.exists("INFO_" + team), apart.exists("INFO_" + team));
+      if (apart.exists("INFO_" + team)) {
+        EXPECT_EQ(together.read("INFO_" + team), apart.read("INFO_" + team))
+            << team;
+      }
+    }
+  }
 }
 
 TEST_F(ReportTest, AStopInATeamLeavesItsPreviousReportWhole) {
