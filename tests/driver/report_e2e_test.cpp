@@ -183,6 +183,28 @@ TEST(FileIdentityTest, TwoNamesOfOneFileAreOneFile) {
   // Where INFO_a was a roster once, read as a roster it has players, and
   // the report that replaces it has none.
   const Case cases[] = {
+#ifdef _WIN32
+      // Windows drops a name's trailing dots, and compares non-ASCII
+      // letters in capitals. Two players of one name run their notes
+      // together, so the second pass shows which report it read.
+      {"a team listed again with a trailing dot",
+       {"a", "a."},
+       [](const LeagueDir& league) {
+         league.write("a", roster_file({{"Ana"}, {"Ana"}}));
+         league.write("INFO_a", kHeader +
+                                    "Ana              24  DF  1 10  8  6 "
+                                    "$2,000   OK   100K    x\r\n");
+       }},
+      {"a team listed again in other capitals",
+       {"\xC3\xA4land", "\xC3\x84LAND"},
+       [](const LeagueDir& league) {
+         league.write("\xC3\xA4land", roster_file({{"Ana"}, {"Ana"}}));
+         league.write("INFO_\xC3\xA4land",
+                      kHeader +
+                          "Ana              24  DF  1 10  8  6 "
+                          "$2,000   OK   100K    x\r\n");
+       }},
+#endif
       {"a roster named ./INFO_a after team a",
        {"a", "./INFO_a"},
        [](const LeagueDir& league) {
