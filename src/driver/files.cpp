@@ -192,6 +192,7 @@ FileReplacer::~FileReplacer() {
 }
 
 bool FileReplacer::stage(const std::string& target, std::string_view bytes) {
+  lacked_room_ = false;
   if (staged_.size() == max_staged_) return false;
   const fs::path resolved = resolve_links(file_path(target));
   league_folder_ = folder_prefix(target);
@@ -210,6 +211,7 @@ bool FileReplacer::stage(const std::string& target, std::string_view bytes) {
     const Created created = create_new(temporary, had_old, mode, handle);
     if (created == Created::kCreated) {
       if (!write_bytes(handle, bytes)) {
+        lacked_room_ = failed_for_room();
         close_file(handle);
         remove_file(temporary);
         break;
@@ -218,7 +220,10 @@ bool FileReplacer::stage(const std::string& target, std::string_view bytes) {
       return true;
     }
     detail::remove_on_interruption(slot, {});
-    if (created == Created::kFailed) return false;
+    if (created == Created::kFailed) {
+      lacked_room_ = failed_for_room();
+      return false;
+    }
   }
   detail::remove_on_interruption(slot, {});
   return false;

@@ -29,6 +29,9 @@ enum class OpenResult {
   // A file that is there but cannot be read: no permission, a read error,
   // on Windows a file that another program keeps to itself.
   kUnreadable,
+  // The process may open no more files just now (EMFILE, ENFILE): the
+  // file may be fine, and a later try may open it.
+  kNoDescriptor,
 };
 
 // A file's bytes, read whole into storage that is kept from file to file
@@ -137,6 +140,10 @@ class FileReplacer {
   // Writes `bytes` to a new temporary file for `target`. Returns false,
   // with nothing left behind, when it cannot; at most max_staged() at once.
   bool stage(const std::string& target, std::string_view bytes);
+  // Whether the last stage() failed for want of room: the disk or the
+  // quota full, no file descriptor left. What is staged takes room of its
+  // own; once it is committed, a new try may succeed.
+  bool lacked_room() const { return lacked_room_; }
   std::size_t staged() const { return staged_.size(); }
 
   // kMaxStaged, or fewer where the process may not hold open that many
@@ -195,6 +202,8 @@ class FileReplacer {
   static bool write_bytes(std::intptr_t handle, std::string_view bytes);
   static bool flush(std::intptr_t handle);
   static bool close_file(std::intptr_t handle);
+  // Whether the call that just failed failed for want of room.
+  static bool failed_for_room();
   static bool move_over(const std::filesystem::path& from,
                         const std::filesystem::path& to);
   static void remove_file(const std::filesystem::path& path);
@@ -202,6 +211,7 @@ class FileReplacer {
   static bool sync_folder(const std::filesystem::path& folder);
 
   NameInUse in_use_;
+  bool lacked_room_ = false;
   std::size_t max_staged_;
   std::string league_folder_;  // the folder part of the target's name
   std::uint64_t next_number_ = 1;

@@ -30,6 +30,10 @@ bool means_missing(int error) {
          error == ENXIO || error == EISDIR;
 }
 
+bool means_no_descriptor(int error) {
+  return error == EMFILE || error == ENFILE;
+}
+
 int open_retrying(const char* name, int flags, mode_t mode = 0) {
   int descriptor;
   do {
@@ -77,6 +81,7 @@ OpenResult InputFile::open_regular(const std::string& name,
   const int descriptor =
       open_retrying(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0) {
+    if (means_no_descriptor(errno)) return OpenResult::kNoDescriptor;
     return means_missing(errno) ? OpenResult::kMissing
                                 : OpenResult::kUnreadable;
   }
@@ -141,6 +146,10 @@ bool FileReplacer::write_bytes(std::intptr_t handle, std::string_view bytes) {
 
 bool FileReplacer::flush(std::intptr_t handle) {
   return ::fdatasync(descriptor_of(handle)) == 0;
+}
+
+bool FileReplacer::failed_for_room() {
+  return errno == ENOSPC || errno == EDQUOT || means_no_descriptor(errno);
 }
 
 bool FileReplacer::close_file(std::intptr_t handle) {

@@ -161,6 +161,7 @@ OpenResult InputFile::open_regular(const std::string& name,
   if (!opened) {
     const DWORD error = GetLastError();
     if (means_missing(error)) return OpenResult::kMissing;
+    if (error == ERROR_TOO_MANY_OPEN_FILES) return OpenResult::kNoDescriptor;
     // A folder does not open as a file.
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES &&
@@ -233,6 +234,12 @@ bool FileReplacer::write_bytes(std::intptr_t handle, std::string_view bytes) {
 
 bool FileReplacer::flush(std::intptr_t handle) {
   return FlushFileBuffers(handle_of(handle)) != 0;
+}
+
+bool FileReplacer::failed_for_room() {
+  const DWORD error = GetLastError();
+  return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ||
+         error == ERROR_TOO_MANY_OPEN_FILES;
 }
 
 bool FileReplacer::close_file(std::intptr_t handle) {

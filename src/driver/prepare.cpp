@@ -15,12 +15,14 @@ namespace {
 
 using StopMessage = std::string;
 
-// `bytes` is a buffer kept from team to team.
+// `bytes` is a buffer kept from team to team; `no_descriptor` tells that
+// the file could not be opened for want of a file descriptor.
 StopMessage load_roster(const TeamEntry& team, FileBuffer& bytes,
-                        std::vector<PlayerRecord>& players) {
-  if (read_whole_file(team.roster_file, bytes) != OpenResult::kOpened) {
-    return roster_missing(team.roster_file);
-  }
+                        std::vector<PlayerRecord>& players,
+                        bool& no_descriptor) {
+  const OpenResult opened = read_whole_file(team.roster_file, bytes);
+  no_descriptor = opened == OpenResult::kNoDescriptor;
+  if (opened != OpenResult::kOpened) return roster_missing(team.roster_file);
   if (StopMessage stop = unusable_form(team.roster_file, bytes.bytes(),
                                        LeagueFileKind::kRoster);
       !stop.empty()) {
@@ -40,8 +42,11 @@ StopMessage load_roster(const TeamEntry& team, FileBuffer& bytes,
 // whose notes cannot be found, stops the run, since replacing it would lose
 // every note typed into it.
 StopMessage load_previous_notes(const TeamEntry& team, FileBuffer& bytes,
-                                std::vector<InfoRecord>& notes) {
-  switch (read_whole_file(team.info_file, bytes)) {
+                                std::vector<InfoRecord>& notes,
+                                bool& no_descriptor) {
+  const OpenResult opened = read_whole_file(team.info_file, bytes);
+  no_descriptor = opened == OpenResult::kNoDescriptor;
+  switch (opened) {
     case OpenResult::kOpened: {
       StopMessage stop =
           unusable_form(team.info_file, bytes.bytes(), LeagueFileKind::kReport);
@@ -52,6 +57,7 @@ StopMessage load_previous_notes(const TeamEntry& team, FileBuffer& bytes,
       notes.clear();
       return {};
     case OpenResult::kUnreadable:
+    case OpenResult::kNoDescriptor:
       break;
   }
   return report_unreadable(team.info_file);
@@ -81,9 +87,11 @@ StopMessage value_team(const std::vector<PlayerRecord>& players,
 }  // namespace
 
 void TeamPreparer::prepare(const TeamEntry& team, PreparedTeam& prepared) {
-  prepared.stop = load_roster(team, roster_bytes_, players_);
+  prepared.stop =
+      load_roster(team, roster_bytes_, players_, prepared.lacked_descriptor);
   if (prepared.stop.empty()) {
-    prepared.stop = load_previous_notes(team, report_bytes_, notes_);
+    prepared.stop = load_previous_notes(team, report_bytes_, notes_,
+                                        prepared.lacked_descriptor);
   }
   if (prepared.stop.empty()) {
     prepared.stop = value_team(players_, settings_, valuations_);

@@ -31,6 +31,9 @@ struct PreparedTeam {
   // What a worker thread could not prepare the team for (no memory):
   // take() throws it on the thread that takes the team.
   std::exception_ptr error;
+  // A file could not be opened for want of a descriptor: the staged
+  // reports hold theirs. The run commits them and prepares the team again.
+  bool lacked_descriptor = false;
 };
 
 // Prepares one team after another, with buffers kept from team to team.
@@ -72,6 +75,11 @@ class PreparationPool {
 
   // The prepared team `index`, which is the number of teams taken so far.
   void take(std::size_t index, PreparedTeam& prepared);
+
+  // Prepares team `index` again, here, after take() handed it over.
+  void prepare_again(std::size_t index, PreparedTeam& prepared) {
+    own_preparer_.prepare(teams_[index], prepared);
+  }
 
   // Whether team `index` reads a file that an earlier team writes; it is
   // then prepared only when take() asks for it.

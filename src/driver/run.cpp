@@ -1,11 +1,13 @@
 #include "driver/run.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <new>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -141,6 +143,8 @@ class ReportBatch {
   explicit ReportBatch(FileReplacer& replacer) : replacer_(replacer) {}
 
   bool full() const { return staged_.size() == replacer_.max_staged(); }
+  // The reports staged or committing in the background.
+  std::size_t size() const { return staged_.size() + committing_.size(); }
   void add(std::string info_file) { staged_.push_back(std::move(info_file)); }
 
   // Hands the staged reports to a background commit, once the one before
@@ -183,6 +187,12 @@ class ReportBatch {
   std::vector<std::string> committing_;  // in the background commit
 };
 
+// A moment in which the workers finish the reads they are at, and give
+// back the descriptors they hold for them.
+void pause_for_workers() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
 // Values every team and replaces its report, batch after batch. Teams are
 // prepared ahead on worker threads; their reports are staged and committed
 // here, in team-list order. A team that stops the run first lets the teams
@@ -202,9 +212,28 @@ StopMessage report_teams(const TeamList& teams, const ValueSettings& settings,
       if (StopMessage stop = batch.commit(); !stop.empty()) return stop;
     }
     pool.take(i, prepared);
+    // What is staged holds descriptors and disk space of its own, which
+    // one team after another would not: committing it makes room. The
+    // workers hold a descriptor each while they read, so a team is tried
+    // a few times before its message stands.
+    for (int attempt = 0; prepared.lacked_descriptor && attempt < 3;
+         ++attempt) {
+      if (StopMessage stop = batch.commit(); !stop.empty()) return stop;
+      if (attempt > 0) pause_for_workers();
+      pool.prepare_again(i, prepared);
+    }
     StopMessage stop = std::move(prepared.stop);
-    if (stop.empty() && !replacer.stage(info_file, prepared.report)) {
-      stop = report_unwritable(info_file);
+    if (stop.empty()) {
+      bool staged = replacer.stage(info_file, prepared.report);
+      for (int attempt = 0; !staged && replacer.lacked_room() && attempt < 3;
+           ++attempt) {
+        if (StopMessage earlier = batch.commit(); !earlier.empty()) {
+          return earlier;
+        }
+        if (attempt > 0) pause_for_workers();
+        staged = replacer.stage(info_file, prepared.report);
+      }
+      if (!staged) stop = report_unwritable(info_file);
     }
     if (!stop.empty()) {
       StopMessage earlier = batch.commit();

@@ -6,6 +6,8 @@
 // team after another writes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -114,6 +116,66 @@ TEST(FaultsTest, WithoutTheLockNoOtherRunsFileIsRemoved) {
   // With the lock, it is a leftover and goes.
   league.run();
   EXPECT_FALSE(league.exists("~league-7.tmp"));
+#endif
+}
+
+// Few file descriptors, as a low limit or a parent that passed on many
+// leaves them: the staged reports hold descriptors that one team after
+// another would not, so the run commits them and goes on.
+TEST(FaultsTest, FewDescriptorsStillCompleteTheRun) {
+#ifndef LEAGUE_FAULT_SHIM
+  GTEST_SKIP() << "needs a POSIX build without sanitizers, for ulimit -n";
+#else
+  const std::string inherit_290 =
+      "bash -c 'for i in $(seq 10 300); do eval \"exec $i</dev/null\"; "
+      "done; ulimit -n 600; exec \"$0\"' ";
+  // The limit is set inside a shell whose standard streams are open
+  // already; the test program may pass on descriptors of its own too.
+  const auto limit_of = [](int most) {
+    return "bash -c 'ulimit -n " + std::to_string(most) + "; exec \"$0\"' ";
+  };
+  for (const std::string& limit :
+       {limit_of(7), limit_of(9), limit_of(30), inherit_290}) {
+    SCOPED_TRACE(limit);
+    LeagueDir league;
+    write_league(league);
+    const ToolRun run = league.run(limit);
+    EXPECT_EQ(run.console, console_after("Complete"));
+    EXPECT_EQ(league.files(), clean_result());
+  }
+#endif
+}
+
+// A nearly full disk, where one team after another completes: reports
+// staged together take room that they give back once committed.
+TEST(FaultsTest, ANearlyFullDiskStillCompletesTheRun) {
+#ifndef LEAGUE_FAULT_SHIM
+  GTEST_SKIP() << "needs a POSIX build without sanitizers";
+#else
+  LeagueDir league;
+  const std::string folder = league.path().string();
+  if (std::system(
+          ("mount -t tmpfs -o size=4m tmpfs '" + folder + "' 2>/dev/null")
+              .c_str()) != 0) {
+    GTEST_SKIP() << "needs to mount a small file system (root)";
+  }
+  struct Unmount {
+    std::string folder;
+    ~Unmount() { std::system(("umount '" + folder + "'").c_str()); }
+  } unmount{folder};
+  write_league(league);
+  // Fill the disk up to about 100 KB, room for some 25 staged reports of
+  // a page each and not for a batch of them.
+  const auto space = std::filesystem::space(league.path());
+  constexpr std::uintmax_t kLeftFree = std::uintmax_t{100} * 1024;
+  std::string filler;
+  filler.resize(space.available - kLeftFree, 'f');
+  league.write("filler", filler);
+  const ToolRun run = league.run();
+  EXPECT_EQ(run.console, console_after("Complete"));
+  FileMap after = league.files();
+  after.erase("filler");
+  EXPECT_EQ(after, clean_result());
 #endif
 }
 
