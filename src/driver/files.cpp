@@ -206,9 +206,13 @@ bool FileReplacer::stage(const std::string& target, std::string_view bytes) {
     // Armed first, so that no moment passes with the file on the disk and
     // unknown to the handler. A name of ours that is taken is no league
     // file: a killed run's leftover, which may go.
-    detail::remove_on_interruption(slot, temporary);
     std::intptr_t handle = -1;
-    const Created created = create_new(temporary, had_old, mode, handle);
+    Created created = Created::kFailed;
+    {
+      const detail::CreationGuard guard;
+      detail::remove_on_interruption(slot, temporary);
+      created = create_new(temporary, had_old, mode, handle);
+    }
     if (created == Created::kCreated) {
       if (!write_bytes(handle, bytes)) {
         lacked_room_ = failed_for_room();

@@ -306,6 +306,17 @@ void remove_on_interruption(std::size_t slot,
                             const std::filesystem::path& temporary);
 // What an interruption does before the process ends; exposed for tests.
 void remove_pending_temporaries();
+
+// Held while a temporary file is created and its slot armed: where an
+// interruption is handled beside the running threads (Windows), it waits
+// until the file is there to be removed.
+class CreationGuard {
+ public:
+  CreationGuard();
+  ~CreationGuard();
+  CreationGuard(const CreationGuard&) = delete;
+  CreationGuard& operator=(const CreationGuard&) = delete;
+};
 }  // namespace detail
 
 }  // namespace league

@@ -270,6 +270,11 @@ std::thread start_worker_thread(std::function<void()> work) {
 
 namespace detail {
 
+// Interruptions reach only the thread that creates temporary files, and
+// a signal handler cannot wait: there is nothing to guard.
+CreationGuard::CreationGuard() = default;
+CreationGuard::~CreationGuard() = default;
+
 void remove_on_interruption(std::size_t slot, const fs::path& temporary) {
   if (slot >= kInterruptionSlots) return;
   pending[slot].store(kNothing);

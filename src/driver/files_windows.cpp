@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <limits>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -23,10 +24,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A virus scanner or an indexer often holds a file that was just written
-// open for a moment; opening or replacing it fails while it does.
-constexpr int kBusyAttempts = 10;
-constexpr auto kBusyPause = std::chrono::milliseconds(10);
+// A virus scanner, an indexer or a folder-sync client often holds a file
+// that was just written open, for a moment or for seconds; opening or
+// replacing it fails while it does. Such failures are tried again, the
+// pause doubling from 10 ms up to half a second, about six seconds in all.
+constexpr int kBusyAttempts = 18;
+constexpr auto kFirstBusyPause = std::chrono::milliseconds(10);
+constexpr auto kLongestBusyPause = std::chrono::milliseconds(500);
 
 // The lock file of a run, in the league folder; the system deletes it when
 // the run ends, however it ends.
@@ -54,21 +58,25 @@ bool means_missing(DWORD error) {
 }
 
 // Runs `attempt` until it succeeds or fails with an error for which
-// `worth_retrying` does not hold, for about a tenth of a second at most.
+// `worth_retrying` does not hold, for about six seconds at most.
 template <typename Attempt, typename WorthRetrying>
 bool retry_while_busy(Attempt attempt, WorthRetrying worth_retrying) {
+  auto pause = kFirstBusyPause;
   for (int tries = 1;; ++tries) {
     if (attempt()) return true;
-    if (!worth_retrying(GetLastError()) || tries == kBusyAttempts) {
+    const DWORD error = GetLastError();
+    if (!worth_retrying(error) || tries == kBusyAttempts) {
+      SetLastError(error);
       return false;
     }
-    std::this_thread::sleep_for(kBusyPause);
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, kLongestBusyPause);
   }
 }
 
 // A rename over a file that another program holds open fails with "access
-// denied" as often as with a sharing violation, so every failure of it is
-// retried.
+// denied" as often as with a sharing violation; both are retried, and no
+// other failure (the target's folder gone, the disk full).
 bool rename_retrying(const fs::path& from, const fs::path& to) {
   return retry_while_busy(
       [&] {
@@ -76,7 +84,18 @@ bool rename_retrying(const fs::path& from, const fs::path& to) {
                    from.c_str(), to.c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
       },
-      [](DWORD) { return true; });
+      [](DWORD error) {
+        return is_busy(error) || error == ERROR_ACCESS_DENIED;
+      });
+}
+
+// The console handler runs on a thread of its own, beside the threads that
+// create temporary files and arm their slots: it takes this lock, and so
+// do they while a file is created and its slot written, so that it never
+// misses a file being created nor reads a slot being rewritten.
+std::recursive_mutex& interruption_lock() {
+  static std::recursive_mutex lock;
+  return lock;
 }
 
 bool write_all(HANDLE file, std::string_view bytes) {
@@ -106,9 +125,12 @@ BOOL WINAPI on_console_event(DWORD event) {
     case CTRL_BREAK_EVENT:
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
+    case CTRL_SHUTDOWN_EVENT: {
+      // Held until the process ends: no file is created after this.
+      interruption_lock().lock();
       detail::remove_pending_temporaries();
       ExitProcess(1);
+    }
   }
   return FALSE;
 }
@@ -388,8 +410,12 @@ void install_interruption_handling() {
 
 namespace detail {
 
+CreationGuard::CreationGuard() { interruption_lock().lock(); }
+CreationGuard::~CreationGuard() { interruption_lock().unlock(); }
+
 void remove_on_interruption(std::size_t slot, const fs::path& temporary) {
   if (slot >= kInterruptionSlots) return;
+  const std::lock_guard guard(interruption_lock());
   pending_armed[slot].store(false);
   const std::wstring& name = temporary.native();
   // A name too long for the buffer is left to the next run's clean-up.

@@ -97,7 +97,8 @@ TEST(InputFileTest, ReadsEachFileWholeIntoAReusedBuffer) {
 
 #ifdef _WIN32
 // A file that another program holds without sharing is retried for about
-// a tenth of a second, and is then a file that cannot be read.
+// six seconds, as a folder-sync client may hold it, and is then a file that
+// cannot be read.
 TEST(InputFileTest, RetriesAFileHeldByAnotherProgram) {
   LeagueDir dir;
   dir.write("INFO_lions", "notes");
@@ -108,7 +109,7 @@ TEST(InputFileTest, RetriesAFileHeldByAnotherProgram) {
             0);
   EXPECT_EQ(read_whole(report).result, OpenResult::kUnreadable);
   std::thread release([holder] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     _close(holder);
   });
   const WholeRead read = read_whole(report);
@@ -244,7 +245,7 @@ TEST(FileReplacerTest, RetriesWhileAnotherHandleHoldsTheReport) {
   EXPECT_EQ(dir.files(), (FileMap{{"INFO_lions", "old"}}));
 
   std::thread release([&holder] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     holder.reset();
   });
   const bool replaced = replacer.replace(target, "new");
