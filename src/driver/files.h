@@ -313,7 +313,8 @@ void remove_pending_temporaries();
 class CreationGuard {
  public:
   CreationGuard();
-  ~CreationGuard();
+  // Does something on Windows only.
+  ~CreationGuard();  // NOLINT(performance-trivially-destructible)
   CreationGuard(const CreationGuard&) = delete;
   CreationGuard& operator=(const CreationGuard&) = delete;
 };
