@@ -197,8 +197,8 @@ bool FileReplacer::stage(const std::string& target, std::string_view bytes) {
   const fs::path resolved = resolve_links(file_path(target));
   league_folder_ = folder_prefix(target);
   bool had_old = false;
-  std::uint32_t mode = 0;
-  if (!may_replace(resolved, had_old, mode)) return false;
+  KeptFromOld kept;
+  if (!may_replace(resolved, had_old, kept)) return false;
   const std::size_t slot = first_slot_ + staged_.size();
   // Names are tried until one is free; a taken name alone never fails.
   for (int attempt = 0; attempt < 1'000'000; ++attempt) {
@@ -211,7 +211,7 @@ bool FileReplacer::stage(const std::string& target, std::string_view bytes) {
     {
       const detail::CreationGuard guard;
       detail::remove_on_interruption(slot, temporary);
-      created = create_new(temporary, had_old, mode, handle);
+      created = create_new(temporary, had_old, kept, handle);
     }
     if (created == Created::kCreated) {
       if (!write_bytes(handle, bytes)) {
@@ -240,8 +240,8 @@ bool FileReplacer::may_stage(const std::string& target) {
       resolved.has_parent_path() ? resolved.parent_path() : fs::path(".");
   if (!fs::is_directory(folder, error)) return false;
   bool had_old = false;
-  std::uint32_t mode = 0;
-  return may_replace(resolved, had_old, mode);
+  KeptFromOld kept;
+  return may_replace(resolved, had_old, kept);
 }
 
 std::size_t FileReplacer::commit() { return commit_files(staged_); }

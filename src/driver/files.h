@@ -187,17 +187,25 @@ class FileReplacer {
 
   enum class Created { kCreated, kNameTaken, kFailed };
 
+  // What a new file keeps of the one it replaces: its permission bits and,
+  // where the run may give them, its owner and group (POSIX); its
+  // attributes (Windows).
+  struct KeptFromOld {
+    std::uint32_t mode = 0;
+    std::uint32_t owner = 0;
+    std::uint32_t group = 0;
+  };
+
   std::filesystem::path next_temporary(const std::filesystem::path& folder);
   // What commit() does, for any batch.
   static std::size_t commit_files(std::vector<Staged>& files);
   static void discard(std::vector<Staged>& files, std::size_t from);
 
-  // The platform's part. `mode` is what a new file keeps of the target:
-  // its permission bits, or on Windows its attributes.
+  // The platform's part. `kept` is what a new file keeps of the target.
   static bool may_replace(const std::filesystem::path& target, bool& had_old,
-                          std::uint32_t& mode);
+                          KeptFromOld& kept);
   static Created create_new(const std::filesystem::path& temporary,
-                            bool had_old, std::uint32_t mode,
+                            bool had_old, const KeptFromOld& kept,
                             std::intptr_t& handle);
   static bool write_bytes(std::intptr_t handle, std::string_view bytes);
   static bool flush(std::intptr_t handle);

@@ -114,24 +114,33 @@ void InputFile::close() {
 }
 
 bool FileReplacer::may_replace(const fs::path& target, bool& had_old,
-                               std::uint32_t& mode) {
+                               KeptFromOld& kept) {
   struct stat old {};
   had_old = ::lstat(target.c_str(), &old) == 0;
   if (!had_old) return errno == ENOENT;
-  mode = old.st_mode & 0777;
+  kept.mode = old.st_mode & 0777;
+  kept.owner = static_cast<std::uint32_t>(old.st_uid);
+  kept.group = static_cast<std::uint32_t>(old.st_gid);
   // A write-protected report stays as it is, for root too.
   return !S_ISDIR(old.st_mode) && (old.st_mode & S_IWUSR) != 0;
 }
 
 FileReplacer::Created FileReplacer::create_new(const fs::path& temporary,
-                                               bool had_old, std::uint32_t mode,
+                                               bool had_old,
+                                               const KeptFromOld& kept,
                                                std::intptr_t& handle) {
   const int descriptor = open_retrying(
       temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (descriptor < 0) {
     return errno == EEXIST ? Created::kNameTaken : Created::kFailed;
   }
-  if (had_old && ::fchmod(descriptor, static_cast<mode_t>(mode)) != 0) {
+  // A run as root gives the new file the old one's owner and group; any
+  // other user may give it only its own, and leaves them.
+  if (had_old && ::geteuid() == 0) {
+    (void)::fchown(descriptor, static_cast<uid_t>(kept.owner),
+                   static_cast<gid_t>(kept.group));
+  }
+  if (had_old && ::fchmod(descriptor, static_cast<mode_t>(kept.mode)) != 0) {
     ::close(descriptor);
     ::unlink(temporary.c_str());
     return Created::kFailed;

@@ -223,19 +223,21 @@ void InputFile::close() {
 }
 
 bool FileReplacer::may_replace(const fs::path& target, bool& had_old,
-                               std::uint32_t& mode) {
+                               KeptFromOld& kept) {
   const DWORD old = GetFileAttributesW(target.c_str());
   had_old = old != INVALID_FILE_ATTRIBUTES;
   if (!had_old) return GetLastError() == ERROR_FILE_NOT_FOUND;
-  mode = old & kKeptAttributes;
+  kept.mode = old & kKeptAttributes;
   return (old & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
 }
 
 FileReplacer::Created FileReplacer::create_new(const fs::path& temporary,
-                                               bool had_old, std::uint32_t mode,
+                                               bool had_old,
+                                               const KeptFromOld& kept,
                                                std::intptr_t& handle) {
-  const DWORD attributes =
-      had_old && mode != 0 ? static_cast<DWORD>(mode) : FILE_ATTRIBUTE_NORMAL;
+  const DWORD attributes = had_old && kept.mode != 0
+                               ? static_cast<DWORD>(kept.mode)
+                               : FILE_ATTRIBUTE_NORMAL;
   // Shared for deletion, so that an interruption can remove it.
   HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE,
                             FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,

@@ -18,6 +18,7 @@
 #else
 #include <pthread.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #endif
@@ -219,6 +220,25 @@ TEST(FileReplacerTest, FailsWithoutLeavingATemporaryFile) {
       replacer.replace((dir.path() / "missing" / "INFO_x").string(), "report"));
   EXPECT_TRUE(dir.files().empty());
 }
+
+#ifndef _WIN32
+// Staff may run the tool as root on reports that are theirs: the new
+// report stays theirs.
+TEST(FileReplacerTest, KeepsTheOwnerAndGroupWhereItMay) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file away";
+  LeagueDir dir;
+  dir.write("INFO_lions", "old");
+  const fs::path report = dir.path() / "INFO_lions";
+  ASSERT_EQ(chown(report.c_str(), 65534, 65534), 0);
+  FileReplacer replacer(never_in_use);
+  ASSERT_TRUE(replacer.replace(report.string(), "new"));
+  struct stat status {};
+  ASSERT_EQ(stat(report.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 65534u);
+  EXPECT_EQ(status.st_gid, 65534u);
+  EXPECT_EQ(dir.read("INFO_lions"), "new");
+}
+#endif
 
 TEST(FileReplacerTest, KeepsAWriteProtectedFileAsItIs) {
   LeagueDir dir;
