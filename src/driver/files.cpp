@@ -173,12 +173,11 @@ namespace {
 // the folder's lock, the files the workers read, and a margin.
 constexpr std::size_t kOtherOpenFiles = 64;
 
-// A batch is staged while the one before commits: each may take half of
-// the files that the others leave.
+// A batch may take the files that the others leave.
 std::size_t staging_room() {
   const std::size_t open_files = most_open_files();
-  if (open_files < kOtherOpenFiles + 2) return 1;
-  return std::min(FileReplacer::kMaxStaged, (open_files - kOtherOpenFiles) / 2);
+  if (open_files < kOtherOpenFiles + 1) return 1;
+  return std::min(FileReplacer::kMaxStaged, open_files - kOtherOpenFiles);
 }
 
 }  // namespace
@@ -186,10 +185,7 @@ std::size_t staging_room() {
 FileReplacer::FileReplacer(NameInUse in_use)
     : in_use_(std::move(in_use)), max_staged_(staging_room()) {}
 
-FileReplacer::~FileReplacer() {
-  finish_background_commit();
-  discard(staged_, 0);
-}
+FileReplacer::~FileReplacer() { discard(staged_, 0); }
 
 bool FileReplacer::stage(const std::string& target, std::string_view bytes) {
   lacked_room_ = false;
@@ -199,7 +195,7 @@ bool FileReplacer::stage(const std::string& target, std::string_view bytes) {
   bool had_old = false;
   KeptFromOld kept;
   if (!may_replace(resolved, had_old, kept)) return false;
-  const std::size_t slot = first_slot_ + staged_.size();
+  const std::size_t slot = staged_.size();
   // Names are tried until one is free; a taken name alone never fails.
   for (int attempt = 0; attempt < 1'000'000; ++attempt) {
     const fs::path temporary = next_temporary(resolved.parent_path());
@@ -245,33 +241,6 @@ bool FileReplacer::may_stage(const std::string& target) {
 }
 
 std::size_t FileReplacer::commit() { return commit_files(staged_); }
-
-void FileReplacer::start_background_commit() {
-  committing_ = std::move(staged_);
-  staged_.clear();
-  first_slot_ = first_slot_ == 0 ? kMaxStaged : 0;
-  background_started_ = true;
-  background_error_ = nullptr;
-  background_ = start_worker_thread([this] {
-    try {
-      background_committed_ = commit_files(committing_);
-    } catch (...) {
-      background_error_ = std::current_exception();
-    }
-  });
-  // Without a thread the batch commits here, before staging goes on.
-  if (!background_.joinable())
-    background_committed_ = commit_files(committing_);
-}
-
-std::size_t FileReplacer::finish_background_commit() {
-  if (!background_started_) return 0;
-  if (background_.joinable()) background_.join();
-  background_started_ = false;
-  committing_.clear();
-  if (background_error_) std::rethrow_exception(background_error_);
-  return background_committed_;
-}
 
 std::size_t FileReplacer::commit_files(std::vector<Staged>& files) {
   // A flush waits for the disk; flushes that wait at the same time are

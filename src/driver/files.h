@@ -6,7 +6,6 @@
 #define LEAGUE_DRIVER_FILES_H_
 
 #include <cstdint>
-#include <exception>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -116,8 +115,7 @@ bool file_name_less(std::string_view a, std::string_view b);
 // a temporary file in the folder of the file it replaces (stage); commit
 // then flushes every staged file to the disk, from many threads at once,
 // and only then renames each over its target, in the order they were
-// staged, and syncs their folders. One batch of staged files can commit
-// in the background while the next is staged. After any stop (a power cut
+// staged, and syncs their folders. After any stop (a power cut
 // included) each target is the old file or the complete new one. A target
 // that is a symbolic link keeps its link: the file it points to is
 // replaced. The new file gets the old one's permission bits (Windows: its
@@ -131,8 +129,7 @@ class FileReplacer {
 
   // The temporary file never takes a name for which `in_use` holds.
   explicit FileReplacer(NameInUse in_use);
-  // Finishes a background commit, then removes what is still staged: what
-  // was not committed never happened.
+  // Removes what is still staged: what was not committed never happened.
   ~FileReplacer();
   FileReplacer(const FileReplacer&) = delete;
   FileReplacer& operator=(const FileReplacer&) = delete;
@@ -147,8 +144,7 @@ class FileReplacer {
   std::size_t staged() const { return staged_.size(); }
 
   // kMaxStaged, or fewer where the process may not hold open that many
-  // files: a staged file stays open until it is flushed, and a batch can
-  // be staged while the one before commits.
+  // files: a staged file stays open until it is flushed.
   std::size_t max_staged() const { return max_staged_; }
 
   // Flushes, then renames the staged files in order, and syncs their
@@ -156,18 +152,8 @@ class FileReplacer {
   // those before the first that failed; that one and the rest are removed,
   // their targets as they were. A folder whose sync fails counts as a
   // failure of the first file renamed into it: the files after it are in
-  // place, but not known to be on the disk. No background commit may be
-  // running.
+  // place, but not known to be on the disk.
   std::size_t commit();
-
-  // Commits the staged files as commit() does, on a thread of its own,
-  // and returns at once: staging goes on into a new batch. No other
-  // background commit may be running.
-  void start_background_commit();
-
-  // Waits for the background commit, if one is running, and tells what
-  // commit() would have returned for it (0 when none ran).
-  std::size_t finish_background_commit();
 
   // stage() and commit() of one file.
   bool replace(const std::string& target, std::string_view bytes);
@@ -224,14 +210,6 @@ class FileReplacer {
   std::string league_folder_;  // the folder part of the target's name
   std::uint64_t next_number_ = 1;
   std::vector<Staged> staged_;
-  // The batch and the staging alternate between the two halves of the
-  // interruption slots.
-  std::size_t first_slot_ = 0;
-  std::vector<Staged> committing_;  // the background batch
-  bool background_started_ = false;
-  std::size_t background_committed_ = 0;
-  std::exception_ptr background_error_;
-  std::thread background_;  // not joinable when the batch committed here
 };
 
 // How many files the process may hold open at once (as good as no limit
@@ -305,7 +283,7 @@ std::thread start_worker_thread(std::function<void()> work);
 
 namespace detail {
 // One slot for each file staged or committing.
-inline constexpr std::size_t kInterruptionSlots = 2 * FileReplacer::kMaxStaged;
+inline constexpr std::size_t kInterruptionSlots = FileReplacer::kMaxStaged;
 
 // Until the next call for the same slot (0 to kInterruptionSlots - 1), an
 // interruption removes the file `temporary`; an empty path removes

@@ -136,55 +136,29 @@ class LeagueFileNames {
 // The teams whose reports are staged and not yet committed. Their reports
 // are flushed to the disk together, then put in place in team-list order,
 // so a stop anywhere leaves exactly what replacing one report after
-// another would leave. A full batch commits in the background while the
-// next is staged; any other commit waits for it first.
+// another would leave.
 class ReportBatch {
  public:
   explicit ReportBatch(FileReplacer& replacer) : replacer_(replacer) {}
 
   bool full() const { return staged_.size() == replacer_.max_staged(); }
-  // The reports staged or committing in the background.
-  std::size_t size() const { return staged_.size() + committing_.size(); }
+  std::size_t size() const { return staged_.size(); }
   void add(std::string info_file) { staged_.push_back(std::move(info_file)); }
 
-  // Hands the staged reports to a background commit, once the one before
-  // has finished; the message of the first report that could not be put
-  // in place, if any.
-  StopMessage commit_behind() {
-    if (StopMessage stop = finish_behind(); !stop.empty()) return stop;
-    replacer_.start_background_commit();
-    std::swap(committing_, staged_);
-    return {};
-  }
-
-  // Puts every staged report in place, those of the background commit
-  // first; the message of the first that could not be, if any.
+  // Puts every staged report in place; the message of the first that
+  // could not be, if any.
   StopMessage commit() {
-    if (StopMessage stop = finish_behind(); !stop.empty()) return stop;
-    return stop_at(replacer_.commit(), staged_);
-  }
-
- private:
-  StopMessage finish_behind() {
-    return stop_at(replacer_.finish_background_commit(), committing_);
-  }
-
-  // The message for `reports` of which the first `committed` took their
-  // reports' places.
-  static StopMessage stop_at(std::size_t committed,
-                             std::vector<std::string>& reports) {
+    const std::size_t committed = replacer_.commit();
     StopMessage stop;
-    if (committed < reports.size()) {
-      stop = report_unwritable(reports[committed]);
-    }
-    reports.clear();
+    if (committed < staged_.size())
+      stop = report_unwritable(staged_[committed]);
+    staged_.clear();
     return stop;
   }
 
+ private:
   FileReplacer& replacer_;
-  // The names of the staged reports.
-  std::vector<std::string> staged_;
-  std::vector<std::string> committing_;  // in the background commit
+  std::vector<std::string> staged_;  // the names of the staged reports
 };
 
 // A moment in which the workers finish the reads they are at, and give
@@ -241,7 +215,7 @@ StopMessage report_teams(const TeamList& teams, const ValueSettings& settings,
     }
     batch.add(std::move(info_file));
     if (batch.full()) {
-      if (StopMessage full_stop = batch.commit_behind(); !full_stop.empty()) {
+      if (StopMessage full_stop = batch.commit(); !full_stop.empty()) {
         return full_stop;
       }
     }

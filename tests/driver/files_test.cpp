@@ -340,50 +340,5 @@ TEST(FileReplacerTest, CommitsStagedFilesInOrderUpToTheFirstFailure) {
   EXPECT_EQ(dir.files(), (FileMap{{"INFO_a", "newer a"}, {"INFO_c", "old c"}}));
 }
 
-// A full batch commits on its own thread while the next one is staged.
-TEST(FileReplacerTest, CommitsABatchInTheBackgroundWhileTheNextIsStaged) {
-  LeagueDir dir;
-  const std::string folder = dir.path().string() + "/";
-  dir.write("INFO_c", "old c");
-  {
-    FileReplacer replacer(never_in_use);
-    ASSERT_TRUE(replacer.stage(folder + "INFO_a", "new a"));
-    ASSERT_TRUE(replacer.stage(folder + "INFO_b", "new b"));
-    replacer.start_background_commit();
-    EXPECT_EQ(replacer.staged(), 0u);
-    ASSERT_TRUE(replacer.stage(folder + "INFO_c", "new c"));
-    EXPECT_EQ(replacer.finish_background_commit(), 2u);
-    EXPECT_EQ(dir.read("INFO_b"), "new b");
-    EXPECT_EQ(dir.read("INFO_c"), "old c");  // staged, not committed
-    EXPECT_EQ(replacer.finish_background_commit(), 0u);  // none running
-    EXPECT_EQ(replacer.commit(), 1u);
-  }
-  EXPECT_EQ(
-      dir.files(),
-      (FileMap{{"INFO_a", "new a"}, {"INFO_b", "new b"}, {"INFO_c", "new c"}}));
-
-  // A background batch that fails part-way commits the files before the
-  // failure; the failed one, the rest of its batch and the batch staged
-  // meanwhile leave no trace when the replacer goes.
-  {
-    FileReplacer replacer(never_in_use);
-    stage_a_b_c_with_b_to_fail(dir, replacer);
-    replacer.start_background_commit();
-    ASSERT_TRUE(replacer.stage(folder + "INFO_d", "never"));
-    EXPECT_EQ(replacer.finish_background_commit(), 1u);
-  }
-  EXPECT_EQ(dir.files(), (FileMap{{"INFO_a", "newer a"}, {"INFO_c", "new c"}}));
-
-  // A replacer that goes while its background commit runs lets it finish.
-  {
-    FileReplacer replacer(never_in_use);
-    ASSERT_TRUE(replacer.stage(folder + "INFO_a", "newest a"));
-    replacer.start_background_commit();
-    ASSERT_TRUE(replacer.stage(folder + "INFO_c", "never"));
-  }
-  EXPECT_EQ(dir.files(),
-            (FileMap{{"INFO_a", "newest a"}, {"INFO_c", "new c"}}));
-}
-
 }  // namespace
 }  // namespace league
