@@ -97,6 +97,11 @@ OpenResult read_whole_file(const std::string& name, std::string& bytes) {
   return read;
 }
 
+fs::path replacement_folder(const std::string& name) {
+  const fs::path folder = resolve_links(file_path(name)).parent_path();
+  return folder.empty() ? fs::path(".") : folder;
+}
+
 std::string file_key(const std::string& name) {
   // A name with a NUL byte names no file (InputFile::open) but itself.
   if (name.find('\0') != std::string::npos) return "\x03" + name;

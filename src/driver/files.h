@@ -219,7 +219,15 @@ std::size_t most_open_files();
 // Removes the temporary files that a run killed from outside left in the
 // working folder, never touching a file of another name or one for which
 // `in_use` holds. Call it only while holding the RunLock.
-void remove_leftover_temporaries(const NameInUse& in_use);
+//
+// `folder` is the league folder or one inside it where reports are
+// replaced; `in_use` is asked of names with that folder in front.
+void remove_leftover_temporaries(const std::filesystem::path& folder,
+                                 const NameInUse& in_use);
+
+// The folder in which the file that `name` stands for is replaced: that
+// of its name, or of the file a link leads to.
+std::filesystem::path replacement_folder(const std::string& name);
 
 // What identifies a file on its disk, whatever name leads to it: the
 // device and the inode (Windows: the volume and the file index).

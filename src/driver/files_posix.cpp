@@ -192,12 +192,16 @@ std::size_t most_open_files() {
   return static_cast<std::size_t>(limit.rlim_cur);
 }
 
-void remove_leftover_temporaries(const NameInUse& in_use) {
+void remove_leftover_temporaries(const fs::path& folder,
+                                 const NameInUse& in_use) {
   std::error_code error;
-  for (fs::directory_iterator entry(".", error);
+  for (fs::directory_iterator entry(folder, error);
        !error && entry != fs::directory_iterator(); entry.increment(error)) {
     const std::string name = entry->path().filename().string();
-    if (!is_temporary_name(name) || in_use(name)) continue;
+    if (!is_temporary_name(name) ||
+        in_use((folder / name).lexically_normal().string())) {
+      continue;
+    }
     std::error_code ignored;
     if (entry->is_regular_file(ignored)) fs::remove(entry->path(), ignored);
   }

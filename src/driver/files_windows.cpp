@@ -291,10 +291,12 @@ std::size_t most_open_files() {
 
 // Lists the names of our pattern with the system's own search, which
 // also works in folders whose paths pass 260 characters.
-void remove_leftover_temporaries(const NameInUse& in_use) {
+void remove_leftover_temporaries(const fs::path& folder,
+                                 const NameInUse& in_use) {
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileExW(L"~league-*.tmp", FindExInfoBasic, &found,
-                                   FindExSearchNameMatch, nullptr, 0);
+  HANDLE search =
+      FindFirstFileExW((folder / L"~league-*.tmp").c_str(), FindExInfoBasic,
+                       &found, FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
     if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
@@ -303,8 +305,9 @@ void remove_leftover_temporaries(const NameInUse& in_use) {
     for (const wchar_t* c = found.cFileName; *c != L'\0'; ++c) {
       name.push_back(*c > 0 && *c < 128 ? static_cast<char>(*c) : '\0');
     }
-    if (is_temporary_name(name) && !in_use(name)) {
-      DeleteFileW(found.cFileName);
+    if (is_temporary_name(name) &&
+        !in_use((folder / name).lexically_normal().string())) {
+      DeleteFileW((folder / found.cFileName).c_str());
     }
   } while (FindNextFileW(search, &found));
   FindClose(search);

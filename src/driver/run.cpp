@@ -6,6 +6,7 @@
 #include <exception>
 #include <iostream>
 #include <new>
+#include <set>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -133,6 +134,29 @@ class LeagueFileNames {
   std::vector<FileIdentity> identities_;
 };
 
+// The folders in which the run replaces reports, where a killed run may
+// have left temporary files: the league folder, and those inside it that
+// a report's name or its link leads to. A folder outside the league's may
+// be another league's, whose run this run's lock does not keep out.
+std::vector<std::filesystem::path> replacement_folders(const TeamList& teams) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path league = fs::weakly_canonical(".", error);
+  std::vector<fs::path> folders = {"."};
+  std::set<std::string> seen = {comparable_path(league)};
+  for (std::size_t i = 0; i < teams.size(); ++i) {
+    const fs::path folder = replacement_folder(teams.info_file(i));
+    if (folder == ".") continue;
+    const fs::path absolute = fs::weakly_canonical(folder, error);
+    const std::string key = comparable_path(absolute);
+    if (error || !seen.insert(key).second) continue;
+    const auto [league_end, absolute_end] = std::mismatch(
+        league.begin(), league.end(), absolute.begin(), absolute.end());
+    if (league_end == league.end()) folders.push_back(folder);
+  }
+  return folders;
+}
+
 // The teams whose reports are staged and not yet committed. Their reports
 // are flushed to the disk together, then put in place in team-list order,
 // so a stop anywhere leaves exactly what replacing one report after
@@ -244,8 +268,11 @@ std::string run_league() {
   // Without the lock another run may be at work here: its temporary files
   // are no leftovers.
   if (lock.held()) {
-    remove_leftover_temporaries(
-        [&names](const std::string& name) { return names.protects(name); });
+    for (const std::filesystem::path& folder : replacement_folders(teams)) {
+      remove_leftover_temporaries(folder, [&names](const std::string& name) {
+        return names.protects(name);
+      });
+    }
   }
   FileReplacer replacer(in_use);
   if (StopMessage stop = report_teams(teams, settings, replacer);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,43 @@ TEST(FaultsTest, TheCleanUpNeverRemovesALeagueFile) {
   league.run();
   EXPECT_EQ(league.read("~league-1.tmp"), roster);
   EXPECT_FALSE(league.exists("~league-9.tmp"));
+}
+
+// A killed run leaves its temporary files beside the reports it was
+// replacing, in whatever folder: the next run removes them there too, but
+// only inside the league's folder, which its lock holds.
+TEST(FaultsTest, TheCleanUpReachesEveryReportFolderOfTheLeague) {
+  LeagueDir league;
+  const std::filesystem::path outside = league.path() / ".." / "outside";
+  std::filesystem::create_directory(outside);
+  std::filesystem::create_directory(league.path() / "sub");
+  std::filesystem::create_directory(league.path() / "INFO_sub");
+  league.write("value_settings.dat", settings_file());
+  league.write("sub/cubs", roster_file({{"Cy"}}));
+  league.write("INFO_sub/~league-5.tmp", "a killed run's leftover");
+  std::string teams = "sub/cubs\r\n";
+#ifndef _WIN32
+  std::filesystem::create_directory(league.path() / "data");
+  league.write("lions", roster_file({{"Ana"}}));
+  league.write("data/INFO_lions", "old report");
+  std::filesystem::create_symlink("data/INFO_lions",
+                                  league.path() / "INFO_lions");
+  league.write("data/~league-3.tmp", "a killed run's leftover");
+  league.write("bears", roster_file({{"Bo"}}));
+  std::ofstream(outside / "INFO_bears") << "old report";
+  std::ofstream(outside / "~league-4.tmp") << "another league's";
+  std::filesystem::create_symlink(outside / "INFO_bears",
+                                  league.path() / "INFO_bears");
+  teams += "lions\r\nbears\r\n";
+#endif
+  league.write("teams.dir", teams);
+  EXPECT_EQ(league.run().console, console_after("Complete"));
+  EXPECT_FALSE(league.exists("INFO_sub/~league-5.tmp"));
+#ifndef _WIN32
+  EXPECT_FALSE(league.exists("data/~league-3.tmp"));
+  EXPECT_TRUE(std::filesystem::exists(outside / "~league-4.tmp"));
+#endif
+  std::filesystem::remove_all(outside);
 }
 
 }  // namespace
