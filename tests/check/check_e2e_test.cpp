@@ -10,12 +10,6 @@
 namespace league::testing {
 namespace {
 
-#ifdef _WIN32
-const std::string kLineEnd = "\r\n";
-#else
-const std::string kLineEnd = "\n";
-#endif
-
 void write_league(const LeagueDir& league) {
   league.write("teams.dir", "lions tigers");
   league.write("value_settings.dat", settings_file());

@@ -96,36 +96,6 @@ void replace_in(std::string& text, const std::string& from,
   text.replace(at, from.size(), to);
 }
 
-// A file as Notepad saves it with the encoding "Unicode" (little-endian)
-// or "Unicode big endian"; the text is ASCII.
-std::string utf16(const std::string& text, bool big_endian = false) {
-  std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
-  for (char c : text) {
-    bytes += big_endian ? std::string{'\0', c} : std::string{c, '\0'};
-  }
-  return bytes;
-}
-
-// A file as a spreadsheet saves it as CSV: the words of each line joined
-// by `separator`, each in double quotes when `quoted`.
-std::string csv(const std::string& text, char separator, bool quoted) {
-  std::string out;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    std::istringstream words(text.substr(start, end - start));
-    bool first = true;
-    for (std::string word; words >> word; first = false) {
-      if (!first) out += separator;
-      out += quoted ? '"' + word + '"' : word;
-    }
-    out += "\r\n";
-    start = end + 2;
-  }
-  return out;
-}
-
 // A 20th column, Fit, for cases whose player lines need more than the 19
 // words of a player line.
 void add_fit_column(std::string& roster) {
@@ -498,38 +468,45 @@ const FindingCase kCases[] = {
       "roster lions"}},
     // Files saved wrongly: the one finding is the run's stop.
     {"a team list saved as Unicode",
-     [](MemoryFiles& l) { l.files["teams.dir"] = utf16("lions\r\n"); },
+     [](MemoryFiles& l) {
+       l.files["teams.dir"] = testing::saved_as_unicode("lions\r\n");
+     },
      {"teams.dir", 0, Severity::kError, "File teams.dir" + kUnicodeFix}},
     {"settings saved as Unicode big endian",
      [](MemoryFiles& l) {
-       l.files["value_settings.dat"] = utf16(settings_file(), true);
+       l.files["value_settings.dat"] =
+           testing::saved_as_unicode(settings_file(), true);
      },
      {"value_settings.dat", 0, Severity::kError,
       "File value_settings.dat" + kUnicodeFix}},
     {"a roster saved as Unicode",
-     [](MemoryFiles& l) { l.files["lions"] = utf16(l.files["lions"]); },
+     [](MemoryFiles& l) {
+       l.files["lions"] = testing::saved_as_unicode(l.files["lions"]);
+     },
      {"lions", 0, Severity::kError, "File lions" + kUnicodeFix}},
     {"a report saved as Unicode without its byte-order mark",
      [](MemoryFiles& l) {
-       l.files["INFO_lions"] = utf16(l.files["INFO_lions"]).substr(2);
+       l.files["INFO_lions"] =
+           testing::saved_as_unicode(l.files["INFO_lions"]).substr(2);
      },
      {"INFO_lions", 0, Severity::kError, "File INFO_lions" + kUnicodeFix}},
     {"a roster saved as CSV",
      [](MemoryFiles& l) {
-       l.files["lions"] = csv(l.files["lions"], ',', false);
+       l.files["lions"] = testing::saved_as_csv(l.files["lions"], ',', false);
      },
      {"lions", 1, Severity::kError,
       "File lions is saved as CSV, with commas" + kCsvFix}},
     {"a roster saved as CSV the European way, in quotes",
      [](MemoryFiles& l) {
-       l.files["lions"] = csv(l.files["lions"], ';', true);
+       l.files["lions"] = testing::saved_as_csv(l.files["lions"], ';', true);
      },
      {"lions", 1, Severity::kError,
       "File lions is saved as CSV, with semicolons" + kCsvFix}},
     {"a report saved as CSV with a byte-order mark",
      [](MemoryFiles& l) {
        l.files["INFO_lions"] =
-           "\xEF\xBB\xBF" + csv(l.files["INFO_lions"], ',', true);
+           "\xEF\xBB\xBF" +
+           testing::saved_as_csv(l.files["INFO_lions"], ',', true);
      },
      {"INFO_lions", 1, Severity::kError,
       "File INFO_lions is saved as CSV, with commas" + kCsvFix}},

@@ -15,41 +15,9 @@
 namespace league::testing {
 namespace {
 
-#ifdef _WIN32
-const std::string kLineEnd = "\r\n";
-#else
-const std::string kLineEnd = "\n";
-#endif
-
 const std::string kReportHeader =
     "Name            Age Pos St Tk Ps Sh Wage     Sta  Value   Information\r\n"
     "---------------------------------------------------------------------\r\n";
-
-// Notepad's "Unicode" (little-endian) and "Unicode big endian".
-std::string utf16(const std::string& text, bool big_endian = false) {
-  std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
-  for (char c : text) {
-    bytes += big_endian ? std::string{'\0', c} : std::string{c, '\0'};
-  }
-  return bytes;
-}
-
-// A spreadsheet's CSV: each line's words joined by `separator`, quoted
-// when `quoted`, CR LF line ends.
-std::string csv(const std::string& text, char separator, bool quoted) {
-  std::string out;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream words(line);
-    bool first = true;
-    for (std::string word; words >> word; first = false) {
-      if (!first) out += separator;
-      out += quoted ? '"' + word + '"' : word;
-    }
-    out += "\r\n";
-  }
-  return out;
-}
 
 // Two teams: lions first, whose report the run may replace before it meets
 // the damage in tigers' files; both reports carry notes.
@@ -92,42 +60,43 @@ const std::string kCsv =
 
 const Mistake kMistakes[] = {
     {"a report saved as Unicode",
-     [](League& l) { l.info_tigers = utf16(l.info_tigers); },
+     [](League& l) { l.info_tigers = saved_as_unicode(l.info_tigers); },
      "INFO_tigers: error: File INFO_tigers" + kUnicode,
      "ERROR!! File INFO_tigers" + kUnicode},
     {"a report saved as Unicode big endian",
-     [](League& l) { l.info_tigers = utf16(l.info_tigers, true); },
+     [](League& l) { l.info_tigers = saved_as_unicode(l.info_tigers, true); },
      "INFO_tigers: error: File INFO_tigers" + kUnicode,
      "ERROR!! File INFO_tigers" + kUnicode},
-    {"a roster saved as Unicode", [](League& l) { l.tigers = utf16(l.tigers); },
+    {"a roster saved as Unicode",
+     [](League& l) { l.tigers = saved_as_unicode(l.tigers); },
      "tigers: error: File tigers" + kUnicode, "ERROR!! File tigers" + kUnicode},
     {"the team list saved as Unicode",
-     [](League& l) { l.teams = utf16(l.teams); },
+     [](League& l) { l.teams = saved_as_unicode(l.teams); },
      "teams.dir: error: File teams.dir" + kUnicode,
      "ERROR!! File teams.dir" + kUnicode},
     {"the settings saved as Unicode big endian",
-     [](League& l) { l.settings = utf16(l.settings, true); },
+     [](League& l) { l.settings = saved_as_unicode(l.settings, true); },
      "value_settings.dat: error: File value_settings.dat" + kUnicode,
      "ERROR!! File value_settings.dat" + kUnicode},
     {"a roster holding a NUL byte",
      [](League& l) { l.tigers.insert(10, 1, '\0'); },
      "tigers: error: File tigers" + kUnicode, "ERROR!! File tigers" + kUnicode},
     {"a roster saved as CSV",
-     [](League& l) { l.tigers = csv(l.tigers, ',', false); },
+     [](League& l) { l.tigers = saved_as_csv(l.tigers, ',', false); },
      "tigers:1: error: File tigers is saved as CSV, with commas" + kCsv,
      "ERROR!! File tigers is saved as CSV, with commas" + kCsv},
     {"a roster saved as CSV with semicolons and quotes",
-     [](League& l) { l.tigers = csv(l.tigers, ';', true); },
+     [](League& l) { l.tigers = saved_as_csv(l.tigers, ';', true); },
      "tigers:1: error: File tigers is saved as CSV, with semicolons" + kCsv,
      "ERROR!! File tigers is saved as CSV, with semicolons" + kCsv},
     {"a report saved as CSV",
-     [](League& l) { l.info_tigers = csv(l.info_tigers, ',', true); },
+     [](League& l) { l.info_tigers = saved_as_csv(l.info_tigers, ',', true); },
      "INFO_tigers:1: error: File INFO_tigers is saved as CSV, with commas" +
          kCsv,
      "ERROR!! File INFO_tigers is saved as CSV, with commas" + kCsv},
     {"a report saved as CSV with semicolons and a byte-order mark",
      [](League& l) {
-       l.info_tigers = "\xEF\xBB\xBF" + csv(l.info_tigers, ';', false);
+       l.info_tigers = "\xEF\xBB\xBF" + saved_as_csv(l.info_tigers, ';', false);
      },
      "INFO_tigers:1: error: File INFO_tigers is saved as CSV, with "
      "semicolons" +

@@ -1,6 +1,7 @@
 #include "support/fixtures.h"
 
 #include <cstdio>
+#include <sstream>
 
 namespace league::testing {
 
@@ -48,6 +49,29 @@ std::string roster_file(const std::vector<PlayerSpec>& players) {
     file += line;
   }
   return file;
+}
+
+std::string saved_as_unicode(const std::string& text, bool big_endian) {
+  std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char c : text) {
+    bytes += big_endian ? std::string{'\0', c} : std::string{c, '\0'};
+  }
+  return bytes;
+}
+
+std::string saved_as_csv(const std::string& text, char separator, bool quoted) {
+  std::string out;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    bool first = true;
+    for (std::string word; words >> word; first = false) {
+      if (!first) out += separator;
+      out += quoted ? '"' + word + '"' : word;
+    }
+    out += "\r\n";
+  }
+  return out;
 }
 
 }  // namespace league::testing

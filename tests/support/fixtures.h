@@ -25,6 +25,14 @@ std::string settings_file(int lowest_skill = 1, int highest_skill = 30);
 // A roster in the usual 19-column layout, CR LF line ends.
 std::string roster_file(const std::vector<PlayerSpec>& players);
 
+// A file as Notepad saves it with the encoding "Unicode" (little-endian)
+// or "Unicode big endian"; `text` is ASCII.
+std::string saved_as_unicode(const std::string& text, bool big_endian = false);
+
+// A file as a spreadsheet saves it as CSV: the words of each line joined
+// by `separator`, each in double quotes when `quoted`, CR LF line ends.
+std::string saved_as_csv(const std::string& text, char separator, bool quoted);
+
 }  // namespace league::testing
 
 #endif  // LEAGUE_TESTS_SUPPORT_FIXTURES_H_

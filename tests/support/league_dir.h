@@ -67,6 +67,13 @@ class LeagueDir {
 std::string tool_executable();
 std::string checker_executable();
 
+// The line end of the tools' console output: CR LF on Windows.
+#ifdef _WIN32
+inline const std::string kLineEnd = "\r\n";
+#else
+inline const std::string kLineEnd = "\n";
+#endif
+
 // What the console shows after a run that ends with `message`.
 std::string console_after(const std::string& message);
 
