@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "driver/files.h"
@@ -104,31 +103,33 @@ void TeamPreparer::prepare(const TeamEntry& team, PreparedTeam& prepared) {
 std::vector<bool> preparable_ahead(const TeamList& teams) {
   // Each file by a hash of its key: two teams whose files share a hash are
   // taken to share the file, which at worst makes one of them wait for
-  // its turn, which is always right. A hash keeps a long list small.
+  // its turn, which is always right. Hashes keep a long list small.
   const auto file_hash = [](const std::string& name) {
     return std::hash<std::string>{}(file_key(name));
   };
-  std::vector<std::size_t> reports(teams.size());
-  std::vector<std::size_t> rosters(teams.size());
-  // The first team that writes each report.
-  std::unordered_map<std::size_t, std::size_t> first_writer;
-  first_writer.reserve(teams.size());
+  // The reports' hashes with their teams, in the order of the hashes and
+  // among equal ones of the teams: the first of a hash is its first writer.
+  std::vector<std::pair<std::size_t, std::size_t>> writers(teams.size());
   for (std::size_t i = 0; i < teams.size(); ++i) {
-    reports[i] = file_hash(teams.info_file(i));
-    rosters[i] = file_hash(std::string(teams.roster_file(i)));
-    first_writer.emplace(reports[i], i);
+    writers[i] = {file_hash(teams.info_file(i)), i};
   }
-  const auto written_before = [&first_writer](std::size_t file,
-                                              std::size_t team) {
-    const auto writer = first_writer.find(file);
-    return writer != first_writer.end() && writer->second < team;
+  std::vector<std::size_t> reports(teams.size());
+  for (const auto& [report, team] : writers) reports[team] = report;
+  std::sort(writers.begin(), writers.end());
+  const auto written_before = [&writers](std::size_t file, std::size_t team) {
+    const auto first =
+        std::lower_bound(writers.begin(), writers.end(),
+                         std::pair<std::size_t, std::size_t>{file, 0});
+    return first != writers.end() && first->first == file &&
+           first->second < team;
   };
   // A team may go ahead when no earlier team writes its roster or its
   // report: a team listed twice, a roster that is an earlier report by
   // its name or through a link.
   std::vector<bool> ahead(teams.size());
   for (std::size_t i = 0; i < teams.size(); ++i) {
-    ahead[i] = !written_before(rosters[i], i) && !written_before(reports[i], i);
+    const std::size_t roster = file_hash(std::string(teams.roster_file(i)));
+    ahead[i] = !written_before(roster, i) && !written_before(reports[i], i);
   }
   return ahead;
 }
