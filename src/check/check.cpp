@@ -184,14 +184,6 @@ bool opens_on_windows(std::string_view name) {
   return true;
 }
 
-std::string ascii_lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
 // A name with each run of bytes above 127 (an accented letter in any
 // encoding) as one mark: names that differ only there are one name saved
 // in two encodings.
@@ -434,7 +426,7 @@ class Checker {
       }
       first_of_name.emplace(name, i);
       const auto [other, added] =
-          first_of_lower_name.emplace(ascii_lower(name), i);
+          first_of_lower_name.emplace(ascii_lowercase(name), i);
       if (!added) {
         add(kTeamListFile, team_lines_[i], Severity::kWarning,
             std::string(name) + " and " +
@@ -766,7 +758,7 @@ std::size_t CheckResult::count(Severity severity) const {
 
 std::string LeagueFiles::file_key(const std::string& name) {
 #ifdef _WIN32
-  return ascii_lower(name);
+  return ascii_lowercase(name);
 #else
   return name;
 #endif

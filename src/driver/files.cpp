@@ -152,6 +152,12 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
          });
 }
 
+std::string ascii_lowercase(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = ascii_lower(c);
+  return lower;
+}
+
 bool same_file_name(std::string_view a, std::string_view b) {
 #ifdef _WIN32
   return same_ignoring_case(a, b);

@@ -104,6 +104,9 @@ bool names_a_temporary_file(std::string_view name);
 // Whether two names are the same but for the capitals of ASCII letters.
 bool same_ignoring_case(std::string_view a, std::string_view b);
 
+// `name` with its ASCII capitals made small.
+std::string ascii_lowercase(std::string_view name);
+
 // Whether two league names name the same file here: on Windows capitals
 // do not count.
 bool same_file_name(std::string_view a, std::string_view b);

@@ -79,7 +79,7 @@ class LeagueFileNames {
     for (std::size_t i = 0; i < teams.size(); ++i) {
       const TeamEntry team = teams[i];
       for (const std::string* name : {&team.roster_file, &team.info_file}) {
-        if (names_a_temporary_file(lower_ascii(*name))) {
+        if (names_a_temporary_file(ascii_lowercase(*name))) {
           names_.push_back(normal_name(*name));
         }
       }
@@ -107,13 +107,6 @@ class LeagueFileNames {
   }
 
  private:
-  static std::string lower_ascii(std::string name) {
-    for (char& c : name) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return name;
-  }
-
   void identify_league_files() {
     identified_ = true;
     for (std::size_t i = 0; i < teams_.size(); ++i) {
