@@ -284,6 +284,11 @@ TEST(RosterTest, ReportsANumberOutOfRange) {
   EXPECT_FALSE(read.ok());
   EXPECT_EQ(read.out_of_range_token, "2147483648");
   ASSERT_EQ(read.players.size(), 1u);
+  // Of two numbers out of range on one line, the message names the first.
+  std::string two_bad = bad;
+  two_bad.replace(two_bad.rfind(" 1\r\n"), 2, " 9999999999");
+  EXPECT_EQ(read_text(kHeader + kDashes + kKeeper + two_bad).out_of_range_token,
+            "2147483648");
   // The same digits in the name column are text, and a line that is no
   // player line is never looked at.
   EXPECT_TRUE(

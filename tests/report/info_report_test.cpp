@@ -109,6 +109,22 @@ TEST(InfoReportTest, StatusTakesInjuryBeforeSuspensionAndSignedCounts) {
 constexpr int kMin = std::numeric_limits<std::int32_t>::min();
 constexpr int kMax = std::numeric_limits<std::int32_t>::max();
 
+// Cells at the edges of their widths: a name of 15 characters keeps one
+// blank, one of 16 none; a skill of one digit and its minus sign keep the
+// blank before them.
+TEST(InfoReportTest, NarrowCellsKeepTheirBlanks) {
+  const std::string report =
+      compose({player("Fifteen_Chars_X", 24, Position::DF, -1, -9, 5, 2, 640, 0,
+                      0, 87000),
+               player("Sixteen_Chars_XY", 9, Position::FW, 1, 2, 3, 4, 640, 0,
+                      0, 87000)},
+              {});
+  EXPECT_EQ(
+      report.substr(kHeader.size() + kRule.size()),
+      "Fifteen_Chars_X  24  DF -1 -9  5  2 $640     OK   87K     N/A\r\n"
+      "Sixteen_Chars_XY  9  FW  1  2  3  4 $640     OK   87K     N/A\r\n");
+}
+
 TEST(InfoReportTest, LongNamesAndWideNumbersShiftTheirLine) {
   const std::string name(20, 'L');
   const std::vector<Player> team = {

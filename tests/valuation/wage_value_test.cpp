@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "inputs/value_settings.h"
+
 namespace league {
 namespace {
 
@@ -84,6 +86,19 @@ TEST(SkillExtraTest, TakesEveryDoubleStepInOrderAndTruncates) {
   EXPECT_EQ(skill_extra(kMax, 1.0, kMax, 1), std::nullopt);
   EXPECT_EQ(skill_extra(-3, 1000.0, kMax, 1), std::nullopt);
   EXPECT_EQ(skill_extra(1, 1.0, kMax, 1), kMax);
+}
+
+// A key in thousandths becomes its factor by a division: 9 / 1000 is the
+// double just below 0.009, where 9 * 0.001 is just above, and the extra
+// of a defender 1 9 4 3 at a base wage of 1000 is then 2, not 3.
+TEST(ValuePlayerTest, TheSkillFactorIsTheKeyDividedByAThousand) {
+  const SettingsRead read = read_value_settings(
+      "header\r\nheader\r\nSecond_Skill 9\r\nVALUES\r\nh\r\nh\r\n"
+      "9 1 1 1 1 1000\r\n");
+  ASSERT_TRUE(read.ok());
+  const PlayerValuation v = value_player(player(1, 9, 4, 3, 22), read.settings);
+  ASSERT_EQ(v.failure, ValuationFailure::kNone);
+  EXPECT_EQ(v.wage, 1002);
 }
 
 TEST(ValuePlayerTest, WorkedExamples) {
