@@ -2,8 +2,17 @@
 // its exit status and every file it leaves.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 
 #include "support/fixtures.h"
 #include "support/league_dir.h"
@@ -116,6 +125,39 @@ TEST(RunTest, AnAmountBeyond32BitsStopsTheRun) {
   expect_run_ends_with(league,
                        "ERROR!! Amount out of range for player Big_Money");
 }
+
+#ifndef _WIN32
+// The pause waits for Enter: with standard input an open pipe, the tool
+// is still there after "Press Enter.", and ends once a byte arrives.
+TEST(RunTest, ThePauseWaitsForOneCharacter) {
+  LeagueDir league;
+  league.write("teams.dir", "\r\n");
+  league.write("value_settings.dat", settings_file());
+  const std::filesystem::path out = league.path() / ".." / "paused.out";
+  const std::filesystem::path ended = league.path() / ".." / "ended";
+  const std::string command = "cd '" + league.path().string() + "' && '" +
+                              tool_executable() + "' > '" + out.string() +
+                              "'; touch '" + ended.string() + "'";
+  FILE* input = popen(command.c_str(), "w");
+  ASSERT_NE(input, nullptr);
+  // Until the prompt shows, then a while longer.
+  for (int wait = 0; wait < 500; ++wait) {
+    std::ifstream shown(out);
+    const std::string text{std::istreambuf_iterator<char>(shown), {}};
+    if (text.find("Press Enter.") != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(std::filesystem::exists(ended)) << "it did not wait";
+  std::fputc('\n', input);
+  const int status = pclose(input);
+  EXPECT_TRUE(std::filesystem::exists(ended));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::ifstream shown(out);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(shown), {}),
+            console_after("Complete"));
+}
+#endif
 
 }  // namespace
 }  // namespace league::testing
