@@ -580,8 +580,7 @@ class Checker {
     const std::string& file = team.info_file;
     const OpenResult opened = read(file, bytes);
     if (opened == OpenResult::kMissing) return true;
-    if (opened == OpenResult::kUnreadable ||
-        opened == OpenResult::kNoDescriptor) {
+    if (opened != OpenResult::kOpened) {
       add(file, 0, Severity::kError, error_text(report_unreadable(file)),
           kStopKind);
       return false;

@@ -103,8 +103,6 @@ fs::path replacement_folder(const std::string& name) {
 }
 
 std::string file_key(const std::string& name) {
-  // A name with a NUL byte names no file (InputFile::open) but itself.
-  if (name.find('\0') != std::string::npos) return "\x03" + name;
   const fs::path path = resolve_links(file_path(name));
   FileIdentity identity;
   if (identify_file(path, identity)) {

@@ -151,13 +151,16 @@ PreparationPool::PreparationPool(const TeamList& teams,
   }
 }
 
-PreparationPool::~PreparationPool() {
+PreparationPool::~PreparationPool() { retire_workers(); }
+
+void PreparationPool::retire_workers() {
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
   }
   room_.notify_all();
   for (std::thread& worker : workers_) worker.join();
+  workers_.clear();
 }
 
 void PreparationPool::take(std::size_t index, PreparedTeam& prepared) {

@@ -76,6 +76,11 @@ class PreparationPool {
   // The prepared team `index`, which is the number of teams taken so far.
   void take(std::size_t index, PreparedTeam& prepared);
 
+  // Stops the workers: from now on take() prepares every team itself, so
+  // that no read of theirs holds a descriptor or memory beside the
+  // caller's. For a run that finds itself short of them.
+  void retire_workers();
+
   // Prepares team `index` again, here, after take() handed it over.
   void prepare_again(std::size_t index, PreparedTeam& prepared) {
     own_preparer_.prepare(teams_[index], prepared);

@@ -1,14 +1,12 @@
 #include "driver/run.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <new>
 #include <set>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -178,12 +176,6 @@ class ReportBatch {
   std::vector<std::string> staged_;  // the names of the staged reports
 };
 
-// A moment in which the workers finish the reads they are at, and give
-// back the descriptors they hold for them.
-void pause_for_workers() {
-  std::this_thread::sleep_for(std::chrono::milliseconds(10));
-}
-
 // Values every team and replaces its report, batch after batch. Teams are
 // prepared ahead on worker threads; their reports are staged and committed
 // here, in team-list order. A team that stops the run first lets the teams
@@ -204,24 +196,22 @@ StopMessage report_teams(const TeamList& teams, const ValueSettings& settings,
     }
     pool.take(i, prepared);
     // What is staged holds descriptors and disk space of its own, which
-    // one team after another would not: committing it makes room. The
-    // workers hold a descriptor each while they read, so a team is tried
-    // a few times before its message stands.
-    for (int attempt = 0; prepared.lacked_descriptor && attempt < 3;
-         ++attempt) {
+    // one team after another would not, and so do the workers' reads:
+    // without them, and with the staged reports committed, the team is
+    // tried once more.
+    if (prepared.lacked_descriptor) {
+      pool.retire_workers();
       if (StopMessage stop = batch.commit(); !stop.empty()) return stop;
-      if (attempt > 0) pause_for_workers();
       pool.prepare_again(i, prepared);
     }
     StopMessage stop = std::move(prepared.stop);
     if (stop.empty()) {
       bool staged = replacer.stage(info_file, prepared.report);
-      for (int attempt = 0; !staged && replacer.lacked_room() && attempt < 3;
-           ++attempt) {
+      if (!staged && replacer.lacked_room()) {
+        pool.retire_workers();
         if (StopMessage earlier = batch.commit(); !earlier.empty()) {
           return earlier;
         }
-        if (attempt > 0) pause_for_workers();
         staged = replacer.stage(info_file, prepared.report);
       }
       if (!staged) stop = report_unwritable(info_file);
