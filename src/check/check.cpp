@@ -9,9 +9,9 @@
 #include <unordered_set>
 #include <utility>
 
-#include "driver/messages.h"
-#include "driver/team_list.h"
+#include "inputs/messages.h"
 #include "inputs/roster.h"
+#include "inputs/team_list.h"
 #include "inputs/value_settings.h"
 #include "report/info_report.h"
 #include "textfile/text_file.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/files.h"
+#include "files/files.h"
 
 namespace league {
 

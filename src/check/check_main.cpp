@@ -7,8 +7,7 @@
 #include <system_error>
 
 #include "check/check.h"
-#include "driver/files.h"
-#include "driver/run.h"
+#include "files/files.h"
 
 #ifndef LEAGUE_VERSION
 #define LEAGUE_VERSION "unknown"

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "check/check.h"
-#include "driver/messages.h"
-#include "driver/run.h"
 #include "fuzz_check.h"
+#include "inputs/messages.h"
 #include "inputs/roster.h"
+#include "run/run.h"
 
 namespace {
 

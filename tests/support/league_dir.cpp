@@ -7,7 +7,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "driver/files.h"
+#include "files/files.h"
 #include "support/launch.h"
 
 #ifndef LEAGUE_VALUATION_EXE

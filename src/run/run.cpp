@@ -1,4 +1,4 @@
-#include "driver/run.h"
+#include "run/run.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "driver/files.h"
-#include "driver/messages.h"
-#include "driver/prepare.h"
-#include "driver/team_list.h"
+#include "files/files.h"
+#include "inputs/messages.h"
+#include "inputs/team_list.h"
 #include "inputs/value_settings.h"
+#include "run/prepare.h"
 
 namespace league {
 
@@ -263,12 +263,6 @@ std::string run_league() {
     return stop;
   }
   return "Complete";
-}
-
-void pause_and_exit(int status) {
-  std::cout << "\nPress Enter." << std::flush;
-  std::cin.get();
-  std::exit(status);
 }
 
 void run_valuation() {

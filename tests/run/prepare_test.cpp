@@ -1,4 +1,4 @@
-#include "driver/prepare.h"
+#include "run/prepare.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <iostream>
 #include <string_view>
 
-#include "driver/run.h"
+#include "run/run.h"
 
 #ifndef LEAGUE_VERSION
 #define LEAGUE_VERSION "unknown"

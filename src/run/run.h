@@ -1,6 +1,6 @@
 // The run driver: one batch over every team of the league.
-#ifndef LEAGUE_DRIVER_RUN_H_
-#define LEAGUE_DRIVER_RUN_H_
+#ifndef LEAGUE_RUN_RUN_H_
+#define LEAGUE_RUN_RUN_H_
 
 #include <string>
 
@@ -10,14 +10,10 @@ namespace league {
 // that it ends with: "Complete", or the error that stopped it.
 std::string run_league();
 
-// Shows "\nPress Enter.", waits for one character of standard input (at the
-// end of the input it returns at once) and ends the process with `status`.
-[[noreturn]] void pause_and_exit(int status);
-
 // The program's entry: runs the league, prints its message and pauses.
 // Every run ends with exit status 1, a successful one included.
 [[noreturn]] void run_valuation();
 
 }  // namespace league
 
-#endif  // LEAGUE_DRIVER_RUN_H_
+#endif  // LEAGUE_RUN_RUN_H_

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/files.h"
+#include "files/files.h"
 #include "support/fixtures.h"
 #include "support/league_dir.h"
 

@@ -1,8 +1,10 @@
 // What the POSIX and the Windows file code share: reading a whole input
 // file, the temporary names, links and the leftovers of killed runs.
-#include "driver/files.h"
+#include "files/files.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <iostream>
 #include <system_error>
 #include <thread>
 
@@ -324,6 +326,12 @@ fs::path FileReplacer::next_temporary(const fs::path& folder) {
     number = next_number_++;
   }
   return folder / temporary_name(number);
+}
+
+void pause_and_exit(int status) {
+  std::cout << "\nPress Enter." << std::flush;
+  std::cin.get();
+  std::exit(status);
 }
 
 }  // namespace league

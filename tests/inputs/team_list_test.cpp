@@ -1,4 +1,4 @@
-#include "driver/team_list.h"
+#include "inputs/team_list.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // changes none, so the teams that read no file an earlier team writes can
 // be prepared ahead of their turn, several at once, while the run puts
 // the reports before them in place.
-#ifndef LEAGUE_DRIVER_PREPARE_H_
-#define LEAGUE_DRIVER_PREPARE_H_
+#ifndef LEAGUE_RUN_PREPARE_H_
+#define LEAGUE_RUN_PREPARE_H_
 
 #include <condition_variable>
 #include <cstddef>
@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "driver/files.h"
-#include "driver/team_list.h"
+#include "files/files.h"
 #include "inputs/roster.h"
+#include "inputs/team_list.h"
 #include "inputs/value_settings.h"
 #include "report/info_report.h"
 #include "valuation/wage_value.h"
@@ -128,4 +128,4 @@ std::size_t preparation_workers();
 
 }  // namespace league
 
-#endif  // LEAGUE_DRIVER_PREPARE_H_
+#endif  // LEAGUE_RUN_PREPARE_H_

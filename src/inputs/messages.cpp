@@ -1,4 +1,4 @@
-#include "driver/messages.h"
+#include "inputs/messages.h"
 
 #include "inputs/roster.h"
 #include "report/info_report.h"

@@ -16,7 +16,7 @@
 #include <thread>
 #include <utility>
 
-#include "driver/files.h"
+#include "files/files.h"
 
 namespace league {
 

@@ -1,12 +1,12 @@
-#include "driver/prepare.h"
+#include "run/prepare.h"
 
 #include <algorithm>
 #include <functional>
 #include <string_view>
 #include <utility>
 
-#include "driver/files.h"
-#include "driver/messages.h"
+#include "files/files.h"
+#include "inputs/messages.h"
 
 namespace league {
 

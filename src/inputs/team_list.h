@@ -1,6 +1,6 @@
 // The list of teams: the roster file names in teams.dir.
-#ifndef LEAGUE_DRIVER_TEAM_LIST_H_
-#define LEAGUE_DRIVER_TEAM_LIST_H_
+#ifndef LEAGUE_INPUTS_TEAM_LIST_H_
+#define LEAGUE_INPUTS_TEAM_LIST_H_
 
 #include <string>
 #include <string_view>
@@ -58,4 +58,4 @@ TeamList read_team_list(std::string_view in,
 
 }  // namespace league
 
-#endif  // LEAGUE_DRIVER_TEAM_LIST_H_
+#endif  // LEAGUE_INPUTS_TEAM_LIST_H_

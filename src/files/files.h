@@ -2,8 +2,8 @@
 // opened by name, read only when they are regular files, and replaced whole
 // and durably. The platform's own calls live in files_posix.cpp and
 // files_windows.cpp; what both share is in files.cpp.
-#ifndef LEAGUE_DRIVER_FILES_H_
-#define LEAGUE_DRIVER_FILES_H_
+#ifndef LEAGUE_FILES_FILES_H_
+#define LEAGUE_FILES_FILES_H_
 
 #include <cstdint>
 #include <filesystem>
@@ -285,6 +285,10 @@ void install_interruption_handling();
 // dropped onto it. Never on other systems, whose terminals stay open.
 bool has_console_of_its_own();
 
+// Shows "\nPress Enter.", waits for one character of standard input (at the
+// end of the input it returns at once) and ends the process with `status`.
+[[noreturn]] void pause_and_exit(int status);
+
 // Starts `work` on a new thread that never takes those interruptions. The
 // run starts every other thread so: an interruption then reaches the main
 // thread, the only one that creates temporary files, and no file can be
@@ -319,4 +323,4 @@ class CreationGuard {
 
 }  // namespace league
 
-#endif  // LEAGUE_DRIVER_FILES_H_
+#endif  // LEAGUE_FILES_FILES_H_

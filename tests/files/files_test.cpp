@@ -1,4 +1,4 @@
-#include "driver/files.h"
+#include "files/files.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <system_error>
 #include <utility>
 
-#include "driver/files.h"
+#include "files/files.h"
 
 namespace league {
 
