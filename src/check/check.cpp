@@ -96,7 +96,7 @@ std::string notice_text(const ReadNotice& notice) {
              " more player lines from here on: only 50 players are "
              "valued, the rest get no report line";
     case NoticeKind::kNumberOutOfRange:
-      return d;  // an error, worded by its message
+      return error_text(d);  // an error: its message, as add_stop words it
     case NoticeKind::kKeyMissing:
       return "there is no line for the key " + d + ": it counts as 0";
     case NoticeKind::kKeyWithoutNumber:
@@ -260,15 +260,19 @@ std::string notes_at_risk_text(const NotesAtRisk& risk,
 // One run of the checker over a league.
 class Checker {
  public:
-  explicit Checker(LeagueFiles& files) : files_(files) {}
+  Checker(LeagueFiles& files, const ValuedTeamSink& valued)
+      : files_(files), valued_(valued) {}
 
   CheckResult run() {
     const TeamList teams = check_team_list();
     note_later_reads(teams);
     const bool settings_read = check_settings();
+    result_.per_team.resize(teams.size());
     for (std::size_t i = 0; i < teams.size(); ++i) {
+      current_team_ = i;
       check_team(teams[i], i, settings_read);
     }
+    current_team_ = kNoTeam;
     result_.teams = teams.size();
     fold_repeated_findings();
     return std::move(result_);
@@ -278,17 +282,30 @@ class Checker {
   void add(const std::string& file, std::size_t line, Severity severity,
            std::string text, int kind) {
     if (severity == Severity::kError) ++errors_;
+    if (current_team_ != kNoTeam) {
+      TeamFindings& found = result_.per_team[current_team_];
+      ++(severity == Severity::kError ? found.errors : found.warnings);
+    }
     result_.findings.push_back(
         {file, line, severity, std::move(text), kind, 1});
   }
 
+  // An error at which the run stops with `message`; `hint` says more.
+  // The first of them is the message that the run ends with.
+  void add_stop(const std::string& file, std::size_t line,
+                const std::string& message, const std::string& hint = {}) {
+    if (result_.run_stop.empty()) result_.run_stop = message;
+    add(file, line, Severity::kError, error_text(message) + hint, kStopKind);
+  }
+
   void add_notices(const std::string& file, const ReadNotices& notices) {
     for (const ReadNotice& notice : notices) {
-      const Severity severity = notice.kind == NoticeKind::kNumberOutOfRange
-                                    ? Severity::kError
-                                    : Severity::kWarning;
-      add(file, notice.line, severity, notice_text(notice),
-          static_cast<int>(notice.kind));
+      if (notice.kind == NoticeKind::kNumberOutOfRange) {
+        add_stop(file, notice.line, notice.detail);  // the run's message
+      } else {
+        add(file, notice.line, Severity::kWarning, notice_text(notice),
+            static_cast<int>(notice.kind));
+      }
     }
   }
 
@@ -310,7 +327,7 @@ class Checker {
     const std::string stop = unusable_form(file, bytes, kind);
     if (stop.empty()) return true;
     const std::size_t line = saved_as_utf16(bytes) ? 0 : 1;
-    add(file, line, Severity::kError, error_text(stop), kStopKind);
+    add_stop(file, line, stop);
     return false;
   }
 
@@ -394,8 +411,7 @@ class Checker {
   TeamList check_team_list() {
     std::string bytes;
     if (read(kTeamListFile, bytes) != OpenResult::kOpened) {
-      add(kTeamListFile, 0, Severity::kError,
-          error_text(team_list_missing()) + team_list_hint(), kStopKind);
+      add_stop(kTeamListFile, 0, team_list_missing(), team_list_hint());
       return {};
     }
     if (!usable_form(kTeamListFile, bytes, LeagueFileKind::kTeamList)) {
@@ -458,8 +474,7 @@ class Checker {
   bool check_settings() {
     std::string bytes;
     if (read(kSettingsFile, bytes) != OpenResult::kOpened) {
-      add(kSettingsFile, 0, Severity::kError, error_text(settings_missing()),
-          kStopKind);
+      add_stop(kSettingsFile, 0, settings_missing());
       return false;
     }
     if (!usable_form(kSettingsFile, bytes, LeagueFileKind::kSettings)) {
@@ -469,7 +484,7 @@ class Checker {
     SettingsRead read = read_value_settings(bytes, &notices);
     for (ReadNotice& notice : notices) {
       if (notice.kind == NoticeKind::kNumberOutOfRange) {
-        notice.detail = error_text(settings_out_of_range(notice.detail));
+        notice.detail = settings_out_of_range(notice.detail);
       }
     }
     add_notices(kSettingsFile, notices);
@@ -495,6 +510,7 @@ class Checker {
       valuations.push_back(valuation);
     }
     if (errors_ != errors_before) return;
+    if (valued_) valued_({index, team, roster.players, valuations, notes});
     if (!check_report_writable(team)) return;
     // What the run writes for this team, kept while a later team reads it.
     const std::string key = files_.file_key(team.info_file);
@@ -509,21 +525,21 @@ class Checker {
   bool check_report_writable(const TeamEntry& team) {
     const WriteBlock block = files_.write_block(team.info_file);
     if (block == WriteBlock::kNone) return true;
-    std::string text = error_text(report_unwritable(team.info_file));
+    std::string hint;
     switch (block) {
       case WriteBlock::kNone:
         break;
       case WriteBlock::kReadOnly:
-        text += ": the report is read-only; remove its read-only mark";
+        hint = ": the report is read-only; remove its read-only mark";
         break;
       case WriteBlock::kNoFolder:
-        text += ": its folder does not exist";
+        hint = ": its folder does not exist";
         break;
       case WriteBlock::kIsAFolder:
-        text += ": a folder of that name stands where the report goes";
+        hint = ": a folder of that name stands where the report goes";
         break;
     }
-    add(team.info_file, 0, Severity::kError, std::move(text), kStopKind);
+    add_stop(team.info_file, 0, report_unwritable(team.info_file), hint);
     return false;
   }
 
@@ -532,8 +548,8 @@ class Checker {
     const std::string& file = team.roster_file;
     std::string bytes;
     if (read(file, bytes) != OpenResult::kOpened) {
-      add(kTeamListFile, team_lines_[index], Severity::kError,
-          error_text(roster_missing(file)) + roster_hint(file), kStopKind);
+      add_stop(kTeamListFile, team_lines_[index], roster_missing(file),
+               roster_hint(file));
       return false;
     }
     if (!usable_form(file, bytes, LeagueFileKind::kRoster)) return false;
@@ -541,7 +557,7 @@ class Checker {
     roster = read_roster(bytes, kMaxPlayers, &notices);
     for (ReadNotice& notice : notices) {
       if (notice.kind == NoticeKind::kNumberOutOfRange) {
-        notice.detail = error_text(roster_out_of_range(file, notice.detail));
+        notice.detail = roster_out_of_range(file, notice.detail);
       }
     }
     add_notices(file, notices);
@@ -581,8 +597,7 @@ class Checker {
     const OpenResult opened = read(file, bytes);
     if (opened == OpenResult::kMissing) return true;
     if (opened != OpenResult::kOpened) {
-      add(file, 0, Severity::kError, error_text(report_unreadable(file)),
-          kStopKind);
+      add_stop(file, 0, report_unreadable(file));
       return false;
     }
     if (!usable_form(file, bytes, LeagueFileKind::kReport)) return false;
@@ -607,6 +622,7 @@ class Checker {
       add(file, 0, Severity::kWarning,
           notes_at_risk_text(risk, team.roster_file), kNotesAtRiskKind);
       result_.notes_at_risk += risk.dropped();
+      result_.per_team[current_team_].notes_at_risk = risk.dropped();
     }
     return true;
   }
@@ -677,18 +693,16 @@ class Checker {
         return;
       case ValuationFailure::kNoValueRow: {
         const std::string skill = std::to_string(valuation.ranking.main_skill);
-        add(team.roster_file, line, Severity::kError,
-            error_text(no_value_row(valuation.ranking.main_skill)) +
-                " (player " + player.name + " of team " + team.roster_file +
-                "): add a row for main skill " + skill + " to " + kSettingsFile,
-            kStopKind);
+        add_stop(team.roster_file, line,
+                 no_value_row(valuation.ranking.main_skill),
+                 " (player " + player.name + " of team " + team.roster_file +
+                     "): add a row for main skill " + skill + " to " +
+                     kSettingsFile);
         return;
       }
       case ValuationFailure::kAmountOutOfRange:
-        add(team.roster_file, line, Severity::kError,
-            error_text(amount_out_of_range(player.name)) + " of team " +
-                team.roster_file,
-            kStopKind);
+        add_stop(team.roster_file, line, amount_out_of_range(player.name),
+                 " of team " + team.roster_file);
         return;
     }
   }
@@ -727,8 +741,12 @@ class Checker {
     result_.findings = std::move(kept);
   }
 
+  static constexpr std::size_t kNoTeam = static_cast<std::size_t>(-1);
+
   LeagueFiles& files_;
+  const ValuedTeamSink& valued_;
   CheckResult result_;
+  std::size_t current_team_ = kNoTeam;  // whose files are being checked
   std::size_t errors_ = 0;
   ValueSettings settings_;
   std::vector<std::size_t> team_lines_;  // the teams.dir line of each team
@@ -802,7 +820,9 @@ std::string DiskFiles::folder_shown() {
   }
 }
 
-CheckResult check_league(LeagueFiles& files) { return Checker(files).run(); }
+CheckResult check_league(LeagueFiles& files, const ValuedTeamSink& valued) {
+  return Checker(files, valued).run();
+}
 
 std::string format_finding(const Finding& finding, const std::string& folder) {
   std::string line = folder + finding.file;

@@ -6,10 +6,15 @@
 #define LEAGUE_CHECK_CHECK_H_
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "files/files.h"
+#include "inputs/roster.h"
+#include "inputs/team_list.h"
+#include "report/info_report.h"
+#include "valuation/wage_value.h"
 
 namespace league {
 
@@ -73,9 +78,20 @@ class DiskFiles : public LeagueFiles {
   std::string folder_shown() override;
 };
 
+// What the checker found in one team's files.
+struct TeamFindings {
+  std::size_t errors = 0;
+  std::size_t warnings = 0;  // before folding
+  std::size_t notes_at_risk = 0;
+};
+
 struct CheckResult {
   std::vector<Finding> findings;  // in the order in which the run meets them
   std::size_t teams = 0;
+  std::vector<TeamFindings> per_team;  // in team-list order
+  // The message that the run would end with instead of "Complete": that of
+  // the first error. Empty when the run would complete.
+  std::string run_stop;
   // Notes of previous reports that the run would not carry over.
   std::size_t notes_at_risk = 0;
 
@@ -83,10 +99,23 @@ struct CheckResult {
   std::size_t count(Severity severity) const;
 };
 
+// A team whose players the run would value, as the run would see it: its
+// players in roster order with their valuations, and the notes of its
+// previous report. Everything is valid only while the call lasts.
+struct ValuedTeam {
+  std::size_t index;  // in the team list
+  const TeamEntry& team;
+  const std::vector<PlayerRecord>& players;
+  const std::vector<PlayerValuation>& valuations;
+  const std::vector<InfoRecord>& notes;
+};
+using ValuedTeamSink = std::function<void(const ValuedTeam&)>;
+
 // Checks the whole league as one run of the valuation would meet it, team
 // after team; unlike the run it goes on after an error. A file that an
-// earlier team's report replaces is read as that report.
-CheckResult check_league(LeagueFiles& files);
+// earlier team's report replaces is read as that report. Each team whose
+// files hold no error is handed to `valued`, if given, once it is valued.
+CheckResult check_league(LeagueFiles& files, const ValuedTeamSink& valued = {});
 
 // "FILE:LINE: error: TEXT", the compiler convention; without ":LINE" when
 // no line fits. `folder` goes before the file name.

@@ -629,6 +629,43 @@ TEST(CheckTest, GoesOnAfterAnErrorAndCountsEverything) {
             "teams.dir:1: error: Failed to open roster tigers");
 }
 
+// Each team's findings and notes at risk are its own; the run's message is
+// the first error's; only a team without an error is handed on as valued.
+TEST(CheckTest, TellsEachTeamsFindingsTheValuedTeamsAndTheRunsMessage) {
+  MemoryFiles league = clean_league();
+  league.files["teams.dir"] = "tigers lions bears";
+  league.files["bears"] = roster_file({{"Dov", 24, 1, 3, 40, 2}});
+  league.files["INFO_lions"] += "Gone 24 DF 1 10 8 6 $2,000 OK 100K note\r\n";
+  std::vector<std::string> valued;
+  const CheckResult result =
+      check_league(league, [&valued](const ValuedTeam& team) {
+        valued.push_back(team.team.roster_file + " " +
+                         std::to_string(team.index) + " " +
+                         std::to_string(team.players.size()) + " " +
+                         std::to_string(team.valuations.size()) + " " +
+                         std::to_string(team.notes.size()));
+      });
+  EXPECT_EQ(valued, std::vector<std::string>{"lions 1 3 3 2"});
+  EXPECT_EQ(result.run_stop, "ERROR!! Failed to open roster tigers");
+  ASSERT_EQ(result.per_team.size(), 3u);
+  const auto counts = [&result](std::size_t team) {
+    const TeamFindings& found = result.per_team[team];
+    return std::vector<std::size_t>{found.errors, found.warnings,
+                                    found.notes_at_risk};
+  };
+  EXPECT_EQ(counts(0), (std::vector<std::size_t>{1, 0, 0}));
+  EXPECT_EQ(counts(1), (std::vector<std::size_t>{0, 2, 1}));
+  EXPECT_EQ(counts(2), (std::vector<std::size_t>{1, 0, 0}));
+
+  league.files["teams.dir"] = "lions";
+  EXPECT_EQ(check_league(league).run_stop, "");
+  replace_in(league.files["value_settings.dat"], "Third_Skill    150",
+             "Third_Skill    99999999999");
+  EXPECT_EQ(check_league(league).run_stop,
+            "ERROR!! Number out of range in value_settings.dat: Third_Skill    "
+            "99999999999");
+}
+
 TEST(CheckTest, FoldsRepeatedWarningsAndCountsNotesAtRisk) {
   MemoryFiles league = clean_league();
   // Seven notes of players who left, and a note of a player still there.
