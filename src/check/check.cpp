@@ -274,6 +274,7 @@ class Checker {
     }
     current_team_ = kNoTeam;
     result_.teams = teams.size();
+    result_.team_list = teams;
     fold_repeated_findings();
     return std::move(result_);
   }

@@ -88,6 +88,7 @@ struct TeamFindings {
 struct CheckResult {
   std::vector<Finding> findings;  // in the order in which the run meets them
   std::size_t teams = 0;
+  TeamList team_list;                  // as the run reads it
   std::vector<TeamFindings> per_team;  // in team-list order
   // The message that the run would end with instead of "Complete": that of
   // the first error. Empty when the run would complete.

@@ -285,6 +285,11 @@ void install_interruption_handling();
 // dropped onto it. Never on other systems, whose terminals stay open.
 bool has_console_of_its_own();
 
+// Opens `file` in the program the user chose for its kind (a web page in
+// the default browser) and returns at once. Windows only: elsewhere, and
+// where it cannot, it does nothing and returns false.
+bool open_with_default_program(const std::filesystem::path& file);
+
 // Shows "\nPress Enter.", waits for one character of standard input (at the
 // end of the input it returns at once) and ends the process with `status`.
 [[noreturn]] void pause_and_exit(int status);

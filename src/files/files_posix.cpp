@@ -240,6 +240,8 @@ RunLock::~RunLock() {
 
 bool has_console_of_its_own() { return false; }
 
+bool open_with_default_program(const std::filesystem::path&) { return false; }
+
 void install_interruption_handling() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;

@@ -6,6 +6,9 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+// shellapi.h needs what windows.h declares.
+
+#include <shellapi.h>
 
 #include <algorithm>
 #include <atomic>
@@ -407,6 +410,15 @@ bool has_console_of_its_own() {
   // it; one of a command prompt has the prompt too.
   DWORD processes[2];
   return GetConsoleProcessList(processes, 2) == 1;
+}
+
+bool open_with_default_program(const std::filesystem::path& file) {
+  // Only our own file, by its full path, with the verb "open": nothing
+  // from a league file goes into what is started.
+  const HINSTANCE result = ShellExecuteW(nullptr, L"open", file.c_str(),
+                                         nullptr, nullptr, SW_SHOWNORMAL);
+  // ShellExecuteW's documented test of success: a value above 32.
+  return reinterpret_cast<std::intptr_t>(result) > 32;
 }
 
 void install_interruption_handling() {

@@ -49,10 +49,15 @@ std::string_view position_code(Position position) {
   return "  DF";
 }
 
-// Injury wins over suspension; counts of zero or below mean none.
 std::string_view status_cell(const PlayerRecord& player) {
-  if (player.inj >= 1) return "INJ  ";
-  if (player.sus >= 1) return "SUS  ";
+  switch (player_status(player)) {
+    case PlayerStatus::kInjured:
+      return "INJ  ";
+    case PlayerStatus::kSuspended:
+      return "SUS  ";
+    case PlayerStatus::kFit:
+      break;
+  }
   return "OK   ";
 }
 
@@ -260,6 +265,23 @@ char report_csv_separator(std::string_view report) {
     return names;
   }();
   return csv_separator(report, kNames);
+}
+
+PlayerStatus player_status(const PlayerRecord& player) {
+  // Injury wins over suspension; counts of zero or below mean none.
+  if (player.inj >= 1) return PlayerStatus::kInjured;
+  if (player.sus >= 1) return PlayerStatus::kSuspended;
+  return PlayerStatus::kFit;
+}
+
+std::vector<std::string> carried_notes(const std::vector<PlayerRecord>& players,
+                                       const std::vector<InfoRecord>& notes) {
+  const NotesByName notes_by_name(notes);
+  std::vector<std::string> carried(players.size());
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    notes_by_name.append_information(carried[i], players[i].name);
+  }
+  return carried;
 }
 
 void compose_info_report(const std::vector<PlayerRecord>& players,

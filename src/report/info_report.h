@@ -52,6 +52,16 @@ void read_info_notes(std::string_view report, int capacity,
 // for a header that staff edited by hand.
 char report_csv_separator(std::string_view report);
 
+// A player's Sta cell: "INJ", "SUS" or "OK".
+enum class PlayerStatus { kFit, kInjured, kSuspended };
+PlayerStatus player_status(const PlayerRecord& player);
+
+// The Information cell of each player's line, in roster order: every note
+// of the previous report filed under exactly the player's name, run
+// together, or "N/A" when there is none.
+std::vector<std::string> carried_notes(const std::vector<PlayerRecord>& players,
+                                       const std::vector<InfoRecord>& notes);
+
 // The whole report, CR LF line ends included. `valuations` holds one entry
 // per player, in the same order; `notes` are those of the previous report
 // (empty when there is none).
