@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/fixtures.h"
+#include "support/held_lock.h"
 #include "support/league_dir.h"
 
 #ifdef _WIN32
@@ -310,42 +311,6 @@ std::vector<FaultCase> fault_cases() {
 TEST(DurabilityTest, EveryFaultLeavesEachReportOldOrCompleteNew) {
   for (const FaultCase& fault : fault_cases()) run_case(fault);
 }
-
-// The folder lock as the tool takes it; held by the test, it makes a
-// second run wait.
-class HeldLock {
- public:
-  explicit HeldLock(const fs::path& folder) {
-#ifdef _WIN32
-    lock_ = CreateFileW((folder / "~league.lock").c_str(),
-                        GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                        FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    held_ = lock_ != INVALID_HANDLE_VALUE;
-#else
-    lock_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    held_ = lock_ >= 0 && flock(lock_, LOCK_EX) == 0;
-#endif
-  }
-  ~HeldLock() { release(); }
-  bool held() const { return held_; }
-  void release() {
-    if (!held_) return;
-    held_ = false;
-#ifdef _WIN32
-    CloseHandle(lock_);
-#else
-    close(lock_);
-#endif
-  }
-
- private:
-#ifdef _WIN32
-  HANDLE lock_;
-#else
-  int lock_;
-#endif
-  bool held_ = false;
-};
 
 #ifndef _WIN32
 // Reading a report needs a user without root's rights, for whom its

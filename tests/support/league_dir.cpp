@@ -102,6 +102,10 @@ ToolRun LeagueDir::check(const std::string& arguments) const {
   return run_program(LEAGUE_CHECK_EXE, "", arguments);
 }
 
+ToolRun LeagueDir::overview(const std::string& arguments) const {
+  return run_program(LEAGUE_OVERVIEW_EXE, "", arguments);
+}
+
 void LeagueDir::expect_agreement(const ToolRun& check_run,
                                  const ToolRun& valuation_run) {
   const std::string message = valuation_run.console.substr(

@@ -52,6 +52,9 @@ class LeagueDir {
   // `arguments` as they go on a command line.
   ToolRun check(const std::string& arguments = "") const;
 
+  // Runs league-overview in the folder the same way.
+  ToolRun overview(const std::string& arguments = "") const;
+
  private:
   ToolRun run_program(const std::string& program,
                       const std::string& shell_prefix,

@@ -1,0 +1,205 @@
+// End-to-end runs of league-overview: the page and the CSV against the
+// reports that a run writes right after, a league that stops the run, the
+// folder lock, and the files the overview must never write over.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "report/value_display.h"
+#include "support/fixtures.h"
+#include "support/held_lock.h"
+#include "support/league_dir.h"
+
+namespace league::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kPage[] = "league-overview.html";
+
+void copy_example_league(const LeagueDir& league) {
+  for (const auto& entry : fs::directory_iterator(LEAGUE_EXAMPLE_DIR)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    league.write(entry.path().filename().string(),
+                 {std::istreambuf_iterator<char>(in), {}});
+  }
+}
+
+std::vector<std::string> split(const std::string& line, char separator) {
+  std::vector<std::string> cells;
+  std::string cell;
+  std::istringstream in(line);
+  while (std::getline(in, cell, separator)) cells.push_back(cell);
+  return cells;
+}
+
+std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> found;
+  std::istringstream in(line);
+  for (std::string word; in >> word;) found.push_back(word);
+  return found;
+}
+
+// The lines of a file without their CR LF.
+std::vector<std::string> lines_of(const std::string& bytes) {
+  std::vector<std::string> lines = split(bytes, '\n');
+  for (std::string& line : lines) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+  }
+  return lines;
+}
+
+std::string without_blanks_after(std::string cell) {
+  while (!cell.empty() && cell.back() == ' ') cell.pop_back();
+  return cell;
+}
+
+std::string number_cell(const std::string& shown, const std::string& number) {
+  return "<td data-v=\"" + number + "\">" + shown + "</td>";
+}
+
+std::string text_cell(const std::string& text) {
+  return "<td class=\"text\">" + text + "</td>";
+}
+
+// Every player line of every report that a run writes after the overview
+// stands in the page with the same cells, and in the CSV with the same
+// wage to the unit and a value that the report shows the same way.
+TEST(OverviewE2ETest, ThePageAndTheCsvShowWhatTheNextRunWrites) {
+  LeagueDir league;
+  copy_example_league(league);
+  const FileMap before = league.files();
+  const ToolRun overview = league.overview("--csv players.csv");
+  EXPECT_EQ(overview.exit_status, 0) << overview.console;
+  EXPECT_NE(overview.console.find("Wrote "), std::string::npos);
+  FileMap after = league.files();
+  const std::string page = after[kPage];
+  const std::string csv = after["players.csv"];
+  after.erase(kPage);
+  after.erase("players.csv");
+  EXPECT_EQ(after, before) << "the overview changed a league file";
+  ASSERT_TRUE(csv.starts_with("\xEF\xBB\xBFTeam,Name,Age,"));
+
+  // The CSV's numbers by team and player.
+  std::map<std::string, std::vector<std::string>> csv_rows;
+  const std::vector<std::string> csv_lines = lines_of(csv.substr(3));
+  for (std::size_t i = 1; i < csv_lines.size(); ++i) {  // after the header
+    const std::vector<std::string> cells = split(csv_lines[i], ',');
+    if (cells.size() == 12) csv_rows[cells[0] + " " + cells[1]] = cells;
+  }
+
+  league.run();
+  std::size_t players = 0;
+  for (const std::string team : {"harbour", "millers", "rovers", "wardens"}) {
+    const std::vector<std::string> report =
+        lines_of(league.read("INFO_" + team));
+    for (std::size_t i = 2; i < report.size(); ++i) {
+      const std::vector<std::string> cell = words(report[i]);
+      if (cell.size() != 11) continue;
+      ++players;
+      const std::vector<std::string>& row = csv_rows[team + " " + cell[0]];
+      ASSERT_EQ(row.size(), 12u) << team << " " << cell[0];
+      std::string wage = cell[7].substr(1);  // no $
+      std::erase(wage, ',');
+      EXPECT_EQ(row[8], wage);
+      EXPECT_EQ(without_blanks_after(format_value(std::stoi(row[10]))),
+                cell[9]);
+      const std::string expected =
+          "<tr>" + text_cell(cell[0]) + number_cell(cell[1], cell[1]) +
+          text_cell(cell[2]) + number_cell(cell[3], cell[3]) +
+          number_cell(cell[4], cell[4]) + number_cell(cell[5], cell[5]) +
+          number_cell(cell[6], cell[6]) + number_cell(cell[7], row[8]) +
+          text_cell(cell[8]) + number_cell(cell[9], row[10]) +
+          text_cell(cell[10]) + "</tr>";
+      EXPECT_NE(page.find(expected), std::string::npos) << expected;
+    }
+  }
+  EXPECT_EQ(players, csv_rows.size());
+  EXPECT_GT(players, 90u);
+}
+
+// A league that stops the run still gets its page: every team that can be
+// valued, and the run's own message at the top.
+TEST(OverviewE2ETest, ALeagueThatStopsTheRunStillGetsItsPage) {
+  LeagueDir league;
+  league.write("teams.dir", "lions\r\ntigers\r\n");
+  league.write("value_settings.dat", settings_file());
+  league.write("lions", roster_file({{"Ana", 27, 16, 3, 5, 2}}));
+  const ToolRun overview = league.overview();
+  EXPECT_EQ(overview.exit_status, 0);
+  const std::string page = league.read(kPage);
+  const ToolRun run = league.run();
+  const std::string message =
+      run.console.substr(0, run.console.size() - console_after("").size());
+  EXPECT_EQ(message, "ERROR!! Failed to open roster tigers");
+  EXPECT_NE(page.find("<p class=\"message\">" + message + "</p>"),
+            std::string::npos);
+  EXPECT_NE(page.find(text_cell("Ana")), std::string::npos);
+  EXPECT_NE(overview.console.find("The next run stops with: " + message),
+            std::string::npos);
+}
+
+TEST(OverviewE2ETest, WaitsWhileARunHoldsTheFolder) {
+  LeagueDir league;
+  copy_example_league(league);
+  HeldLock run(league.path());
+  ASSERT_TRUE(run.held());
+  std::atomic<bool> finished = false;
+  std::thread overview([&] {
+    league.overview(".");
+    finished = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(finished);
+  EXPECT_FALSE(league.exists(kPage));
+  run.release();
+  overview.join();
+  EXPECT_TRUE(league.exists(kPage));
+}
+
+TEST(OverviewE2ETest, NeverWritesOverALeagueFile) {
+  LeagueDir league;
+  copy_example_league(league);
+  // A roster that happens to have the page's name.
+  league.write("teams.dir", "league-overview.html\r\n");
+  league.write(kPage, league.read("rovers"));
+  const ToolRun overview = league.overview(". --csv teams.dir");
+  EXPECT_EQ(overview.exit_status, 1);
+  EXPECT_EQ(league.read(kPage), league.read("rovers"));
+  EXPECT_NE(overview.console.find("is a file of the league"),
+            std::string::npos);
+
+  league.write("teams.dir", "rovers\r\n");
+  EXPECT_EQ(league.overview(". --csv teams.dir").exit_status, 1);
+  EXPECT_EQ(league.read("teams.dir"), "rovers\r\n");
+}
+
+TEST(OverviewE2ETest, CommandLine) {
+  LeagueDir league;
+  copy_example_league(league);
+  const ToolRun help = league.overview("--help");
+  EXPECT_EQ(help.exit_status, 0);
+  EXPECT_TRUE(help.console.starts_with("usage: league-overview"));
+  EXPECT_EQ(league.overview("--version").exit_status, 0);
+  EXPECT_EQ(league.overview("--bogus").exit_status, 2);
+  EXPECT_EQ(league.overview(". --csv").exit_status, 2);
+  EXPECT_EQ(league.overview("no-such-folder").exit_status, 2);
+  EXPECT_FALSE(league.exists(kPage));
+  // Without arguments, as after a double click: the page, then the pause.
+  const ToolRun clicked = league.overview();
+  EXPECT_EQ(clicked.exit_status, 0);
+  EXPECT_TRUE(clicked.console.ends_with(kLineEnd + "Press Enter."))
+      << clicked.console;
+  EXPECT_TRUE(league.exists(kPage));
+}
+
+}  // namespace
+}  // namespace league::testing
