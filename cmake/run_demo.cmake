@@ -1,6 +1,6 @@
-# Runs the checker and then the tool on a fresh copy of the example league
-# and shows the result. Expects CHECKER, TOOL, LEAGUE and WORK; EMULATOR may
-# name a program to run them.
+# Runs the checker, the overview and then the tool on a fresh copy of the
+# example league and shows the result. Expects CHECKER, OVERVIEW, TOOL,
+# LEAGUE and WORK; EMULATOR may name a program to run them.
 file(REMOVE_RECURSE "${WORK}")
 file(COPY "${LEAGUE}/" DESTINATION "${WORK}")
 file(WRITE "${WORK}/../demo-empty-input" "")
@@ -13,6 +13,15 @@ execute_process(
   RESULT_VARIABLE check_status)
 message("---- league-check (exit status ${check_status}) ----")
 message("${findings}")
+
+execute_process(
+  COMMAND ${EMULATOR} "${OVERVIEW}" .
+  WORKING_DIRECTORY "${WORK}"
+  INPUT_FILE "${WORK}/../demo-empty-input"
+  OUTPUT_VARIABLE overview
+  RESULT_VARIABLE overview_status)
+message("---- league-overview (exit status ${overview_status}) ----")
+message("${overview}")
 
 execute_process(
   COMMAND ${EMULATOR} "${TOOL}"
