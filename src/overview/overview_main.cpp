@@ -110,8 +110,8 @@ league::LeagueOverview read_overview() {
 bool write_file(const fs::path& file, const std::string& bytes,
                 const LeagueNames& names) {
   if (names.names_the_file(fs::absolute(file))) {
-    std::cout << "ERROR!! " << file.string()
-              << " is a file of the league: it is not written over\n";
+    std::cout << "ERROR!! Not written over a file of the league: "
+              << file.string() << "\n";
     return false;
   }
   league::FileReplacer replacer(

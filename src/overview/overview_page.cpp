@@ -268,9 +268,9 @@ void write_teams_table(Page& page, const LeagueOverview& overview) {
       "id=\"teams-table\">\n<thead><tr>");
   page.head("Team", false);
   for (std::string_view title :
-       {"Players", "Squad value", "Wage bill", "Value per unit of wage",
-        "Average age", "GK", "DF", "MF", "FW", "Injured", "Suspended",
-        "Notes carried", "Notes at risk", "Errors", "Warnings"}) {
+       {"Players", "Squad value", "Wage bill", "Value / wage", "Average age",
+        "GK", "DF", "MF", "FW", "Injured", "Suspended", "Notes carried",
+        "Notes at risk", "Errors", "Warnings"}) {
     page.head(title);
   }
   page.raw("</tr></thead>\n<tbody>\n");

@@ -4,8 +4,9 @@
 The texts are the string literals of the sources: every literal that
 begins an "ERROR!! " message, every literal of the checker's findings
 (adjacent literals joined, as the compiler joins them), and the checker's
-own command-line messages. Each must stand in docs/guide.md word for word
-(white space folded), so that a new message cannot go undocumented.
+and the overview's own command-line messages. Each must stand in
+docs/guide.md word for word (white space folded), so that a new message
+cannot go undocumented.
 
 usage: check_guide.py SOURCE_DIR
 """
@@ -50,6 +51,10 @@ def main():
             wanted.add(pieces(text))
     for text in literals(root / "src" / "check" / "check_main.cpp"):
         if text.startswith("league-check: "):
+            wanted.add(pieces(text))
+    for text in literals(root / "src" / "overview" / "overview_main.cpp"):
+        if text.startswith(("league-overview: ", "The next run stops with",
+                            "Wrote")):
             wanted.add(pieces(text))
     missing = sorted(text for text in wanted if text not in guide)
     for text in missing:

@@ -174,8 +174,9 @@ TEST(OverviewE2ETest, NeverWritesOverALeagueFile) {
   const ToolRun overview = league.overview(". --csv teams.dir");
   EXPECT_EQ(overview.exit_status, 1);
   EXPECT_EQ(league.read(kPage), league.read("rovers"));
-  EXPECT_NE(overview.console.find("is a file of the league"),
-            std::string::npos);
+  EXPECT_NE(
+      overview.console.find("ERROR!! Not written over a file of the league: "),
+      std::string::npos);
 
   league.write("teams.dir", "rovers\r\n");
   EXPECT_EQ(league.overview(". --csv teams.dir").exit_status, 1);
