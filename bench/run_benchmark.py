@@ -12,13 +12,20 @@ write):
 Also the tool's user CPU time per team and its peak resident memory (the
 "Maximum resident set size" of /usr/bin/time -v, Debian package time).
 With --checker, the checker is timed in the same rounds on the same
-leagues, with its peak memory.
+leagues, with its peak memory; with --overview, league-overview the same
+way, and for leagues of fewer than 1000 teams also the time its page takes
+to load in headless Chromium (navigation start to the load event, the
+median of five loads).
 
-usage: run_benchmark.py TOOL FLOORS [--checker CHECKER] [--folder DIR]
-                        [--teams N ...] [--runs N] [--large-runs N]
+usage: run_benchmark.py TOOL FLOORS [--checker CHECKER] [--overview OVERVIEW]
+                        [--folder DIR] [--teams N ...] [--runs N]
+                        [--large-runs N]
 """
 import argparse
+import base64
+import hashlib
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -58,7 +65,37 @@ def fresh_copy(pristine, work):
     subprocess.run("cat * > /dev/null", shell=True, cwd=work, check=True)
 
 
-def measure(tool, floors, checker, teams, folder, runs):
+def page_load_seconds(page, work, loads=5):
+    """How long headless Chromium takes from navigation to the load event
+    of `page`, read by a script added to a copy of it (and to its
+    policy)."""
+    chromium = shutil.which("chromium") or sys.exit("no chromium installed")
+    script = ("addEventListener('load',function(){document.body.setAttribute("
+              "'data-load-ms',String(performance.now()))})")
+    digest = base64.b64encode(hashlib.sha256(script.encode()).digest())
+    with open(page, encoding="utf-8") as source:
+        text = source.read()
+    text = text.replace("script-src '", "script-src 'sha256-%s' '"
+                        % digest.decode(), 1)
+    text = text.replace("<body>", "<body><script>%s</script>" % script, 1)
+    timed = os.path.join(work, "..", "timed-page.html")
+    with open(timed, "w", encoding="utf-8") as out:
+        out.write(text)
+    command = [chromium, "--headless", "--disable-gpu", "--no-first-run",
+               "--disable-background-networking",
+               "--user-data-dir=" + os.path.join(work, "..", "profile")]
+    if os.geteuid() == 0:
+        command.append("--no-sandbox")
+    seconds = []
+    for _ in range(loads):
+        dom = subprocess.run(command + ["--dump-dom", "file://" + timed],
+                             capture_output=True, text=True, check=True).stdout
+        seconds.append(float(re.search(r'data-load-ms="([0-9.]+)"',
+                                       dom).group(1)) / 1000)
+    return statistics.median(seconds)
+
+
+def measure(tool, floors, companions, teams, folder, runs):
     base = os.path.join(folder, "league-%d" % teams)
     pristine = os.path.join(base, "pristine")
     if not os.path.isdir(pristine):
@@ -71,8 +108,8 @@ def measure(tool, floors, checker, teams, folder, runs):
         run_child([tool], reports)
     work = os.path.join(base, "work")
     times = {"run": [], "plain": [], "safe": [], "durable": []}
-    if checker:
-        times["check"] = []
+    for name in companions:
+        times[name] = []
     user = []
     for _ in range(runs):
         for name in times:
@@ -82,10 +119,10 @@ def measure(tool, floors, checker, teams, folder, runs):
                 if status != 1:
                     sys.exit("the tool ended with status %d" % status)
                 user.append(cpu)
-            elif name == "check":
-                wall, _, status = run_child([checker, "."], work)
+            elif name in companions:
+                wall, _, status = run_child([companions[name], "."], work)
                 if status not in (0, 1):
-                    sys.exit("the checker ended with status %d" % status)
+                    sys.exit("%s ended with status %d" % (name, status))
             else:
                 wall, _, status = run_child([floors, name, reports], work)
                 if status != 0:
@@ -101,11 +138,16 @@ def measure(tool, floors, checker, teams, folder, runs):
              median["safe"], run / median["safe"], median["durable"],
              run / median["durable"],
              statistics.median(user) / teams * 1e6, peak / 1024))
-    if checker:
-        check_peak = peak_memory_kib([checker, "."], work)
-        print("%6d teams  check %7.3f s (%.2f of the run)  peak %5.1f MiB"
-              % (teams, median["check"], median["check"] / run,
-                 check_peak / 1024))
+    for name, companion in companions.items():
+        companion_peak = peak_memory_kib([companion, "."], work)
+        print("%6d teams  %s %7.3f s (%.2f of the run)  peak %5.1f MiB"
+              % (teams, name, median[name], median[name] / run,
+                 companion_peak / 1024))
+    if "overview" in companions and teams < 1000:
+        page = os.path.join(work, "league-overview.html")
+        print("%6d teams  the page (%.1f MB) loads in %.3f s"
+              % (teams, os.path.getsize(page) / 1e6,
+                 page_load_seconds(page, work)))
 
 
 def main():
@@ -113,6 +155,7 @@ def main():
     parser.add_argument("tool")
     parser.add_argument("floors")
     parser.add_argument("--checker", help="league-check, timed beside")
+    parser.add_argument("--overview", help="league-overview, timed beside")
     parser.add_argument("--folder",
                         default=os.path.join(HERE, "..", "build", "bench"))
     parser.add_argument("--teams", type=int, nargs="+",
@@ -125,9 +168,11 @@ def main():
     tool = os.path.abspath(args.tool)
     floors = os.path.abspath(args.floors)
     folder = os.path.abspath(args.folder)
-    checker = os.path.abspath(args.checker) if args.checker else None
+    companions = {name: os.path.abspath(path) for name, path in
+                  (("check", args.checker), ("overview", args.overview))
+                  if path}
     for teams in args.teams:
-        measure(tool, floors, checker, teams, folder,
+        measure(tool, floors, companions, teams, folder,
                 args.runs if teams < 1000 else args.large_runs)
 
 

@@ -48,9 +48,10 @@ svg .bar{fill:var(--bar)}
 svg .point{fill:var(--bar);fill-opacity:.75}
 svg a:hover .bar,svg a:hover .point{fill:#d2691e}
 .team h2{margin-top:2.4rem}
+.team{content-visibility:auto;contain-intrinsic-size:auto 1500px}
 footer{margin-top:3rem;color:var(--muted);font-size:.85rem}
 @media (max-width:600px){body{padding:.5rem;font-size:14px}th,td{padding:.15rem .3rem}}
-@media print{body{max-width:none;font-size:10pt}thead th{position:static}.scroll{overflow:visible}tr{break-inside:avoid}h2{break-after:avoid}a{color:inherit;text-decoration:none}}
+@media print{body{max-width:none;font-size:10pt}.team{content-visibility:visible}thead th{position:static}.scroll{overflow:visible}tr{break-inside:avoid}h2{break-after:avoid}a{color:inherit;text-decoration:none}}
 )";
 
 // Makes each table of class "sortable" sort by the column whose heading
