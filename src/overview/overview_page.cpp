@@ -39,7 +39,8 @@ th[aria-sort=descending] button::after{content:" \25BC"}
 .findings{padding-left:1.2rem;font-family:ui-monospace,Consolas,monospace;font-size:.85rem}
 .findings .error{color:var(--error)}
 .findings .warning{color:var(--warning)}
-svg{width:100%;height:auto;max-width:900px;display:block}
+figure{margin:0;overflow-x:auto}
+svg{width:100%;min-width:36rem;height:auto;max-width:900px;display:block}
 svg text{font-size:11px;fill:var(--ink)}
 svg .tick{fill:var(--muted)}
 svg .axis{font-size:13px;font-weight:600}

@@ -7,8 +7,9 @@ that a run writes right after the overview, cell for cell, and each
 team's wage bill and player count; the page's script runs under its
 Content-Security-Policy and sorts the tables by number and by text; no
 request leaves the page (checked against a control page that makes one);
-and a league whose names and notes are markup shows them as text. A
-screenshot of each page is kept in the screenshots folder.
+a league whose names and notes are markup shows them as text; and the
+page prints whole. A screenshot of each page is kept in the screenshots
+folder.
 
 usage: browser_test.py --overview EXE --valuation EXE --example DIR
                        --make-league SCRIPT --screenshots DIR
@@ -249,6 +250,16 @@ def check_no_request(failures, chromium, profile, page, work):
     failures.check(not leaving, "requests left the page: %s" % leaving)
 
 
+def printed_pages(chromium, profile, page, work):
+    """The pages of the PDF that printing `page` gives."""
+    pdf = os.path.join(work, "printed.pdf")
+    command = chromium_command(chromium, profile, "--print-to-pdf=" + pdf,
+                               "file://" + page)
+    subprocess.run(command, capture_output=True, timeout=120, check=True)
+    with open(pdf, "rb") as source:
+        return len(re.findall(rb"/Type\s*/Page\b", source.read()))
+
+
 def run_tool(tool, folder, *arguments):
     return subprocess.run([tool, *arguments], cwd=folder,
                           stdin=subprocess.DEVNULL, capture_output=True,
@@ -338,6 +349,9 @@ def main():
                        2400 if teams is None else 4000)
             if teams is None:
                 check_no_request(failures, chromium, profile, page, work)
+                # Every team's section is printed, not only the window.
+                pages = printed_pages(chromium, profile, page, work)
+                failures.check(pages >= 4, "%s printed on %d pages" % (what, pages))
             else:  # the team list is not in the order of the names
                 check_sorting(failures, chromium, profile, page, work)
         check_hostile(failures, chromium, profile, tools, tools.make_league,
