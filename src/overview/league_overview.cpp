@@ -5,32 +5,6 @@
 
 namespace league {
 
-std::string_view position_name(Position position) {
-  switch (position) {
-    case Position::GK:
-      return "GK";
-    case Position::DF:
-      return "DF";
-    case Position::MF:
-      return "MF";
-    case Position::FW:
-      return "FW";
-  }
-  return "DF";
-}
-
-std::string_view status_name(PlayerStatus status) {
-  switch (status) {
-    case PlayerStatus::kInjured:
-      return "INJ";
-    case PlayerStatus::kSuspended:
-      return "SUS";
-    case PlayerStatus::kFit:
-      break;
-  }
-  return "OK";
-}
-
 std::vector<OverviewPlayer> overview_players(const ValuedTeam& team) {
   const std::vector<std::string> notes =
       carried_notes(team.players, team.notes);

@@ -42,10 +42,6 @@ struct OverviewTeam {
   TeamFindings found;
 };
 
-// The Pos and Sta cells of a report, without their blanks.
-std::string_view position_name(Position position);
-std::string_view status_name(PlayerStatus status);
-
 // The team's players as its next report lists them.
 std::vector<OverviewPlayer> overview_players(const ValuedTeam& team);
 

@@ -35,30 +35,22 @@ void append_name(std::string& out, const std::string& name) {
   if (name.size() < kWidth) out.append(kWidth - name.size(), ' ');
 }
 
+// The Pos cell with the blanks in front that keep its column: "  GK".
 std::string_view position_code(Position position) {
-  switch (position) {
-    case Position::GK:
-      return "  GK";
-    case Position::DF:
-      return "  DF";
-    case Position::MF:
-      return "  MF";
-    case Position::FW:
-      return "  FW";
-  }
-  return "  DF";
+  constexpr std::string_view kCells = "  GK  DF  MF  FW";  // in enum order
+  constexpr std::size_t kCell = 4;
+  return kCells.substr(kCell * static_cast<std::size_t>(position), kCell);
+}
+
+// The Sta cell with the blanks after it that keep the next column.
+std::string_view status_code(PlayerStatus status) {
+  constexpr std::string_view kCells = "OK   INJ  SUS  ";  // in enum order
+  constexpr std::size_t kCell = 5;
+  return kCells.substr(kCell * static_cast<std::size_t>(status), kCell);
 }
 
 std::string_view status_cell(const PlayerRecord& player) {
-  switch (player_status(player)) {
-    case PlayerStatus::kInjured:
-      return "INJ  ";
-    case PlayerStatus::kSuspended:
-      return "SUS  ";
-    case PlayerStatus::kFit:
-      break;
-  }
-  return "OK   ";
+  return status_code(player_status(player));
 }
 
 // The notes of a previous report, found by name: a small hash table of the
@@ -265,6 +257,15 @@ char report_csv_separator(std::string_view report) {
     return names;
   }();
   return csv_separator(report, kNames);
+}
+
+std::string_view position_name(Position position) {
+  return position_code(position).substr(2);
+}
+
+std::string_view status_name(PlayerStatus status) {
+  const std::string_view cell = status_code(status);
+  return cell.substr(0, cell.find(' '));
 }
 
 PlayerStatus player_status(const PlayerRecord& player) {

@@ -10,6 +10,7 @@
 
 #include "inputs/roster.h"
 #include "textfile/read_notice.h"
+#include "valuation/ranking.h"
 #include "valuation/wage_value.h"
 
 namespace league {
@@ -55,6 +56,10 @@ char report_csv_separator(std::string_view report);
 // A player's Sta cell: "INJ", "SUS" or "OK".
 enum class PlayerStatus { kFit, kInjured, kSuspended };
 PlayerStatus player_status(const PlayerRecord& player);
+
+// The Pos and Sta cells without their blanks: "GK", "INJ".
+std::string_view position_name(Position position);
+std::string_view status_name(PlayerStatus status);
 
 // The Information cell of each player's line, in roster order: every note
 // of the previous report filed under exactly the player's name, run
