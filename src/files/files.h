@@ -255,9 +255,12 @@ std::string file_key(const std::string& name);
 std::string comparable_path(const std::filesystem::path& path);
 
 // One run at a time in a league folder: waits until no other run holds the
-// working folder, and holds it until destroyed. Leaves no file behind
-// (Linux: a lock on the folder itself; Windows: a lock file that the
-// system deletes when the run ends, however it ends).
+// working folder, and holds it until destroyed. Both systems lock the same
+// empty file, "~league.lock", in the folder, so that a Windows run and a
+// Linux run on one shared folder exclude each other: Linux locks it with
+// flock (which NFS and SMB clients pass on to the server) and removes it
+// at the end; Windows opens it to itself and the system deletes it when
+// the run ends, however it ends.
 class RunLock {
  public:
   RunLock();
@@ -265,8 +268,9 @@ class RunLock {
   RunLock(const RunLock&) = delete;
   RunLock& operator=(const RunLock&) = delete;
 
-  // False where the folder cannot be locked (it cannot be opened, the
-  // file system has no locks): another run may be at work in it.
+  // False where no lock can be had (the lock file cannot be made, as in a
+  // read-only folder, or is a link; the file system has no locks):
+  // another run may be at work in the folder.
   bool held() const { return handle_ != -1; }
 
  private:

@@ -8,10 +8,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <limits>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "files/files.h"
@@ -174,9 +176,14 @@ void FileReplacer::remove_file(const fs::path& path) { ::unlink(path.c_str()); }
 bool FileReplacer::sync_folder(const fs::path& folder) {
   const int descriptor = open_retrying(folder.empty() ? "." : folder.c_str(),
                                        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  // A folder that may be written but not read cannot be synced: its
-  // renames are then as durable as the file system makes them.
-  if (descriptor < 0) return errno == EACCES;
+  if (descriptor < 0 && errno == EACCES) {
+    // A folder that may be written but not read cannot be opened to be
+    // synced: everything is, which takes the renames with it (Linux waits
+    // until it is on the disk).
+    ::sync();
+    return true;
+  }
+  if (descriptor < 0) return false;
   const bool synced = ::fsync(descriptor) == 0 || errno == EINVAL;
   ::close(descriptor);
   return synced;
@@ -219,23 +226,74 @@ std::string comparable_path(const fs::path& path) {
   return path.generic_string();
 }
 
-RunLock::RunLock() {
-  const int descriptor = open_retrying(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return;
-  int locked;
-  do {
-    locked = ::flock(descriptor, LOCK_EX);
-  } while (locked != 0 && errno == EINTR);
-  if (locked != 0) {
-    // No lock to be had here (ENOLCK, some network file systems).
-    ::close(descriptor);
-    return;
+namespace {
+
+constexpr char kLockFile[] = "~league.lock";
+
+// The lock file, opened to be locked: for writing where we may, as NFS
+// wants for an exclusive lock, else for reading (a lock file that another
+// user's run made). -1 where there is none to be had. Never through a link.
+int open_lock_file() {
+  for (;;) {
+    int descriptor = open_retrying(
+        kLockFile, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (descriptor < 0 && errno == EACCES) {
+      descriptor = open_retrying(kLockFile, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    }
+    // A Windows run on a shared folder holds the file open to itself: a
+    // Linux client's open then fails as busy until that run ends.
+    if (descriptor < 0 && (errno == EBUSY || errno == ETXTBSY)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      continue;
+    }
+    return descriptor;
   }
-  handle_ = descriptor;
+}
+
+// Whether `descriptor` is still the file of the lock file's name: the run
+// before may have removed it after we opened it and before we locked it.
+bool still_named(int descriptor) {
+  struct stat held {};
+  struct stat named {};
+  return ::fstat(descriptor, &held) == 0 && ::lstat(kLockFile, &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+RunLock::RunLock() {
+  for (;;) {
+    const int descriptor = open_lock_file();
+    if (descriptor < 0) return;  // a folder we may not write, a link
+    int locked;
+    do {
+      locked = ::flock(descriptor, LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+      // No lock to be had here (ENOLCK, some network file systems).
+      ::close(descriptor);
+      return;
+    }
+    if (still_named(descriptor)) {
+      handle_ = descriptor;
+      return;
+    }
+    ::close(descriptor);  // a removed file locks nothing: the next one
+  }
 }
 
 RunLock::~RunLock() {
-  if (handle_ >= 0) ::close(descriptor_of(handle_));
+  if (handle_ < 0) return;
+  const int descriptor = descriptor_of(handle_);
+  // Removed while still locked, so that a run waiting on it finds it gone
+  // and makes its own. A lock file is always empty: a file of that name
+  // with something in it is no lock file, and stays.
+  struct stat held {};
+  if (::fstat(descriptor, &held) == 0 && held.st_size == 0 &&
+      still_named(descriptor)) {
+    ::unlink(kLockFile);
+  }
+  ::close(descriptor);
 }
 
 bool has_console_of_its_own() { return false; }

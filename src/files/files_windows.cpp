@@ -376,10 +376,20 @@ RunLock::RunLock() {
   // the run goes on without the lock.
   constexpr int kDeniedAttempts = 40;
   for (int denied = 0; denied < kDeniedAttempts;) {
-    HANDLE lock = CreateFileW(
-        kLockFile, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    HANDLE lock =
+        CreateFileW(kLockFile, GENERIC_READ | GENERIC_WRITE | DELETE, 0,
+                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (lock != INVALID_HANDLE_VALUE) {
+      // Deleted when the handle closes, however the run ends; but a lock
+      // file is always empty, and a file of that name with something in it
+      // (a roster so named) is no lock file, and stays.
+      LARGE_INTEGER size{};
+      if (GetFileSizeEx(lock, &size) && size.QuadPart == 0) {
+        FILE_DISPOSITION_INFO disposition{};
+        disposition.DeleteFile = TRUE;
+        SetFileInformationByHandle(lock, FileDispositionInfo, &disposition,
+                                   sizeof disposition);
+      }
       handle_ = reinterpret_cast<std::intptr_t>(lock);
       return;
     }

@@ -336,6 +336,43 @@ TEST(DurabilityTest, AReportThatCannotBeReadIsNeverReplaced) {
             "setpriv --reuid=65534 --regid=65534 --clear-groups"});
 }
 
+// A folder that its user may write but not list: the lock file is made in
+// it all the same (a second run waits), and the renames are synced with
+// everything else, since the folder cannot be opened to be synced alone.
+TEST(DurabilityTest, AFolderThatMayBeWrittenButNotListedIsLockedAndSynced) {
+  if (geteuid() != 0 || std::system("command -v setpriv >/dev/null") != 0) {
+    GTEST_SKIP() << "needs root and setpriv to run the tool as another user";
+  }
+  LeagueDir league;
+  write_league(league);
+  for (const auto& entry : fs::directory_iterator(league.path())) {
+    ASSERT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(chown(league.path().c_str(), 65534, 65534), 0);
+  fs::permissions(league.path(),
+                  fs::perms::owner_write | fs::perms::owner_exec |
+                      fs::perms::group_write | fs::perms::group_exec |
+                      fs::perms::others_write | fs::perms::others_exec);
+  HeldLock first_run(league.path());
+  ASSERT_TRUE(first_run.held());
+  std::atomic<bool> finished = false;
+  ToolRun second;
+  std::thread second_run([&] {
+    second = league.run("setpriv --reuid=65534 --regid=65534 --clear-groups");
+    finished = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(finished);
+  first_run.release();
+  second_run.join();
+  fs::permissions(league.path(), fs::perms::owner_all);
+  EXPECT_EQ(second.console, console_after("Complete"));
+  for (const auto& [name, bytes] : new_reports()) {
+    EXPECT_EQ(league.read(name), bytes);
+  }
+  EXPECT_FALSE(league.exists("~league.lock"));
+}
+
 // Starts the tool in `folder`, its output going to `output` (a
 // descriptor) and its input coming from `input` (empty when -1), and
 // returns its process id.
@@ -555,6 +592,17 @@ TEST(DurabilityTest, AReportHeldByAnotherProgramIsNeverReplaced) {
   EXPECT_EQ(league.read("INFO_tigers"), new_reports().at("INFO_tigers"));
 }
 #endif
+
+// The lock file is removed after a run only when it is one: empty.
+TEST(DurabilityTest, ARosterNamedLikeTheLockFileIsKept) {
+  LeagueDir league;
+  write_league(league);
+  const std::string roster = league.read("lions");
+  league.write("~league.lock", roster);
+  league.write("teams.dir", "~league.lock\r\n");
+  league.run_with("");
+  EXPECT_EQ(league.read("~league.lock"), roster);
+}
 
 TEST(DurabilityTest, ASecondRunWaitsUntilTheFirstHasFinished) {
   LeagueDir league;

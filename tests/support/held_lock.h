@@ -27,7 +27,8 @@ class HeldLock {
                         FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     held_ = lock_ != INVALID_HANDLE_VALUE;
 #else
-    lock_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    lock_ = open((folder / "~league.lock").c_str(),
+                 O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     held_ = lock_ >= 0 && flock(lock_, LOCK_EX) == 0;
 #endif
   }
