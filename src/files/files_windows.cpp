@@ -281,11 +281,29 @@ void FileReplacer::remove_file(const fs::path& path) {
   DeleteFileW(path.c_str());
 }
 
-// Each rename is written through to the disk already.
-// Windows has no call that syncs a folder: the rename is made with
-// MOVEFILE_WRITE_THROUGH, and when the file system's journal holds it is
-// the file system's affair.
-bool FileReplacer::sync_folder(const fs::path&) { return true; }
+// MOVEFILE_WRITE_THROUGH waits for the data of a move that copies; a
+// rename within a volume is a change of the folder, which NTFS writes to
+// its journal and the journal to the disk when it sees fit. Flushing a
+// handle to the folder writes the journal out up to now, this folder's
+// renames included. A file system without such a flush (FAT, some network
+// redirectors) says the call is not supported: its renames are then as
+// durable as it makes them.
+bool FileReplacer::sync_folder(const fs::path& folder) {
+  // FILE_ADD_FILE is the right to make files in the folder, which the run
+  // has had to make its temporary files; a flush needs no more.
+  HANDLE handle =
+      CreateFileW(folder.empty() ? L"." : folder.c_str(), FILE_ADD_FILE,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  bool flushed = FlushFileBuffers(handle) != 0;
+  if (!flushed) {
+    const DWORD error = GetLastError();
+    flushed = error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED;
+  }
+  CloseHandle(handle);
+  return flushed;
+}
 
 // Handles have no limit that a run comes near.
 std::size_t most_open_files() {
