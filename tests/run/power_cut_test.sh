@@ -3,10 +3,12 @@
 # ext4 image, mounted with noauto_da_alloc (no flush on rename, as on many
 # file systems) and commit=1 (the journal writes renames within a second,
 # while file data may wait half a minute). The tool is stopped at random
-# moments and once after it ends; a second later the image is copied, which
-# is what the disk would hold had the power gone then. Each copy is
-# repaired by e2fsck, as at the next boot, and then every report in it must
-# be the old one or the complete new one, never empty or cut short.
+# moments, and a second later the image is copied, which is what the disk
+# would hold had the power gone then. Each copy is repaired by e2fsck, as
+# at the next boot, and then every report in it must be the old one or the
+# complete new one, never empty or cut short. Once more the image is copied
+# the moment the tool has ended: having said Complete, every report must
+# be the new one, before the journal's own second has passed.
 #
 # usage: power_cut_test.sh TOOL [CUTS]
 # Exits 77 (a skipped test) where loop devices cannot be mounted.
@@ -46,9 +48,10 @@ mkdir "$mounted" "$work/copy-mnt"
 mount -o loop,noauto_da_alloc,commit=1 "$disk" "$mounted" 2>/dev/null ||
   skip "this machine cannot mount a loop device"
 
-# Checks one copy of the disk: every report is old or new, never other.
+# Checks one copy of the disk: every report is old or new, never other;
+# with a third argument, every report is new.
 check_copy() {
-  local copy=$1 what=$2 old=0 new=0
+  local copy=$1 what=$2 all_new=${3:-} old=0 new=0
   e2fsck -fy "$copy" >/dev/null 2>&1 || [ $? -le 2 ] ||
     { echo "$what: e2fsck could not repair the copy"; return 1; }
   mount -o loop,ro "$copy" "$work/copy-mnt"
@@ -67,6 +70,10 @@ check_copy() {
   done
   umount "$work/copy-mnt"
   echo "$what: $old old reports, $new new"
+  if [ -n "$all_new" ] && [ "$old" -ne 0 ]; then
+    echo "$what: the run said Complete, but $old reports are not on the disk"
+    return 1
+  fi
 }
 
 failed=0
@@ -76,20 +83,22 @@ for cut in $(seq 0 "$cuts"); do
   sync
   (cd "$mounted/league" && exec "$tool" </dev/null >/dev/null) &
   run=$!
+  all_new=
   if [ "$cut" -lt "$cuts" ]; then
     # A moment within the run (about 0.2 s with a flush per report).
     sleep "0.0$((RANDOM % 10))$((RANDOM % 10))"
     kill -STOP "$run" 2>/dev/null || true
     what="cut $((cut + 1)) during the run"
+    # Long enough for the journal to write what it holds.
+    sleep 1.5
   else
     wait "$run" || true
-    what="cut after the run"
+    what="cut as the run ends"
+    all_new=yes
   fi
-  # Long enough for the journal to write what it holds.
-  sleep 1.5
   cp --sparse=always "$disk" "$work/copy.img"
   kill -KILL "$run" 2>/dev/null || true
   wait "$run" 2>/dev/null || true
-  check_copy "$work/copy.img" "$what" || failed=1
+  check_copy "$work/copy.img" "$what" "$all_new" || failed=1
 done
 exit "$failed"
