@@ -1,5 +1,6 @@
 // Runs under a hostile system, through the fault shim (LD_PRELOAD): thread
-// starts that fail, a folder sync that fails, a lock that cannot be had;
+// starts that fail, flushes and a folder sync that fail, slow flushes, a
+// lock that cannot be had;
 // and the leftovers of a killed run beside league files named like them.
 // Each run ends with its message, every report old or complete-new, no
 // note lost, no temporary file left, and a completed run writes what one
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,55 @@ TEST(FaultsTest, AFailedFolderSyncIsNoCompleteRun) {
     EXPECT_TRUE(bytes == before.at(name) || bytes == clean_result().at(name))
         << name;
   }
+#endif
+}
+
+// A report whose flush fails is not renamed into place, nor is any after
+// it; the run names the first, even when a later team stops it too.
+TEST(FaultsTest, AFailedFlushStopsEveryRenameAndIsTheMessage) {
+#ifndef LEAGUE_FAULT_SHIM
+  GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
+#else
+  LeagueDir league;
+  write_league(league);
+  league.write("teams.dir", league.read("teams.dir") + "missing\r\n");
+  const FileMap before = league.files();
+  const ToolRun run = league.run(with_shim("LEAGUE_FAIL_FDATASYNC=1"));
+  EXPECT_EQ(run.console,
+            console_after("ERROR!! Failed to write report INFO_t0"));
+  EXPECT_EQ(league.files(), before);
+#endif
+}
+
+// Every report is on the disk before its rename, and its folder is synced
+// after the last: flushes slowed down return before any rename.
+TEST(FaultsTest, EachRenameWaitsForItsFlushAndTheFolderSyncForTheRenames) {
+#ifndef LEAGUE_FAULT_SHIM
+  GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
+#else
+  LeagueDir league;
+  write_league(league);
+  const std::filesystem::path log = league.path().parent_path() / "calls.log";
+  const ToolRun run = league.run(with_shim(
+      "LEAGUE_SLOW_FDATASYNC_MS=100 LEAGUE_CALL_LOG='" + log.string() + "'"));
+  EXPECT_EQ(run.console, console_after("Complete"));
+  std::ifstream in(log);
+  std::set<std::string> flushed;
+  std::size_t renamed = 0;
+  bool synced_after_rename = false;
+  for (std::string what, name; in >> what >> name;) {
+    if (what == "flushed") flushed.insert(name);
+    if (what == "renamed") {
+      EXPECT_TRUE(flushed.contains(name)) << name << " renamed unflushed";
+      ++renamed;
+      synced_after_rename = false;
+    }
+    if (what == "synced" && name == league.path().string()) {
+      synced_after_rename = true;
+    }
+  }
+  EXPECT_EQ(renamed, static_cast<std::size_t>(kTeams));
+  EXPECT_TRUE(synced_after_rename);
 #endif
 }
 

@@ -5,14 +5,24 @@
 //                          files themselves are flushed with fdatasync)
 //   LEAGUE_FAIL_FLOCK=1    flock fails with ENOLCK, as on some network
 //                          file systems
+//   LEAGUE_FAIL_FDATASYNC=1  fdatasync (each report's flush) fails with EIO
+//   LEAGUE_SLOW_FDATASYNC_MS=N  each fdatasync takes N ms longer
+//   LEAGUE_CALL_LOG=FILE   appends "flushed NAME" when an fdatasync returns,
+//                          "renamed NAME" when a rename begins (NAME: the
+//                          file's last component) and "synced FOLDER" when
+//                          an fsync returns
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -24,6 +34,37 @@ Function next_definition(const char* name) {
 bool chosen(const char* variable) { return std::getenv(variable) != nullptr; }
 
 std::atomic<long> threads_started{0};
+
+// The file that a descriptor stands for, as the kernel names it.
+std::string path_of(int descriptor) {
+  char path[4096];
+  const std::string link = "/proc/self/fd/" + std::to_string(descriptor);
+  const ssize_t length = ::readlink(link.c_str(), path, sizeof path - 1);
+  return length > 0 ? std::string(path, static_cast<std::size_t>(length))
+                    : std::string();
+}
+
+std::string last_component(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// One line, appended whole (O_APPEND), so that lines from several threads
+// never mix.
+void log_call(const char* what, const std::string& name) {
+  const char* log = std::getenv("LEAGUE_CALL_LOG");
+  if (log == nullptr) return;
+  const int saved_errno = errno;
+  const std::string line = std::string(what) + " " + name + "\n";
+  const int out = ::open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (out >= 0) {
+    if (::write(out, line.data(), line.size()) < 0) {
+      // Nothing to be done: the test then finds the line missing.
+    }
+    ::close(out);
+  }
+  errno = saved_errno;
+}
 
 }  // namespace
 
@@ -50,7 +91,31 @@ int fsync(int descriptor) {
     errno = EIO;
     return -1;
   }
-  return sync(descriptor);
+  const int result = sync(descriptor);
+  log_call("synced", path_of(descriptor));
+  return result;
+}
+
+int fdatasync(int descriptor) {
+  using Sync = int (*)(int);
+  static const Sync sync = next_definition<Sync>("fdatasync");
+  if (const char* slower = std::getenv("LEAGUE_SLOW_FDATASYNC_MS")) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::atol(slower)));
+  }
+  if (chosen("LEAGUE_FAIL_FDATASYNC")) {
+    errno = EIO;
+    return -1;
+  }
+  const int result = sync(descriptor);
+  log_call("flushed", last_component(path_of(descriptor)));
+  return result;
+}
+
+int rename(const char* from, const char* to) {
+  using Rename = int (*)(const char*, const char*);
+  static const Rename move = next_definition<Rename>("rename");
+  log_call("renamed", last_component(from));
+  return move(from, to);
 }
 
 int flock(int descriptor, int operation) {
