@@ -266,6 +266,35 @@ std::vector<FaultCase> fault_cases() {
                                  fs::directory_iterator()),
                    1);
        }},
+      {"a report in a folder of its own that is a relative link",
+       [](const LeagueDir& league) {
+         fs::create_directories(league.path() / "sub");
+         fs::create_directories(league.path() / "INFO_sub");
+         fs::create_directories(league.path() / "kept");
+         league.write("sub/lions", league.read("lions"));
+         league.write("kept/lions_report", league.read("INFO_lions"));
+         // From the link's own folder, not from the league folder.
+         fs::create_symlink("../kept/lions_report",
+                            league.path() / "INFO_sub" / "lions");
+         league.write("teams.dir", league.read("teams.dir") + "sub/lions\r\n");
+       },
+       "Complete",
+       {"INFO_tigers", "INFO_lions"},
+       {},
+       [](const LeagueDir& league) {
+         EXPECT_TRUE(fs::is_symlink(league.path() / "INFO_sub" / "lions"));
+         EXPECT_EQ(league.read("kept/lions_report"),
+                   new_reports().at("INFO_lions"));
+       }},
+      {"a report whose folder part is a plain file",
+       [](const LeagueDir& league) {
+         fs::create_directories(league.path() / "r");
+         league.write("r/x", league.read("lions"));
+         league.write("INFO_r", "not a folder\r\n");
+         league.write("teams.dir", league.read("teams.dir") + "r/x\r\n");
+       },
+       "ERROR!! Failed to write report INFO_r/x",
+       {"INFO_tigers", "INFO_lions"}},
       {"a report whose link points into a missing folder",
        [](const LeagueDir& league) {
          remove(league, "INFO_lions");
