@@ -154,6 +154,40 @@ TEST(FaultsTest, EachRenameWaitsForItsFlushAndTheFolderSyncForTheRenames) {
 #endif
 }
 
+// A read that fails half-way is no end of the file: that file's message,
+// and its team's report and the later ones untouched.
+TEST(FaultsTest, AReadThatFailsHalfWayStopsTheRunAtItsFile) {
+#ifndef LEAGUE_FAULT_SHIM
+  GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
+#else
+  const struct {
+    const char* file;
+    const char* message;
+    int first_old;  // the first team whose report stays as it was
+  } kCases[] = {
+      {"teams.dir", "ERROR!! Failed to open file teams.dir", 0},
+      {"value_settings.dat", "ERROR!! Failed to open file values_settings.dat",
+       0},
+      {"t5", "ERROR!! Failed to open roster t5", 5},
+      {"INFO_t7", "ERROR!! Failed to read report INFO_t7", 7},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.file);
+    LeagueDir league;
+    write_league(league);
+    const FileMap before = league.files();
+    const ToolRun run =
+        league.run(with_shim(std::string("LEAGUE_FAIL_READ=") + c.file));
+    EXPECT_EQ(run.console, console_after(c.message));
+    for (int team = 0; team < kTeams; ++team) {
+      const std::string report = "INFO_t" + std::to_string(team);
+      const FileMap& expected = team < c.first_old ? clean_result() : before;
+      EXPECT_EQ(league.read(report), expected.at(report)) << report;
+    }
+  }
+#endif
+}
+
 TEST(FaultsTest, WithoutTheLockNoOtherRunsFileIsRemoved) {
 #ifndef LEAGUE_FAULT_SHIM
   GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
@@ -186,8 +220,11 @@ TEST(FaultsTest, FewDescriptorsStillCompleteTheRun) {
   const auto limit_of = [](int most) {
     return "bash -c 'ulimit -n " + std::to_string(most) + "; exec \"$0\"' ";
   };
+  // A soft limit below a higher hard one is the one that counts.
+  const std::string soft_200 =
+      "bash -c 'ulimit -Sn 200; ulimit -Hn 4096; exec \"$0\"' ";
   for (const std::string& limit :
-       {limit_of(7), limit_of(9), limit_of(30), inherit_290}) {
+       {limit_of(7), limit_of(9), limit_of(30), inherit_290, soft_200}) {
     SCOPED_TRACE(limit);
     LeagueDir league;
     write_league(league);

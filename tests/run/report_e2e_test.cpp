@@ -142,6 +142,50 @@ TEST_F(ReportTest, ATeamListedTwiceReadsTheReportOfItsFirstPass) {
   EXPECT_NE(report.find(" keep\r\n"), std::string::npos);
 }
 
+// Workers keep their buffers from team to team: a team without a previous
+// report must not get the notes of the team its worker prepared before.
+TEST_F(ReportTest, ATeamWithoutAReportGetsNoNoteOfAnotherTeam) {
+  std::string teams;
+  for (int i = 0; i < 20; ++i) {
+    const std::string with = "with" + std::to_string(i);
+    const std::string without = "without" + std::to_string(i);
+    league_.write(with, roster_file({{"Ann"}}));
+    league_.write("INFO_" + with, kHeader +
+                                      "Ann  24  DF  1 10  8  6 $2,000   OK   "
+                                      "100K    theirs\r\n");
+    league_.write(without, roster_file({{"Ann"}}));
+    teams += with + " " + without + " ";
+  }
+  league_.write("teams.dir", teams);
+  expect_run_ends_with("Complete");
+  for (int i = 0; i < 20; ++i) {
+    const std::string report = league_.read("INFO_without" + std::to_string(i));
+    EXPECT_NE(report.find(" N/A\r\n"), std::string::npos) << report;
+    EXPECT_EQ(report.find("theirs"), std::string::npos) << report;
+  }
+}
+
+// The second pass of a team listed twice waits for its turn, and its slot
+// among the teams prepared ahead is then the slot of the team 64 places
+// later: that team, slow to read, gets its own report all the same.
+TEST_F(ReportTest, ATeamThatWaitsItsTurnLeavesItsSlotToTheTeamAfter) {
+  std::string teams = "lions lions ";
+  for (int i = 2; i <= 64; ++i) {
+    const std::string team = "t" + std::to_string(i);
+    league_.write(team, roster_file({{"P" + std::to_string(i)}}));
+    teams += team + " ";
+  }
+  // Many lines that are no players make its roster slow to read.
+  std::string slow = roster_file({{"Zed"}});
+  for (int line = 0; line < 400000; ++line) slow += "x\r\n";
+  league_.write("slow", slow);
+  league_.write("teams.dir", teams + "slow");
+  expect_run_ends_with("Complete");
+  const std::string report = league_.read("INFO_slow");
+  EXPECT_NE(report.find("\r\nZed "), std::string::npos) << report;
+  EXPECT_EQ(report.find("Ana"), std::string::npos) << report;
+}
+
 // What the second pass reads shows when a player is named twice: the first
 // pass gives both of his lines the one note of the old report; the second
 // pass then finds that note twice and runs the two together.

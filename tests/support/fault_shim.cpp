@@ -7,6 +7,9 @@
 //                          file systems
 //   LEAGUE_FAIL_FDATASYNC=1  fdatasync (each report's flush) fails with EIO
 //   LEAGUE_SLOW_FDATASYNC_MS=N  each fdatasync takes N ms longer
+//   LEAGUE_FAIL_READ=NAME  reads of the file NAME (a last component) fail
+//                          half-way: the first gives a few bytes, the
+//                          next fails with EIO
 //   LEAGUE_CALL_LOG=FILE   appends "flushed NAME" when an fdatasync returns,
 //                          "renamed NAME" when a rename begins (NAME: the
 //                          file's last component) and "synced FOLDER" when
@@ -109,6 +112,22 @@ int fdatasync(int descriptor) {
   const int result = sync(descriptor);
   log_call("flushed", last_component(path_of(descriptor)));
   return result;
+}
+
+ssize_t read(int descriptor, void* into, size_t count) {
+  using Read = ssize_t (*)(int, void*, size_t);
+  static const Read read_next = next_definition<Read>("read");
+  static std::atomic<int> reads_of_failing{0};
+  const char* failing = std::getenv("LEAGUE_FAIL_READ");
+  if (failing != nullptr && last_component(path_of(descriptor)) == failing) {
+    constexpr size_t kFirstBytes = 8;
+    if (reads_of_failing.fetch_add(1) > 0) {
+      errno = EIO;
+      return -1;
+    }
+    count = count < kFirstBytes ? count : kFirstBytes;
+  }
+  return read_next(descriptor, into, count);
 }
 
 int rename(const char* from, const char* to) {
