@@ -154,7 +154,10 @@ TEST_F(ReportTest, ATeamWithoutAReportGetsNoNoteOfAnotherTeam) {
                                       "Ann  24  DF  1 10  8  6 $2,000   OK   "
                                       "100K    theirs\r\n");
     league_.write(without, roster_file({{"Ann"}}));
-    teams += with + " " + without + " ";
+    teams += with;
+    teams += ' ';
+    teams += without;
+    teams += ' ';
   }
   league_.write("teams.dir", teams);
   expect_run_ends_with("Complete");
