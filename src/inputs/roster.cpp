@@ -259,12 +259,18 @@ class WordCountNotices {
 
   void add(std::string_view line, std::size_t line_number,
            const PlayerRecord& player) {
-    std::vector<std::string_view> words;
-    split_tokens(line, std::string_view::npos, words);
-    if (lines_ == 0) first_count_ = words.size();
-    all_alike_ = all_alike_ && words.size() == first_count_;
+    // Counted first: nearly every line has as many words as the header
+    // has names, and is then not split.
+    std::size_t count = 0;
+    TokenCursor cursor(line);
+    for (std::string_view word; cursor.next(word);) ++count;
+    if (lines_ == 0) first_count_ = count;
+    all_alike_ = all_alike_ && count == first_count_;
     ++lines_;
     const std::size_t names = header_.names.size();
+    if (count == names) return;
+    std::vector<std::string_view> words;
+    split_tokens(line, std::string_view::npos, words);
     if (words.size() < names) {
       const std::string_view blank =
           probably_blank_column(header_, line, words);

@@ -1,5 +1,6 @@
 #include "overview/overview_page.h"
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -96,12 +97,6 @@ document.querySelectorAll("table.sortable").forEach(function (table) {
 constexpr std::string_view kScriptHash =
     "sha256-qAU31NCDRrUKpweULT3ATRq6kDSlvYE3k2OBGSKcOh8=";
 
-// A report cell without the blanks that fill its column.
-std::string trimmed(std::string cell) {
-  while (!cell.empty() && cell.back() == ' ') cell.pop_back();
-  return cell;
-}
-
 std::string team_anchor(std::size_t team) {
   return "team-" + std::to_string(team + 1);
 }
@@ -113,7 +108,7 @@ class Page {
   std::string& out() { return out_; }
 
   void raw(std::string_view markup) { out_ += markup; }
-  void text(std::string_view bytes) { out_ += html_text(bytes); }
+  void text(std::string_view bytes) { append_html_text(out_, bytes); }
 
   // A heading cell; `numeric` columns sort by number.
   void head(std::string_view title, bool numeric = true) {
@@ -122,14 +117,20 @@ class Page {
     out_ += "</th>";
   }
   // A cell that shows `shown` (already markup) and sorts by `sort_key`.
-  void cell(const std::string& shown, std::int64_t sort_key) {
+  void cell(std::string_view shown, std::int64_t sort_key) {
     out_ += "<td data-v=\"";
-    out_ += std::to_string(sort_key);
+    append_number(sort_key);
     out_ += "\">";
     out_ += shown;
     out_ += "</td>";
   }
-  void number(std::int64_t value) { cell(std::to_string(value), value); }
+  void number(std::int64_t value) {
+    out_ += "<td data-v=\"";
+    append_number(value);
+    out_ += "\">";
+    append_number(value);
+    out_ += "</td>";
+  }
   void count(std::size_t value) { number(static_cast<std::int64_t>(value)); }
   void text_cell(std::string_view bytes) {
     out_ += "<td class=\"text\">";
@@ -140,6 +141,12 @@ class Page {
   void missing() { out_ += "<td data-v=\"-1\">&ndash;</td>"; }
 
  private:
+  void append_number(std::int64_t value) {
+    char digits[kMaxNumberChars * 2];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    out_.append(digits, written.ptr);
+  }
+
   std::string out_;
 };
 
@@ -304,12 +311,22 @@ void write_charts(Page& page, const LeagueOverview& overview) {
   page.raw("\n</figure>\n</section>\n");
 }
 
+// A report cell, written where it stands, without its filling blanks.
+std::string_view without_blanks(const char* start, const char* end) {
+  while (end > start && end[-1] == ' ') --end;
+  return {start, static_cast<std::size_t>(end - start)};
+}
+
 void wage_cell(Page& page, const OverviewPlayer& player) {
-  page.cell("$" + trimmed(format_wage(player.wage)), player.wage);
+  char cell[1 + kMaxWageChars] = {'$'};
+  page.cell(without_blanks(cell, write_wage(cell + 1, player.wage)),
+            player.wage);
 }
 
 void value_cell(Page& page, const OverviewPlayer& player) {
-  page.cell(trimmed(format_value(player.value)), player.value);
+  char cell[kMaxValueChars];
+  page.cell(without_blanks(cell, write_value(cell, player.value)),
+            player.value);
 }
 
 void write_top_players(Page& page, const LeagueOverview& overview) {

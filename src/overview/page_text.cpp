@@ -1,5 +1,6 @@
 #include "overview/page_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -108,11 +109,18 @@ std::string to_utf8(std::string_view bytes) {
   return out;
 }
 
-std::string html_text(std::string_view bytes) {
-  const std::string text = to_utf8(bytes);
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
+void append_html_text(std::string& out, std::string_view bytes) {
+  // Most names and notes are plain ASCII with nothing to escape.
+  const bool plain = std::all_of(bytes.begin(), bytes.end(), [](char c) {
+    const unsigned byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x7F && c != '&' && c != '<' && c != '>' &&
+           c != '"' && c != '\'';
+  });
+  if (plain) {
+    out += bytes;
+    return;
+  }
+  for (char c : to_utf8(bytes)) {
     switch (c) {
       case '&':
         out += "&amp;";
@@ -133,6 +141,11 @@ std::string html_text(std::string_view bytes) {
         out += c;
     }
   }
+}
+
+std::string html_text(std::string_view bytes) {
+  std::string out;
+  append_html_text(out, bytes);
   return out;
 }
 

@@ -22,6 +22,9 @@ std::string to_utf8(std::string_view bytes);
 // element's text and inside a quoted attribute.
 std::string html_text(std::string_view bytes);
 
+// The same, appended to `out`.
+void append_html_text(std::string& out, std::string_view bytes);
+
 // `number` with a comma before each group of three digits: "-12,345,678".
 std::string group_thousands(std::int64_t number);
 

@@ -165,6 +165,14 @@ bool is_value_cell(std::string_view word) {
 
 // What the checker wants to know of a line that is read for its note.
 void notice_note_line(std::string_view line, TextReader& reader) {
+  // Nearly every line is a note line of exactly eleven words: counted,
+  // it needs no more.
+  std::size_t count = 0;
+  TokenCursor cursor(line);
+  for (std::string_view word; count <= kNoteTokens && cursor.next(word);) {
+    ++count;
+  }
+  if (count == kNoteTokens) return;
   std::vector<std::string_view> tokens;
   split_tokens(line, std::string_view::npos, tokens);
   if (tokens.empty()) return;
