@@ -557,7 +557,9 @@ TEST(DurabilityTest, AKilledRunLeavesEveryReportOldOrCompleteNew) {
 TEST(DurabilityTest, AnInterruptionRemovesTheTemporaryFileBeingWritten) {
   LeagueDir league;
   std::string team_list;
-  for (int team = 0; team < 40; ++team) {
+  // More teams than a batch holds: the second batch's files take the
+  // slots that the first batch's had.
+  for (int team = 0; team < 300; ++team) {
     const std::string roster = "team" + std::to_string(team);
     league.write(roster, roster_file({{"Ana"}, {"Bea"}, {"Cy"}}));
     team_list += roster + "\r\n";
@@ -567,7 +569,7 @@ TEST(DurabilityTest, AnInterruptionRemovesTheTemporaryFileBeingWritten) {
   const int quiet = open("/dev/null", O_WRONLY);
   ASSERT_GE(quiet, 0);
   std::mt19937 random(2026);
-  std::uniform_int_distribution<int> moment_us(0, 20000);
+  std::uniform_int_distribution<int> moment_us(0, 40000);
   int caught = 0;
   for (int attempt = 0; attempt < 300 && caught < 6; ++attempt) {
     for (const auto& entry : fs::directory_iterator(league.path())) {
