@@ -105,7 +105,11 @@ fs::path replacement_folder(const std::string& name) {
 }
 
 std::string file_key(const std::string& name) {
-  const fs::path path = resolve_links(file_path(name));
+  return file_key(file_path(name));
+}
+
+std::string file_key(const fs::path& file) {
+  const fs::path path = resolve_links(file);
   FileIdentity identity;
   if (identify_file(path, identity)) {
     std::string key(1, '\x01');

@@ -249,6 +249,8 @@ bool identify_file(const std::filesystem::path& path, FileIdentity& identity);
 // Windows short names and other capitals), else the absolute path it
 // would have, made normal as this system compares paths.
 std::string file_key(const std::string& name);
+// The same for a path of this system's own.
+std::string file_key(const std::filesystem::path& file);
 
 // `path`, absolute and normal, as this system compares paths: on Windows
 // in capitals, without the dots and blanks that end a component.

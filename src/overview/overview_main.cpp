@@ -67,15 +67,15 @@ class LeagueNames {
   bool contains(const std::string& name) const {
     return lowercase_.contains(league::ascii_lowercase(name));
   }
+  // By the file: through links, "./" and "..", other capitals on Windows.
   bool names_the_file(const fs::path& file) const {
-    return keys_.contains(league::comparable_path(file));
+    return keys_.contains(league::file_key(file));
   }
 
  private:
   void add(const std::string& name) {
     lowercase_.insert(league::ascii_lowercase(name));
-    keys_.insert(
-        league::comparable_path(fs::absolute(league::file_path(name))));
+    keys_.insert(league::file_key(name));
   }
   std::set<std::string> lowercase_;
   std::set<std::string> keys_;
@@ -109,7 +109,7 @@ league::LeagueOverview read_overview() {
 // Writes `bytes` in place of `file`, whole or not at all.
 bool write_file(const fs::path& file, const std::string& bytes,
                 const LeagueNames& names) {
-  if (names.names_the_file(fs::absolute(file))) {
+  if (names.names_the_file(file)) {
     std::cout << "ERROR!! Not written over a file of the league: "
               << file.string() << "\n";
     return false;

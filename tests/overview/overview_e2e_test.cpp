@@ -181,6 +181,15 @@ TEST(OverviewE2ETest, NeverWritesOverALeagueFile) {
   league.write("teams.dir", "rovers\r\n");
   EXPECT_EQ(league.overview(". --csv teams.dir").exit_status, 1);
   EXPECT_EQ(league.read("teams.dir"), "rovers\r\n");
+
+#ifndef _WIN32
+  // Nor through a link: the page would take the roster's place.
+  fs::remove(league.path() / kPage);
+  fs::create_symlink("rovers", league.path() / kPage);
+  const std::string roster = league.read("rovers");
+  EXPECT_EQ(league.overview(".").exit_status, 1);
+  EXPECT_EQ(league.read("rovers"), roster);
+#endif
 }
 
 TEST(OverviewE2ETest, CommandLine) {
