@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #else
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +45,27 @@ WholeRead read_whole(const fs::path& name) {
   read.result = read_whole_file(name.string(), read.bytes);
   return read;
 }
+
+#ifndef _WIN32
+// A staged file stays open until its commit: a batch takes what the soft
+// limit of open files leaves after the run's others, and at least one.
+TEST(FileReplacerTest, StagesNoMoreThanTheOpenFileLimitLeaves) {
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+  const struct {
+    rlim_t soft;
+    std::size_t staged;
+  } kCases[] = {{7, 1}, {64, 1}, {65, 1}, {100, 36}, {4096, 256}};
+  for (const auto& c : kCases) {
+    rlimit limit = before;
+    limit.rlim_cur = std::min(c.soft, before.rlim_max);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    const FileReplacer replacer([](const std::string&) { return false; });
+    EXPECT_EQ(replacer.max_staged(), c.staged) << c.soft;
+  }
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+}
+#endif
 
 TEST(InputFileTest, OpensOnlyRegularFiles) {
   LeagueDir dir;

@@ -623,6 +623,36 @@ TEST(DurabilityTest, AReportHeldByAnotherProgramIsNeverReplaced) {
 }
 #endif
 
+#ifndef _WIN32
+// A run that waited on a lock file that the run before removed holds a
+// file that locks nothing: it takes the new lock file, and waits for
+// whoever holds that.
+TEST(DurabilityTest, ALockFileRemovedWhileARunWaitsLocksNothing) {
+  LeagueDir league;
+  write_league(league);
+  HeldLock first_run(league.path());
+  ASSERT_TRUE(first_run.held());
+  std::atomic<bool> finished = false;
+  ToolRun waiting;
+  std::thread waiting_run([&] {
+    waiting = league.run();
+    finished = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The first run ends as a run does: the file goes, then the lock. A
+  // third run has made the file again and holds it.
+  fs::remove(league.path() / "~league.lock");
+  HeldLock third_run(league.path());
+  ASSERT_TRUE(third_run.held());
+  first_run.release();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(finished);
+  third_run.release();
+  waiting_run.join();
+  EXPECT_EQ(waiting.console, console_after("Complete"));
+}
+#endif
+
 // The lock file is removed after a run only when it is one: empty.
 TEST(DurabilityTest, ARosterNamedLikeTheLockFileIsKept) {
   LeagueDir league;

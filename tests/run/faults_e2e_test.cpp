@@ -7,12 +7,15 @@
 // team after another writes.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/fixtures.h"
@@ -111,14 +114,106 @@ TEST(FaultsTest, AFailedFlushStopsEveryRenameAndIsTheMessage) {
 #ifndef LEAGUE_FAULT_SHIM
   GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
 #else
+  // The stop after a full batch, and a stop inside the batch, which
+  // commits the teams before it first.
+  for (const char* teams : {"", "t0\r\nmissing\r\n"}) {
+    SCOPED_TRACE(teams);
+    LeagueDir league;
+    write_league(league);
+    league.write("teams.dir", *teams != '\0'
+                                  ? std::string(teams)
+                                  : league.read("teams.dir") + "missing\r\n");
+    const FileMap before = league.files();
+    const ToolRun run = league.run(with_shim("LEAGUE_FAIL_FDATASYNC=1"));
+    EXPECT_EQ(run.console,
+              console_after("ERROR!! Failed to write report INFO_t0"));
+    EXPECT_EQ(league.files(), before);
+  }
+#endif
+}
+
+// A file system that cannot sync a folder (EINVAL) has its renames as
+// durable as it makes them: the run completes.
+TEST(FaultsTest, AFolderThatCannotBeSyncedAtAllStillCompletes) {
+#ifndef LEAGUE_FAULT_SHIM
+  GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
+#else
   LeagueDir league;
   write_league(league);
-  league.write("teams.dir", league.read("teams.dir") + "missing\r\n");
+  const ToolRun run = league.run(with_shim("LEAGUE_FAIL_FSYNC=EINVAL"));
+  EXPECT_EQ(run.console, console_after("Complete"));
+  EXPECT_EQ(league.files(), clean_result());
+#endif
+}
+
+// A roster that finds no descriptor free is read again once the staged
+// reports have given theirs back, whether the limit is known or not.
+TEST(FaultsTest, AShortageOfDescriptorsAtAReadIsTriedAgain) {
+#ifndef LEAGUE_FAULT_SHIM
+  GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
+#else
+  for (const std::string& faults :
+       {std::string("LEAGUE_EMFILE_ONCE=t5"),
+        std::string("LEAGUE_HIDE_FILE_LIMIT=1 bash -c 'ulimit -n 24; exec "
+                    "\"$0\"'")}) {
+    SCOPED_TRACE(faults);
+    LeagueDir league;
+    write_league(league);
+    const ToolRun run = league.run(with_shim(faults));
+    EXPECT_EQ(run.console, console_after("Complete"));
+    EXPECT_EQ(league.files(), clean_result());
+  }
+#endif
+}
+
+// On a share that a Windows run holds, the lock file cannot be opened: the
+// run waits until it can, and never goes on unlocked.
+TEST(FaultsTest, ALockFileHeldOnAShareIsWaitedFor) {
+#ifndef LEAGUE_FAULT_SHIM
+  GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
+#else
+  LeagueDir league;
+  write_league(league);
+  const std::filesystem::path held =
+      league.path().parent_path() / "windows-run";
+  std::ofstream(held).put('x');
   const FileMap before = league.files();
-  const ToolRun run = league.run(with_shim("LEAGUE_FAIL_FDATASYNC=1"));
-  EXPECT_EQ(run.console,
-            console_after("ERROR!! Failed to write report INFO_t0"));
+  std::atomic<bool> finished = false;
+  ToolRun run;
+  std::thread waiting([&] {
+    run = league.run(with_shim("LEAGUE_BUSY_WHILE='" + held.string() + "'"));
+    finished = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(finished);
   EXPECT_EQ(league.files(), before);
+  std::filesystem::remove(held);
+  waiting.join();
+  EXPECT_EQ(run.console, console_after("Complete"));
+#endif
+}
+
+// A lock file that is not the run's own any more when it ends (removed and
+// made again by hand meanwhile) is another's, and stays.
+TEST(FaultsTest, ALockFileMadeAgainDuringTheRunIsNotRemoved) {
+#ifndef LEAGUE_FAULT_SHIM
+  GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
+#else
+  LeagueDir league;
+  write_league(league);
+  const std::filesystem::path lock = league.path() / "~league.lock";
+  std::thread run([&] {
+    // Slow flushes keep the run going for about a second.
+    league.run(with_shim("LEAGUE_SLOW_FDATASYNC_MS=200"));
+  });
+  for (int wait = 0; wait < 200 && !std::filesystem::exists(lock); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(std::filesystem::remove(lock));
+  std::ofstream{lock};
+  run.join();
+  EXPECT_TRUE(std::filesystem::exists(lock));
 #endif
 }
 

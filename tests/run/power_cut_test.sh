@@ -101,4 +101,21 @@ for cut in $(seq 0 "$cuts"); do
   wait "$run" 2>/dev/null || true
   check_copy "$work/copy.img" "$what" "$all_new" || failed=1
 done
+# Once more in a folder that its user may write but not list, which cannot
+# be opened to be synced alone: the run still says Complete only once the
+# renames are on the disk.
+if command -v setpriv >/dev/null; then
+  rm -rf "$mounted/league"
+  cp -r "$work/old" "$mounted/league"
+  chown -R 65534:65534 "$mounted/league"
+  chmod 0333 "$mounted/league"
+  sync
+  (cd "$mounted/league" &&
+    setpriv --reuid=65534 --regid=65534 --clear-groups "$tool" \
+      </dev/null >/dev/null) || true
+  cp --sparse=always "$disk" "$work/copy.img"
+  chmod 0755 "$mounted/league"
+  check_copy "$work/copy.img" "cut as the run ends, folder not listable" yes ||
+    failed=1
+fi
 exit "$failed"

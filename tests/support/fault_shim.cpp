@@ -2,7 +2,9 @@
 // chosen C library calls fail the way a hostile system makes them fail.
 //   LEAGUE_FAIL_THREADS=N  pthread_create succeeds N times, then EAGAIN
 //   LEAGUE_FAIL_FSYNC=1    fsync fails with EIO (the folder sync; the
-//                          files themselves are flushed with fdatasync)
+//                          files themselves are flushed with fdatasync);
+//                          =EINVAL, with EINVAL, as where a file system
+//                          cannot sync a folder
 //   LEAGUE_FAIL_FLOCK=1    flock fails with ENOLCK, as on some network
 //                          file systems
 //   LEAGUE_FAIL_FDATASYNC=1  fdatasync (each report's flush) fails with EIO
@@ -10,6 +12,12 @@
 //   LEAGUE_FAIL_READ=NAME  reads of the file NAME (a last component) fail
 //                          half-way: the first gives a few bytes, the
 //                          next fails with EIO
+//   LEAGUE_EMFILE_ONCE=NAME  the first open of the file NAME (a last
+//                          component) fails with EMFILE
+//   LEAGUE_BUSY_WHILE=FILE opens of ~league.lock fail with EBUSY while
+//                          FILE exists, as on a share a Windows run holds
+//   LEAGUE_HIDE_FILE_LIMIT=1  getrlimit tells of no limit of open files,
+//                          so that the real one is met unannounced
 //   LEAGUE_CALL_LOG=FILE   appends "flushed NAME" when an fdatasync returns,
 //                          "renamed NAME" when a rename begins (NAME: the
 //                          file's last component) and "synced FOLDER" when
@@ -18,12 +26,15 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -90,8 +101,8 @@ int pthread_create(pthread_t* thread, const pthread_attr_t* attributes,
 int fsync(int descriptor) {
   using Sync = int (*)(int);
   static const Sync sync = next_definition<Sync>("fsync");
-  if (chosen("LEAGUE_FAIL_FSYNC")) {
-    errno = EIO;
+  if (const char* failure = std::getenv("LEAGUE_FAIL_FSYNC")) {
+    errno = std::strcmp(failure, "EINVAL") == 0 ? EINVAL : EIO;
     return -1;
   }
   const int result = sync(descriptor);
@@ -111,6 +122,45 @@ int fdatasync(int descriptor) {
   }
   const int result = sync(descriptor);
   log_call("flushed", last_component(path_of(descriptor)));
+  return result;
+}
+
+int open(const char* path, int flags, ...) {
+  using Open = int (*)(const char*, int, ...);
+  static const Open open_next = next_definition<Open>("open");
+  mode_t mode = 0;
+  if ((flags & O_CREAT) != 0) {
+    va_list arguments;
+    va_start(arguments, flags);
+    mode = static_cast<mode_t>(va_arg(arguments, int));
+    va_end(arguments);
+  }
+  const std::string name = last_component(path);
+  if (const char* once = std::getenv("LEAGUE_EMFILE_ONCE")) {
+    static std::atomic<bool> failed{false};
+    if (name == once && !failed.exchange(true)) {
+      errno = EMFILE;
+      return -1;
+    }
+  }
+  if (const char* marker = std::getenv("LEAGUE_BUSY_WHILE")) {
+    if (name == "~league.lock" && ::access(marker, F_OK) == 0) {
+      errno = EBUSY;
+      return -1;
+    }
+  }
+  return open_next(path, flags, mode);
+}
+
+int getrlimit(int resource, struct rlimit* limit) {
+  using Get = int (*)(int, struct rlimit*);
+  static const Get get = next_definition<Get>("getrlimit");
+  const int result = get(resource, limit);
+  if (result == 0 && resource == RLIMIT_NOFILE &&
+      chosen("LEAGUE_HIDE_FILE_LIMIT")) {
+    limit->rlim_cur = RLIM_INFINITY;
+    limit->rlim_max = RLIM_INFINITY;
+  }
   return result;
 }
 
