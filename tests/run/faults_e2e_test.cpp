@@ -211,7 +211,8 @@ TEST(FaultsTest, ALockFileMadeAgainDuringTheRunIsNotRemoved) {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_TRUE(std::filesystem::remove(lock));
-  std::ofstream{lock};
+  std::ofstream made_again(lock);
+  made_again.close();
   run.join();
   EXPECT_TRUE(std::filesystem::exists(lock));
 #endif
