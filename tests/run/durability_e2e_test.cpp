@@ -621,6 +621,26 @@ TEST(DurabilityTest, AReportHeldByAnotherProgramIsNeverReplaced) {
   EXPECT_EQ(league.read("INFO_lions"), before.at("INFO_lions"));
   EXPECT_EQ(league.read("INFO_tigers"), new_reports().at("INFO_tigers"));
 }
+
+// A program that reads a report and lets nobody rename it for a moment,
+// as a virus scanner does, only delays the run: the rename is retried.
+TEST(DurabilityTest, AReportHeldForAMomentIsReplacedAfterIt) {
+  LeagueDir league;
+  write_league(league);
+  HANDLE holder =
+      CreateFileW((league.path() / "INFO_lions").c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  std::thread release([holder] {
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    CloseHandle(holder);
+  });
+  const ToolRun run = league.run();
+  release.join();
+  EXPECT_EQ(run.console, console_after("Complete"));
+  EXPECT_EQ(league.read("INFO_lions"), new_reports().at("INFO_lions"));
+}
 #endif
 
 #ifndef _WIN32
