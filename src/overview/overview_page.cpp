@@ -1,5 +1,6 @@
 #include "overview/overview_page.h"
 
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -226,7 +227,15 @@ void write_findings(Page& page, const LeagueOverview& overview) {
   page.raw("</section>\n");
 }
 
-void write_team_row(Page& page, const OverviewTeam& team, std::size_t index) {
+// The teams table's columns of figures, which a team that is not valued
+// does not have; the checker's counts follow them.
+constexpr std::array<std::string_view, 12> kFigureTitles = {
+    "Players",     "Squad value", "Wage bill", "Value / wage",
+    "Average age", "GK",          "DF",        "MF",
+    "FW",          "Injured",     "Suspended", "Notes carried"};
+
+void write_team_row(Page& page, const OverviewTeam& team,
+                    const TeamFigures& figures, std::size_t index) {
   page.raw("<tr><td data-v=\"");
   page.text(team.roster_file);
   page.raw("\"><a href=\"#");
@@ -235,7 +244,6 @@ void write_team_row(Page& page, const OverviewTeam& team, std::size_t index) {
   page.text(team.roster_file);
   page.raw("</a></td>");
   if (team.valued) {
-    const TeamFigures figures = team_figures(team);
     page.count(figures.players);
     page.cell(group_thousands(figures.squad_value), figures.squad_value);
     page.cell("$" + group_thousands(figures.wage_bill), figures.wage_bill);
@@ -261,7 +269,7 @@ void write_team_row(Page& page, const OverviewTeam& team, std::size_t index) {
     page.count(figures.suspended);
     page.count(figures.notes_carried);
   } else {
-    for (int i = 0; i < 12; ++i) page.missing();
+    for (std::size_t i = 0; i < kFigureTitles.size(); ++i) page.missing();
   }
   page.count(team.found.notes_at_risk);
   page.count(team.found.errors);
@@ -269,34 +277,33 @@ void write_team_row(Page& page, const OverviewTeam& team, std::size_t index) {
   page.raw("</tr>\n");
 }
 
-void write_teams_table(Page& page, const LeagueOverview& overview) {
+void write_teams_table(Page& page, const LeagueOverview& overview,
+                       const std::vector<TeamFigures>& figures) {
   page.raw(
       "<section id=\"teams\">\n<h2>Teams</h2>\n<p class=\"muted\">Click "
       "a heading to sort by it; a team's name leads to its "
       "players.</p>\n<div class=\"scroll\"><table class=\"sortable\" "
       "id=\"teams-table\">\n<thead><tr>");
   page.head("Team", false);
-  for (std::string_view title :
-       {"Players", "Squad value", "Wage bill", "Value / wage", "Average age",
-        "GK", "DF", "MF", "FW", "Injured", "Suspended", "Notes carried",
-        "Notes at risk", "Errors", "Warnings"}) {
+  for (std::string_view title : kFigureTitles) page.head(title);
+  for (std::string_view title : {"Notes at risk", "Errors", "Warnings"}) {
     page.head(title);
   }
   page.raw("</tr></thead>\n<tbody>\n");
   for (std::size_t i = 0; i < overview.teams.size(); ++i) {
-    write_team_row(page, overview.teams[i], i);
+    write_team_row(page, overview.teams[i], figures[i], i);
   }
   page.raw("</tbody>\n</table></div>\n</section>\n");
 }
 
-void write_charts(Page& page, const LeagueOverview& overview) {
+void write_charts(Page& page, const LeagueOverview& overview,
+                  const std::vector<TeamFigures>& figures) {
   std::vector<ChartTeam> teams;
   for (std::size_t i = 0; i < overview.teams.size(); ++i) {
     const OverviewTeam& team = overview.teams[i];
     if (!team.valued) continue;
-    const TeamFigures figures = team_figures(team);
-    teams.push_back({team.roster_file, team_anchor(i), figures.squad_value,
-                     figures.wage_bill});
+    teams.push_back({team.roster_file, team_anchor(i), figures[i].squad_value,
+                     figures[i].wage_bill});
   }
   if (teams.empty()) return;
   page.raw(
@@ -366,7 +373,7 @@ void write_top_players(Page& page, const LeagueOverview& overview) {
 }
 
 void write_team_section(Page& page, const OverviewTeam& team,
-                        std::size_t index) {
+                        const TeamFigures& figures, std::size_t index) {
   page.raw("<section class=\"team\" id=\"");
   page.raw(team_anchor(index));
   page.raw("\">\n<h2>");
@@ -378,7 +385,6 @@ void write_team_section(Page& page, const OverviewTeam& team,
     page.raw(" say why.</p>\n</section>\n");
     return;
   }
-  const TeamFigures figures = team_figures(team);
   page.raw("Its next report ");
   page.text(team.info_file);
   page.raw(": ");
@@ -427,12 +433,17 @@ std::string compose_overview_page(const LeagueOverview& overview,
   // Errors first: they stop the run.
   const bool errors = overview.check.count(Severity::kError) > 0;
   if (errors) write_findings(page, overview);
-  write_teams_table(page, overview);
-  write_charts(page, overview);
+  std::vector<TeamFigures> figures;
+  figures.reserve(overview.teams.size());
+  for (const OverviewTeam& team : overview.teams) {
+    figures.push_back(team_figures(team));
+  }
+  write_teams_table(page, overview, figures);
+  write_charts(page, overview, figures);
   write_top_players(page, overview);
   if (!errors) write_findings(page, overview);
   for (std::size_t i = 0; i < overview.teams.size(); ++i) {
-    write_team_section(page, overview.teams[i], i);
+    write_team_section(page, overview.teams[i], figures[i], i);
   }
   page.raw("<footer>Written by league-overview ");
   page.text(version);
