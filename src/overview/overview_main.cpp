@@ -51,33 +51,28 @@ struct Options {
   fs::path csv;  // no CSV file when empty
 };
 
-// The league's file names, which no file this program writes may take.
+// The league's files, which no file this program writes may take, nor
+// the temporary file it writes first: compared by the file a name leads
+// to, as the run compares them (through links, "./" and "..", other
+// capitals on Windows).
 class LeagueNames {
  public:
   explicit LeagueNames(const league::TeamList& teams) {
-    add(league::kTeamListFile);
-    add(league::kSettingsFile);
+    keys_.insert(league::file_key(league::kTeamListFile));
+    keys_.insert(league::file_key(league::kSettingsFile));
     for (std::size_t i = 0; i < teams.size(); ++i) {
-      add(std::string(teams.roster_file(i)));
-      add(teams.info_file(i));
+      keys_.insert(league::file_key(std::string(teams.roster_file(i))));
+      keys_.insert(league::file_key(teams.info_file(i)));
     }
   }
-  // By name, in small letters: a name that differs in capitals only is
-  // also kept free, as Windows would need.
   bool contains(const std::string& name) const {
-    return lowercase_.contains(league::ascii_lowercase(name));
+    return keys_.contains(league::file_key(name));
   }
-  // By the file: through links, "./" and "..", other capitals on Windows.
   bool names_the_file(const fs::path& file) const {
     return keys_.contains(league::file_key(file));
   }
 
  private:
-  void add(const std::string& name) {
-    lowercase_.insert(league::ascii_lowercase(name));
-    keys_.insert(league::file_key(name));
-  }
-  std::set<std::string> lowercase_;
   std::set<std::string> keys_;
 };
 
