@@ -24,13 +24,18 @@ namespace {
 // to go on.
 using StopMessage = std::string;
 
+// Reads a league file whole: the run's message where it cannot be read
+// (`missing`) or is saved in a form that no reader takes.
+StopMessage read_usable(const std::string& file, LeagueFileKind kind,
+                        StopMessage missing, std::string& bytes) {
+  if (read_whole_file(file, bytes) != OpenResult::kOpened) return missing;
+  return unusable_form(file, bytes, kind);
+}
+
 StopMessage load_team_list(TeamList& teams) {
   std::string bytes;
-  if (read_whole_file(kTeamListFile, bytes) != OpenResult::kOpened) {
-    return team_list_missing();
-  }
-  if (StopMessage stop =
-          unusable_form(kTeamListFile, bytes, LeagueFileKind::kTeamList);
+  if (StopMessage stop = read_usable(kTeamListFile, LeagueFileKind::kTeamList,
+                                     team_list_missing(), bytes);
       !stop.empty()) {
     return stop;
   }
@@ -40,11 +45,8 @@ StopMessage load_team_list(TeamList& teams) {
 
 StopMessage load_value_settings(ValueSettings& settings) {
   std::string bytes;
-  if (read_whole_file(kSettingsFile, bytes) != OpenResult::kOpened) {
-    return settings_missing();
-  }
-  if (StopMessage stop =
-          unusable_form(kSettingsFile, bytes, LeagueFileKind::kSettings);
+  if (StopMessage stop = read_usable(kSettingsFile, LeagueFileKind::kSettings,
+                                     settings_missing(), bytes);
       !stop.empty()) {
     return stop;
   }
