@@ -9,10 +9,10 @@
 #include <unordered_set>
 #include <utility>
 
-#include "inputs/messages.h"
 #include "inputs/roster.h"
 #include "inputs/team_list.h"
 #include "inputs/value_settings.h"
+#include "messages/messages.h"
 #include "report/info_report.h"
 #include "textfile/text_file.h"
 #include "valuation/wage_value.h"

@@ -13,7 +13,7 @@
 
 #include "check/check.h"
 #include "files/files.h"
-#include "inputs/messages.h"
+#include "messages/messages.h"
 #include "overview/league_overview.h"
 #include "overview/overview_csv.h"
 #include "overview/overview_page.h"

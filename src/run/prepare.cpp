@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "files/files.h"
-#include "inputs/messages.h"
+#include "messages/messages.h"
 
 namespace league {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "files/files.h"
-#include "inputs/messages.h"
 #include "inputs/team_list.h"
 #include "inputs/value_settings.h"
+#include "messages/messages.h"
 #include "run/prepare.h"
 
 namespace league {

@@ -15,8 +15,8 @@
 
 #include "check/check.h"
 #include "fuzz_check.h"
-#include "inputs/messages.h"
 #include "inputs/roster.h"
+#include "messages/messages.h"
 #include "run/run.h"
 
 namespace {

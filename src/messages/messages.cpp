@@ -1,4 +1,4 @@
-#include "inputs/messages.h"
+#include "messages/messages.h"
 
 #include "inputs/roster.h"
 #include "report/info_report.h"

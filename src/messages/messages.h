@@ -1,8 +1,8 @@
 // The league's fixed file names and the messages that stop a run. The
 // valuation prints the one it stops at; the checker reports each of them
 // as an error, in the same words.
-#ifndef LEAGUE_INPUTS_MESSAGES_H_
-#define LEAGUE_INPUTS_MESSAGES_H_
+#ifndef LEAGUE_MESSAGES_MESSAGES_H_
+#define LEAGUE_MESSAGES_MESSAGES_H_
 
 #include <cstdint>
 #include <string>
@@ -44,4 +44,4 @@ std::string amount_out_of_range(const std::string& player);
 
 }  // namespace league
 
-#endif  // LEAGUE_INPUTS_MESSAGES_H_
+#endif  // LEAGUE_MESSAGES_MESSAGES_H_
