@@ -3,13 +3,17 @@
 
 Every team has a roster in the usual aligned layout and a previous report
 with a note for every player; the value settings have a row for every main
-skill the rosters hold.
+skill the rosters hold. With --warnings W, the previous reports carry notes
+of players who are no longer in the rosters, so that league-check gives W
+warnings in all: each such note is one, and each report that has any adds
+one that counts them (the run drops those notes).
 
-usage: make_league.py TEAMS FOLDER [--players N] [--seed S]
+usage: make_league.py TEAMS FOLDER [--players N] [--seed S] [--warnings W]
 """
 import argparse
 import os
 import random
+import sys
 
 COLUMNS = ["Age", "Nat", "St", "Tk", "Ps", "Sh", "Ag", "KAb", "TAb", "PAb",
            "SAb", "Gam", "Sav", "Ktk", "Kps", "Sht", "Gls", "Ass", "DP",
@@ -54,13 +58,29 @@ def roster_text(rng, players):
     return crlf(lines)
 
 
-def previous_report(players):
+def previous_report(players, gone=0):
+    """The report of the last run, with a note for every player; the first
+    `gone` of them renamed, as if they had left the team since."""
     lines = ["Name            Age Pos St Tk Ps Sh Wage     Sta  Value   Information",
              "-" * 69]
     for number, (name, v) in enumerate(players):
+        if number < gone:
+            name = "Gone" + name
         lines.append("%-16s%3d  MF%3d%3d%3d%3d $1,000   OK   100K    note_%d"
                      % (name, v["Age"], v["St"], v["Tk"], v["Ps"], v["Sh"], number))
     return crlf(lines)
+
+
+def gone_per_team(teams, warnings, players):
+    """How many notes of players gone each team's report holds, so that the
+    warnings (one per note, one per report with any) come to `warnings`."""
+    if warnings == 0:
+        return [0] * teams
+    per_team = [warnings // teams + (1 if t < warnings % teams else 0)
+                for t in range(teams)]
+    if min(per_team) < 2 or max(per_team) > players + 1:
+        sys.exit("--warnings must be between 2 and %d a team" % (players + 1))
+    return [count - 1 for count in per_team]
 
 
 def settings_text():
@@ -79,7 +99,9 @@ def main():
     parser.add_argument("folder")
     parser.add_argument("--players", type=int, default=50)
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--warnings", type=int, default=0)
     args = parser.parse_args()
+    gone = gone_per_team(args.teams, args.warnings, args.players)
     rng = random.Random(args.seed)
     os.makedirs(args.folder, exist_ok=True)
     names = []
@@ -89,7 +111,7 @@ def main():
         with open(os.path.join(args.folder, roster), "wb") as f:
             f.write(roster_text(rng, players))
         with open(os.path.join(args.folder, "INFO_" + roster), "wb") as f:
-            f.write(previous_report(players))
+            f.write(previous_report(players, gone[team]))
         names.append(roster)
     with open(os.path.join(args.folder, "teams.dir"), "wb") as f:
         f.write(crlf(names))

@@ -15,11 +15,13 @@ With --checker, the checker is timed in the same rounds on the same
 leagues, with its peak memory; with --overview, league-overview the same
 way, and for leagues of fewer than 1000 teams also the time its page takes
 to load in headless Chromium (navigation start to the load event, the
-median of five loads).
+median of five loads). With --warnings W the leagues' previous reports hold
+notes of players who left, W warnings of the checker in all (see
+make_league.py); --no-floors times the tool and its companions only.
 
 usage: run_benchmark.py TOOL FLOORS [--checker CHECKER] [--overview OVERVIEW]
                         [--folder DIR] [--teams N ...] [--runs N]
-                        [--large-runs N]
+                        [--large-runs N] [--warnings W] [--no-floors]
 """
 import argparse
 import base64
@@ -95,19 +97,24 @@ def page_load_seconds(page, work, loads=5):
     return statistics.median(seconds)
 
 
-def measure(tool, floors, companions, teams, folder, runs):
-    base = os.path.join(folder, "league-%d" % teams)
+def measure(tool, floors, companions, teams, folder, runs, warnings=0,
+            with_floors=True):
+    base = os.path.join(folder, "league-%d" % teams +
+                        ("-%dw" % warnings if warnings else ""))
     pristine = os.path.join(base, "pristine")
     if not os.path.isdir(pristine):
         subprocess.run([sys.executable, os.path.join(HERE, "make_league.py"),
-                        str(teams), pristine], check=True)
+                        str(teams), pristine, "--warnings", str(warnings)],
+                       check=True)
     # The bytes that the floors write: the reports of one run of the tool.
     reports = os.path.join(base, "reports")
     if not os.path.isdir(reports):
         fresh_copy(pristine, reports)
         run_child([tool], reports)
     work = os.path.join(base, "work")
-    times = {"run": [], "plain": [], "safe": [], "durable": []}
+    times = {"run": []}
+    if with_floors:
+        times.update({"plain": [], "safe": [], "durable": []})
     for name in companions:
         times[name] = []
     user = []
@@ -132,12 +139,18 @@ def measure(tool, floors, companions, teams, folder, runs):
     peak = peak_memory_kib([tool], work)
     median = {name: statistics.median(values) for name, values in times.items()}
     run = median["run"]
-    print("%6d teams  run %7.3f s  plain %7.3f s (%.2f)  safe %7.3f s (%.2f)  "
-          "durable %7.3f s (%.2f)  user CPU %5.1f us/team  peak %5.1f MiB"
-          % (teams, run, median["plain"], run / median["plain"],
-             median["safe"], run / median["safe"], median["durable"],
-             run / median["durable"],
-             statistics.median(user) / teams * 1e6, peak / 1024))
+    if with_floors:
+        print("%6d teams  run %7.3f s  plain %7.3f s (%.2f)  safe %7.3f s "
+              "(%.2f)  durable %7.3f s (%.2f)  user CPU %5.1f us/team  peak "
+              "%5.1f MiB"
+              % (teams, run, median["plain"], run / median["plain"],
+                 median["safe"], run / median["safe"], median["durable"],
+                 run / median["durable"],
+                 statistics.median(user) / teams * 1e6, peak / 1024))
+    else:
+        print("%6d teams  run %7.3f s  user CPU %5.1f us/team  peak %5.1f MiB"
+              % (teams, run, statistics.median(user) / teams * 1e6,
+                 peak / 1024))
     for name, companion in companions.items():
         companion_peak = peak_memory_kib([companion, "."], work)
         print("%6d teams  %s %7.3f s (%.2f of the run)  peak %5.1f MiB"
@@ -164,6 +177,10 @@ def main():
                         help="runs of each league of fewer than 1000 teams")
     parser.add_argument("--large-runs", type=int, default=5,
                         help="runs of each larger league")
+    parser.add_argument("--warnings", type=int, default=0,
+                        help="the checker's warnings in each league")
+    parser.add_argument("--no-floors", action="store_true",
+                        help="time the tool and its companions only")
     args = parser.parse_args()
     tool = os.path.abspath(args.tool)
     floors = os.path.abspath(args.floors)
@@ -173,7 +190,8 @@ def main():
                   if path}
     for teams in args.teams:
         measure(tool, floors, companions, teams, folder,
-                args.runs if teams < 1000 else args.large_runs)
+                args.runs if teams < 1000 else args.large_runs,
+                args.warnings, not args.no_floors)
 
 
 if __name__ == "__main__":

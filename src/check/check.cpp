@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string_view>
 #include <system_error>
@@ -20,9 +21,6 @@
 namespace league {
 
 namespace {
-
-// The longest name that keeps the report's columns in line.
-constexpr std::size_t kNameCellWidth = 16;
 
 // Findings of one kind in one file shown before the rest are folded.
 constexpr std::size_t kShownBeforeFolding = 3;
@@ -48,20 +46,167 @@ std::string error_text(const std::string& message) {
                                       : message;
 }
 
+std::string plural(std::size_t count, const std::string& word) {
+  return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+// How a reader's notice weighs: what the official loses by it.
+Severity severity_of(const ReadNotice& notice) {
+  switch (notice.kind) {
+    case NoticeKind::kByteOrderMark:
+      return Severity::kNote;
+    case NoticeKind::kEndOfInputByte:
+      // What follows it is lost, unless it is blanks only.
+      return notice.detail == "0" ? Severity::kNote : Severity::kError;
+    case NoticeKind::kMissingColumn:
+    case NoticeKind::kExtraWords:
+      return notice.affects_values ? Severity::kError : Severity::kWarning;
+    case NoticeKind::kLinesMissAColumn:
+    case NoticeKind::kBlankCell:
+      // Cells missing only where the run reads nothing it uses are
+      // harmless; the last cells missing may also be a column deleted
+      // from the middle.
+      if (notice.affects_values) return Severity::kError;
+      return notice.third == "end" ? Severity::kWarning : Severity::kNote;
+    case NoticeKind::kNoKnownColumn:
+    case NoticeKind::kHeaderMissesAName:
+    case NoticeKind::kWordsInNumberColumn:
+    case NoticeKind::kNoPlayerLine:
+    case NoticeKind::kBlankInName:
+    case NoticeKind::kNumberOutOfRange:
+    case NoticeKind::kNumberWithSeparator:
+    case NoticeKind::kKeyMissing:
+    case NoticeKind::kKeyWithoutNumber:
+    case NoticeKind::kBlankInReportName:
+    case NoticeKind::kSplitReportCell:
+      return Severity::kError;
+    case NoticeKind::kLongLine:
+    case NoticeKind::kUnknownColumn:
+    case NoticeKind::kRepeatedColumn:
+    case NoticeKind::kColumnPastLimit:
+    case NoticeKind::kWordsPastLastName:
+    case NoticeKind::kNotAPlayerLine:
+    case NoticeKind::kPlayerPastLimit:
+    case NoticeKind::kKeyRepeated:
+    case NoticeKind::kUnknownKeyLine:
+    case NoticeKind::kNoValuesLine:
+    case NoticeKind::kShortRow:
+    case NoticeKind::kRepeatedRow:
+    case NoticeKind::kRowPastLimit:
+    case NoticeKind::kHeaderIsAPlayerLine:
+    case NoticeKind::kNotANoteLine:
+    case NoticeKind::kSeveralWordsInNote:
+    case NoticeKind::kNotePastLimit:
+      break;
+  }
+  return Severity::kWarning;
+}
+
+std::string missing_column_text(const std::string& column) {
+  std::string text = "the header has no column " + column + ": every player ";
+  if (column == "Name") return text + "has a blank name";
+  if (column == "Inj") return text + "counts as not injured";
+  if (column == "Sus") return text + "counts as not suspended";
+  return text + "has 0 there";
+}
+
+std::string end_byte_text(const ReadNotice& notice) {
+  if (notice.detail == "0") {
+    return "a byte of value 26 (Ctrl+Z) ends the file here, with only blanks "
+           "after it";
+  }
+  const std::size_t lines = std::stoul(notice.detail);
+  std::string text =
+      "a byte of value 26 (Ctrl+Z) ends the file here: " +
+      std::string(lines == 1 ? "the line"
+                             : "the " + std::to_string(lines) + " lines") +
+      " after it " + (lines == 1 ? "is" : "are") + " not read";
+  if (!notice.extra.empty() && notice.extra != "0") {
+    text += ", and " + plural(std::stoul(notice.extra), "note") + " there " +
+            (notice.extra == "1" ? "is" : "are") + " lost";
+  }
+  return text + ": remove the Ctrl+Z character";
+}
+
+std::string header_misses_text(const ReadNotice& notice) {
+  const std::size_t missing = notice.words - notice.names;
+  std::string text = "the header names " + plural(notice.names, "column") +
+                     " but the player lines have " +
+                     std::to_string(notice.words) + " words: ";
+  if (missing == 1) {
+    text += notice.third.empty()
+                ? "a column name is probably missing"
+                : "a column name, probably " + notice.third + ", is missing";
+  } else {
+    text += std::to_string(missing) + " column names are probably missing";
+    if (!notice.third.empty()) text += ", " + notice.third + " among them";
+  }
+  if (!notice.detail.empty()) text += " before " + notice.detail;
+  if (!notice.extra.empty()) {
+    text += ", whose cells hold words (" + notice.extra + ")";
+  }
+  return text +
+         ": the run reads each word as the column named at its place, so "
+         "every player is valued wrong; add the missing name to the header";
+}
+
+std::string lines_miss_text(const ReadNotice& notice) {
+  std::string text = "the player lines have " + std::to_string(notice.words) +
+                     " words where the header names " +
+                     plural(notice.names, "column") + ": ";
+  text += notice.detail.empty() ? "a column is probably missing from them"
+                                : "the cells under " + notice.detail +
+                                      " are probably missing from them";
+  if (notice.words < kMinPlayerTokens) {
+    return text +
+           ", and a player line needs at least 19 words: the run skips every "
+           "one of them, so those players get no report line; put the "
+           "column back in every line";
+  }
+  if (notice.third == "end" && !notice.affects_values) {
+    return "the player lines have " + std::to_string(notice.words) +
+           " words where the header names " + plural(notice.names, "column") +
+           ": the cells of " + notice.detail +
+           " and the columns after it are probably missing from them, which "
+           "the run does not use; but if a column was deleted from the "
+           "middle of each line, every later cell is read one column to the "
+           "left: put the cells back, or take the names out of the header";
+  }
+  if (!notice.affects_values) {
+    return text +
+           ", which moves only columns that the run does not use, so nothing "
+           "it writes is wrong; put the cells back, or take the names out of "
+           "the header";
+  }
+  text += ", and the run reads each later cell one column to the left";
+  if (!notice.extra.empty()) text += " (" + notice.extra + ")";
+  return text +
+         ": put the column back in every line, or take its name out of the "
+         "header";
+}
+
+std::string blank_in_report_name_text(const ReadNotice& notice) {
+  const std::string first = notice.detail.substr(0, notice.detail.find(' '));
+  std::string text = "the name " + notice.detail +
+                     " holds a blank: the run reads " + first +
+                     " as the name and " + notice.third + " as the note";
+  if (!notice.extra.empty())
+    text += ", and the note " + notice.extra + " is lost";
+  return text + ": join the words with _, here and in the roster";
+}
+
 std::string notice_text(const ReadNotice& notice) {
   const std::string& d = notice.detail;
   switch (notice.kind) {
     case NoticeKind::kByteOrderMark:
       return "the file starts with a UTF-8 byte-order mark, which is skipped";
     case NoticeKind::kEndOfInputByte:
-      return "a byte of value 26 ends the file here: nothing after it is "
-             "read";
+      return end_byte_text(notice);
     case NoticeKind::kLongLine:
       return "the line is longer than 253 characters and is read in pieces, "
              "each taken as a line of its own";
     case NoticeKind::kMissingColumn:
-      return "the header has no column " + d + ": every player has " +
-             (d == "Name" ? "a blank name" : "0 there");
+      return missing_column_text(d);
     case NoticeKind::kUnknownColumn:
       return "the tool knows no column " + d + ": it is ignored";
     case NoticeKind::kRepeatedColumn:
@@ -69,6 +214,37 @@ std::string notice_text(const ReadNotice& notice) {
     case NoticeKind::kColumnPastLimit:
       return "only 31 columns are read: " + d +
              " and the columns after it are ignored";
+    case NoticeKind::kNoKnownColumn:
+      if (d == "player") {
+        return "the first line is a player line, not the header: the run "
+               "finds no column it knows there, so every player has a blank "
+               "name and 0 in every column; put the header and the rule of "
+               "dashes back above the players";
+      }
+      return "the header names no column the tool knows: every player has a "
+             "blank name and 0 in every column; write the column names of "
+             "the guide's section 4 on the first line";
+    case NoticeKind::kHeaderMissesAName:
+      return header_misses_text(notice);
+    case NoticeKind::kWordsPastLastName:
+      return "the player lines have " + std::to_string(notice.words) +
+             " words but the header names only " +
+             plural(notice.names, "column") +
+             ": the words after the last named column, " + d +
+             ", are ignored; name their columns in the header, or remove "
+             "them";
+    case NoticeKind::kLinesMissAColumn:
+      return lines_miss_text(notice);
+    case NoticeKind::kWordsInNumberColumn:
+      return "the cells under " + d + " hold words in most player lines (" +
+             notice.extra +
+             "), which the run reads as 0: put the header's names in the "
+             "order of the columns, or numbers in the cells";
+    case NoticeKind::kNoPlayerLine:
+      return "no line of this roster is a player line (" +
+             (d == "1" ? std::string("1 line is") : d + " lines are") +
+             " skipped, see there): the team's report lists no player, and "
+             "the notes of its players are lost";
     case NoticeKind::kNotAPlayerLine:
       return "not a player line: it has " + d +
              " words where a player line needs at least 19, and is skipped" +
@@ -76,6 +252,14 @@ std::string notice_text(const ReadNotice& notice) {
                                    : "; the cell under " + notice.extra +
                                          " is probably blank: type 0 in it");
     case NoticeKind::kBlankCell:
+      if (notice.third == "end" && !notice.affects_values) {
+        return "this line has fewer words than the header has names: its "
+               "cells from " +
+               d +
+               " on are probably missing, which the run does not use; but if "
+               "a cell before them is blank, the run reads each later cell one "
+               "column to the left: type 0 in an empty cell";
+      }
       return "this line has fewer words than the header has names: " +
              (d.empty() ? std::string("a cell is blank")
                         : "the cell under " + d + " is probably blank") +
@@ -89,6 +273,14 @@ std::string notice_text(const ReadNotice& notice) {
              (notice.extra.empty() ? "" : " (" + notice.extra + ")") +
              ": join the words with _";
     case NoticeKind::kExtraWords:
+      if (notice.affects_values) {
+        return "this line has more words than the header has names, and "
+               "the cell under " +
+               d + " holds a word (" + notice.extra +
+               "): a word too many before it (a name of two words?) moves "
+               "each later cell one column to the right; remove the word, or "
+               "join the name's words with _";
+      }
       return "this line has more words than the header has names: the "
              "last ones are ignored";
     case NoticeKind::kPlayerPastLimit:
@@ -96,25 +288,19 @@ std::string notice_text(const ReadNotice& notice) {
              " more player lines from here on: only 50 players are "
              "valued, the rest get no report line";
     case NoticeKind::kNumberOutOfRange:
+    case NoticeKind::kNumberWithSeparator:
       return error_text(d);  // an error: its message, as add_stop words it
     case NoticeKind::kKeyMissing:
-      return "there is no line for the key " + d + ": it counts as 0";
+      return (notice.words > 1
+                  ? "there are no lines for the keys " + d +
+                        ": each counts as 0"
+                  : "there is no line for the key " + d + ": it counts as 0") +
+             "; add the lines, with their numbers (the guide's section 5 has "
+             "a whole file to copy)";
     case NoticeKind::kKeyWithoutNumber:
       return "the key " + d +
-             " has no number after it: the line changes nothing";
-    case NoticeKind::kNotAWholeNumber:
-      return d + " is not a whole number and is read as " +
-             std::to_string(leading_int(d).value) + ": write " +
-             (notice.extra.empty() ? std::string("a whole number")
-                                   : notice.extra) +
-             ", with no point or comma";
-    case NoticeKind::kRowCutBySeparator:
-      return "a value row takes whole numbers only: " + d +
-             " has a point or a comma, so the row ends there and is "
-             "ignored: write " +
-             (notice.extra.empty() ? std::string("a whole number")
-                                   : notice.extra) +
-             ", with no point or comma";
+             " has no number after it: the line changes nothing, and the "
+             "key counts as 0; put the number after the key";
     case NoticeKind::kKeyRepeated:
       return "the key " + d + " is given again: this later line counts";
     case NoticeKind::kUnknownKeyLine:
@@ -146,6 +332,15 @@ std::string notice_text(const ReadNotice& notice) {
       return "the note has several words and only the first is kept: join "
              "them with _ (dropped: " +
              d + ")";
+    case NoticeKind::kBlankInReportName:
+      return blank_in_report_name_text(notice);
+    case NoticeKind::kSplitReportCell:
+      return "a blank splits one of this line's cells, so that the run reads " +
+             notice.third + " as the note" +
+             (notice.extra.empty()
+                  ? std::string()
+                  : ", and the note " + notice.extra + " is lost") +
+             ": remove the blank";
     case NoticeKind::kNotePastLimit:
       return d +
              " more report lines from here on: only 50 notes are read "
@@ -234,9 +429,11 @@ struct NotesAtRisk {
   std::size_t unreadable = 0;  // lines whose cells ran together
   std::size_t skipped = 0;     // on the two first lines
   std::size_t past_limit = 0;  // after the 50th note line
+  std::size_t blank_name = 0;  // of names with a blank, read from a cell
+  std::size_t after_end = 0;   // after a byte 26 that ends the file
 
   std::size_t dropped() const {
-    return gone + unreadable + skipped + past_limit;
+    return gone + unreadable + skipped + past_limit + blank_name + after_end;
   }
 };
 
@@ -252,6 +449,8 @@ std::string notes_at_risk_text(const NotesAtRisk& risk,
   reason(risk.unreadable, "on lines whose cells ran together");
   reason(risk.skipped, "on the first two lines, which are always skipped");
   reason(risk.past_limit, "on lines after the 50th note line");
+  reason(risk.blank_name, "on lines whose name or cells hold a blank");
+  reason(risk.after_end, "after the byte 26 (Ctrl+Z) that ends the file");
   return "the run drops " + std::to_string(risk.dropped()) +
          " of this report's " + std::to_string(risk.notes) +
          " notes: " + reasons;
@@ -260,35 +459,49 @@ std::string notes_at_risk_text(const NotesAtRisk& risk,
 // One run of the checker over a league.
 class Checker {
  public:
-  Checker(LeagueFiles& files, const ValuedTeamSink& valued)
-      : files_(files), valued_(valued) {}
+  Checker(LeagueFiles& files, const ValuedTeamSink& valued,
+          const FindingSink& found)
+      : files_(files), valued_(valued), found_(found) {}
 
   CheckResult run() {
-    const TeamList teams = check_team_list();
+    TeamList teams = check_team_list();
+    send_findings();
     note_later_reads(teams);
     const bool settings_read = check_settings();
+    send_findings();
     result_.per_team.resize(teams.size());
     for (std::size_t i = 0; i < teams.size(); ++i) {
       current_team_ = i;
       check_team(teams[i], i, settings_read);
+      send_findings();
     }
     current_team_ = kNoTeam;
     result_.teams = teams.size();
-    result_.team_list = teams;
-    fold_repeated_findings();
+    result_.team_list = std::move(teams);
     return std::move(result_);
   }
 
  private:
   void add(const std::string& file, std::size_t line, Severity severity,
-           std::string text, int kind) {
-    if (severity == Severity::kError) ++errors_;
-    if (current_team_ != kNoTeam) {
+           std::string text, int kind, bool stops_run = false) {
+    switch (severity) {
+      case Severity::kError:
+        ++(stops_run ? result_.errors_that_stop
+                     : result_.errors_of_wrong_values);
+        break;
+      case Severity::kWarning:
+        ++result_.warnings;
+        break;
+      case Severity::kNote:
+        ++result_.notes;
+        break;
+    }
+    if (current_team_ != kNoTeam && severity != Severity::kNote) {
       TeamFindings& found = result_.per_team[current_team_];
       ++(severity == Severity::kError ? found.errors : found.warnings);
     }
-    result_.findings.push_back(
-        {file, line, severity, std::move(text), kind, 1});
+    batch_.push_back(
+        {file, line, severity, std::move(text), stops_run, kind, 1});
   }
 
   // An error at which the run stops with `message`; `hint` says more.
@@ -296,18 +509,32 @@ class Checker {
   void add_stop(const std::string& file, std::size_t line,
                 const std::string& message, const std::string& hint = {}) {
     if (result_.run_stop.empty()) result_.run_stop = message;
-    add(file, line, Severity::kError, error_text(message) + hint, kStopKind);
+    add(file, line, Severity::kError, error_text(message) + hint, kStopKind,
+        true);
   }
 
   void add_notices(const std::string& file, const ReadNotices& notices) {
     for (const ReadNotice& notice : notices) {
-      if (notice.kind == NoticeKind::kNumberOutOfRange) {
+      if (notice.kind == NoticeKind::kNumberOutOfRange ||
+          notice.kind == NoticeKind::kNumberWithSeparator) {
         add_stop(file, notice.line, notice.detail);  // the run's message
       } else {
-        add(file, notice.line, Severity::kWarning, notice_text(notice),
+        add(file, notice.line, severity_of(notice), notice_text(notice),
             static_cast<int>(notice.kind));
       }
     }
+  }
+
+  // Hands on the findings made since the last call, folded.
+  void send_findings() {
+    fold_repeated_findings();
+    if (found_) {
+      for (const Finding& finding : batch_) found_(finding);
+    } else {
+      std::move(batch_.begin(), batch_.end(),
+                std::back_inserter(result_.findings));
+    }
+    batch_.clear();
   }
 
   // Reads a file as the run would find it at this point: an earlier
@@ -327,7 +554,9 @@ class Checker {
                    LeagueFileKind kind) {
     const std::string stop = unusable_form(file, bytes, kind);
     if (stop.empty()) return true;
-    const std::size_t line = saved_as_utf16(bytes) ? 0 : 1;
+    // A CSV shows on its first line; the other forms are the whole file's.
+    const std::size_t line =
+        stop.find(" is saved as CSV") != std::string::npos ? 1 : 0;
     add_stop(file, line, stop);
     return false;
   }
@@ -486,6 +715,8 @@ class Checker {
     for (ReadNotice& notice : notices) {
       if (notice.kind == NoticeKind::kNumberOutOfRange) {
         notice.detail = settings_out_of_range(notice.detail);
+      } else if (notice.kind == NoticeKind::kNumberWithSeparator) {
+        notice.detail = settings_separated(read.separated);
       }
     }
     add_notices(kSettingsFile, notices);
@@ -496,7 +727,7 @@ class Checker {
 
   void check_team(const TeamEntry& team, std::size_t index,
                   bool settings_read) {
-    const std::size_t errors_before = errors_;
+    const std::size_t stops_before = result_.errors_that_stop;
     RosterRead roster;
     if (!check_roster(team, index, roster)) return;
     std::string report_bytes;  // what `notes` point into
@@ -510,7 +741,8 @@ class Checker {
       check_valuation(team, player, roster.player_lines[i], valuation);
       valuations.push_back(valuation);
     }
-    if (errors_ != errors_before) return;
+    // Errors that give wrong values the run writes all the same.
+    if (result_.errors_that_stop != stops_before) return;
     if (valued_) valued_({index, team, roster.players, valuations, notes});
     if (!check_report_writable(team)) return;
     // What the run writes for this team, kept while a later team reads it.
@@ -539,6 +771,20 @@ class Checker {
       case WriteBlock::kIsAFolder:
         hint = ": a folder of that name stands where the report goes";
         break;
+      case WriteBlock::kFolderReadOnly: {
+        // One cause for every report there: told once, at the first.
+        const std::string& name = team.info_file;
+        const std::string folder = name.substr(0, name.find_last_of("/\\") + 1);
+        if (!folders_told_.insert(files_.file_key(folder + ".")).second) {
+          return false;
+        }
+        hint = folder.empty() ? ": no file can be made in the league folder"
+                              : ": no file can be made in the folder " + folder;
+        hint +=
+            " (it is read-only, or you may not write there): make it "
+            "writable, or copy the league to a folder of your own";
+        break;
+      }
     }
     add_stop(team.info_file, 0, report_unwritable(team.info_file), hint);
     return false;
@@ -573,12 +819,14 @@ class Checker {
       const std::string& name = roster.players[i].name;
       const std::size_t line = roster.player_lines[i];
       if (name.size() > kNameCellWidth) {
-        add(team.roster_file, line, Severity::kWarning,
+        add(team.roster_file, line, Severity::kNote,
             "the name " + name +
                 " is longer than 16 characters: its report line shifts, and "
                 "with an age of three digits its note is lost",
             kLongNameKind);
       }
+      // A blank name has findings of its own (no Name column, no header).
+      if (name.empty()) continue;
       const auto [first, added] = first_of_name.emplace(name, i);
       if (!added) {
         add(team.roster_file, line, Severity::kWarning,
@@ -606,6 +854,7 @@ class Checker {
     notes = read_info_notes(bytes, kMaxNotes, &notices);
     add_notices(file, notices);
     NotesAtRisk risk;
+    std::unordered_set<std::size_t> blank_name_lines;
     for (const ReadNotice& notice : notices) {
       const bool holds_note = !notice.extra.empty() && notice.extra != "N/A";
       if (notice.kind == NoticeKind::kNotANoteLine && holds_note) {
@@ -615,9 +864,17 @@ class Checker {
         ++risk.skipped;
       } else if (notice.kind == NoticeKind::kNotePastLimit) {
         risk.past_limit += std::stoul(notice.extra);
+      } else if (notice.kind == NoticeKind::kEndOfInputByte &&
+                 !notice.extra.empty()) {
+        risk.after_end += std::stoul(notice.extra);
+      } else if (notice.kind == NoticeKind::kBlankInReportName ||
+                 notice.kind == NoticeKind::kSplitReportCell) {
+        // Its record holds a wrong name and note: not the player's.
+        blank_name_lines.insert(notice.line);
+        if (holds_note) ++risk.blank_name;
       }
     }
-    check_notes_carried(team, roster, notes, risk);
+    check_notes_carried(team, roster, notes, blank_name_lines, risk);
     risk.notes += risk.dropped() - risk.gone;
     if (risk.dropped() > 0) {
       add(file, 0, Severity::kWarning,
@@ -630,9 +887,11 @@ class Checker {
 
   // Warns of each note whose player the roster does not have, saying why
   // where it shows.
-  void check_notes_carried(const TeamEntry& team, const RosterRead& roster,
-                           const std::vector<InfoRecord>& notes,
-                           NotesAtRisk& risk) {
+  void check_notes_carried(
+      const TeamEntry& team, const RosterRead& roster,
+      const std::vector<InfoRecord>& notes,
+      const std::unordered_set<std::size_t>& blank_name_lines,
+      NotesAtRisk& risk) {
     std::unordered_set<std::string_view> names;
     std::unordered_map<std::string, std::string_view> by_skeleton;
     for (const PlayerRecord& player : roster.players) {
@@ -642,7 +901,9 @@ class Checker {
       }
     }
     for (const InfoRecord& note : notes) {
-      if (note.information == "N/A") continue;
+      if (note.information == "N/A" || blank_name_lines.contains(note.line)) {
+        continue;
+      }
       ++risk.notes;
       if (names.contains(note.name)) continue;
       ++risk.gone;
@@ -712,13 +973,13 @@ class Checker {
   // line in place of the rest, where the first of them stood.
   void fold_repeated_findings() {
     std::vector<Finding> kept;
-    kept.reserve(result_.findings.size());
+    kept.reserve(batch_.size());
     struct Seen {
       std::size_t count = 0;
       std::size_t fold = 0;  // the index in `kept` of the folded line
     };
     std::map<std::pair<std::string, int>, Seen> seen;
-    for (Finding& finding : result_.findings) {
+    for (Finding& finding : batch_) {
       if (finding.severity == Severity::kError) {
         kept.push_back(std::move(finding));
         continue;
@@ -739,16 +1000,17 @@ class Checker {
       fold.text = "and " + std::to_string(fold.folded) + " more line" +
                   (fold.folded == 1 ? "" : "s") + " like this";
     }
-    result_.findings = std::move(kept);
+    batch_ = std::move(kept);
   }
 
   static constexpr std::size_t kNoTeam = static_cast<std::size_t>(-1);
 
   LeagueFiles& files_;
   const ValuedTeamSink& valued_;
+  const FindingSink& found_;
   CheckResult result_;
+  std::vector<Finding> batch_;          // not yet handed on
   std::size_t current_team_ = kNoTeam;  // whose files are being checked
-  std::size_t errors_ = 0;
   ValueSettings settings_;
   std::vector<std::size_t> team_lines_;  // the teams.dir line of each team
   // By file key.
@@ -757,21 +1019,22 @@ class Checker {
   // the run would write them.
   std::unordered_map<std::string, std::string> written_;
   std::map<std::string, std::vector<std::string>> folders_;
+  // The folders whose reports cannot be made, already told of, by key.
+  std::unordered_set<std::string> folders_told_;
 };
-
-std::string plural(std::size_t count, const std::string& word) {
-  return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
-}
 
 }  // namespace
 
 std::size_t CheckResult::count(Severity severity) const {
-  std::size_t total = 0;
-  for (const Finding& finding : findings) {
-    if (finding.severity == severity)
-      total += std::max<std::size_t>(finding.folded, 1);
+  switch (severity) {
+    case Severity::kError:
+      return errors_that_stop + errors_of_wrong_values;
+    case Severity::kWarning:
+      return warnings;
+    case Severity::kNote:
+      return notes;
   }
-  return total;
+  return 0;
 }
 
 std::string LeagueFiles::file_key(const std::string& name) {
@@ -799,7 +1062,17 @@ std::vector<std::string> DiskFiles::names_in_folder(const std::string& folder) {
 }
 
 WriteBlock DiskFiles::write_block(const std::string& name) {
-  if (FileReplacer::may_stage(name)) return WriteBlock::kNone;
+  if (FileReplacer::may_stage(name)) {
+    // The run makes its temporary file in the folder, and renames it there.
+    const std::filesystem::path folder = replacement_folder(name);
+    const std::string key = folder.string();
+    auto known = folders_writable_.find(key);
+    if (known == folders_writable_.end()) {
+      known =
+          folders_writable_.emplace(key, folder_takes_new_files(folder)).first;
+    }
+    return known->second ? WriteBlock::kNone : WriteBlock::kFolderReadOnly;
+  }
   std::error_code error;
   const std::filesystem::path path = file_path(name);
   if (std::filesystem::is_directory(path, error)) return WriteBlock::kIsAFolder;
@@ -821,20 +1094,43 @@ std::string DiskFiles::folder_shown() {
   }
 }
 
-CheckResult check_league(LeagueFiles& files, const ValuedTeamSink& valued) {
-  return Checker(files, valued).run();
+CheckResult check_league(LeagueFiles& files, const ValuedTeamSink& valued,
+                         const FindingSink& found) {
+  return Checker(files, valued, found).run();
 }
 
 std::string format_finding(const Finding& finding, const std::string& folder) {
   std::string line = folder + finding.file;
   if (finding.line > 0) line += ":" + std::to_string(finding.line);
-  line += finding.severity == Severity::kError ? ": error: " : ": warning: ";
+  switch (finding.severity) {
+    case Severity::kError:
+      line += ": error: ";
+      break;
+    case Severity::kWarning:
+      line += ": warning: ";
+      break;
+    case Severity::kNote:
+      line += ": note: ";
+      break;
+  }
   return line + finding.text;
 }
 
 std::string summary_line(const CheckResult& result) {
-  std::string line = plural(result.count(Severity::kError), "error") + ", " +
-                     plural(result.count(Severity::kWarning), "warning");
+  std::string line = plural(result.count(Severity::kError), "error");
+  std::string kinds;
+  if (result.errors_that_stop > 0) {
+    kinds = std::to_string(result.errors_that_stop) +
+            (result.errors_that_stop == 1 ? " stops" : " stop") + " the run";
+  }
+  if (result.errors_of_wrong_values > 0) {
+    if (!kinds.empty()) kinds += ", ";
+    kinds += std::to_string(result.errors_of_wrong_values) +
+             (result.errors_of_wrong_values == 1 ? " gives" : " give") +
+             " wrong values";
+  }
+  if (!kinds.empty()) line += " (" + kinds + ")";
+  line += ", " + plural(result.count(Severity::kWarning), "warning");
   if (result.notes_at_risk > 0) {
     line += ", " + plural(result.notes_at_risk, "note") + " at risk";
   }

@@ -1,12 +1,17 @@
 // The league checker: every problem in a league's files, found by reading
 // them with the valuation's own readers and rules, without writing
-// anything. Errors are what would stop the valuation; warnings are what it
-// would do silently that staff would not want.
+// anything. Each finding has a severity by what the official loses, as
+// compilers have them: an error is what stops the valuation, or makes
+// what it writes certainly wrong (values, or a note read from another
+// cell); a warning is something the valuation drops that may be meant (a
+// note of a player who left, a line skipped); a note is harmless (a
+// byte-order mark skipped).
 #ifndef LEAGUE_CHECK_CHECK_H_
 #define LEAGUE_CHECK_CHECK_H_
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,13 +23,16 @@
 
 namespace league {
 
-enum class Severity { kError, kWarning };
+enum class Severity { kError, kWarning, kNote };
 
 struct Finding {
   std::string file;      // as the league names it: "teams.dir", a roster
   std::size_t line = 0;  // from 1, as an editor counts; 0 when none fits
   Severity severity = Severity::kWarning;
   std::string text;
+  // An error at which the run stops; the other errors let it complete with
+  // something certainly wrong in what it writes.
+  bool stops_run = false;
   // Findings of one kind in one file are folded after the first few into
   // one line that stands for `folded` of them.
   int kind = -1;
@@ -32,7 +40,7 @@ struct Finding {
 
   friend bool operator==(const Finding& a, const Finding& b) {
     return a.file == b.file && a.line == b.line && a.severity == b.severity &&
-           a.text == b.text;
+           a.text == b.text && a.stops_run == b.stops_run;
   }
 };
 
@@ -40,9 +48,10 @@ struct Finding {
 // the disk shows before the run.
 enum class WriteBlock {
   kNone,
-  kReadOnly,   // a write-protected file
-  kNoFolder,   // its folder part names no folder
-  kIsAFolder,  // a folder stands where the report goes
+  kReadOnly,        // a write-protected file
+  kNoFolder,        // its folder part names no folder
+  kIsAFolder,       // a folder stands where the report goes
+  kFolderReadOnly,  // no new file can be made in its folder
 };
 
 // The league's files as the checker reads them: whole, by name.
@@ -76,6 +85,10 @@ class DiskFiles : public LeagueFiles {
     return league::file_key(name);
   }
   std::string folder_shown() override;
+
+ private:
+  // Whether new files can be made in a folder, by its path.
+  std::map<std::string, bool> folders_writable_;
 };
 
 // What the checker found in one team's files.
@@ -95,8 +108,13 @@ struct CheckResult {
   std::string run_stop;
   // Notes of previous reports that the run would not carry over.
   std::size_t notes_at_risk = 0;
+  // Every finding counted, folded or not, and whether or not `findings`
+  // holds it.
+  std::size_t errors_that_stop = 0;
+  std::size_t errors_of_wrong_values = 0;
+  std::size_t warnings = 0;
+  std::size_t notes = 0;
 
-  // Folded findings count for as many as they stand for.
   std::size_t count(Severity severity) const;
 };
 
@@ -112,18 +130,29 @@ struct ValuedTeam {
 };
 using ValuedTeamSink = std::function<void(const ValuedTeam&)>;
 
+// Takes the findings as they are made, file by file, folded.
+using FindingSink = std::function<void(const Finding&)>;
+
 // Checks the whole league as one run of the valuation would meet it, team
 // after team; unlike the run it goes on after an error. A file that an
 // earlier team's report replaces is read as that report. Each team whose
-// files hold no error is handed to `valued`, if given, once it is valued.
-CheckResult check_league(LeagueFiles& files, const ValuedTeamSink& valued = {});
+// files hold no error that stops the run is handed to `valued`, if given,
+// once it is valued: as the run writes it, wrong values and all.
+// The findings go to `found`, if given, as soon as each team's are
+// complete (the team list's and the settings' first), and are then not
+// kept in the result, whose memory does not grow with them; without it
+// they are in `findings`. Folding works within what goes out at once.
+CheckResult check_league(LeagueFiles& files, const ValuedTeamSink& valued = {},
+                         const FindingSink& found = {});
 
-// "FILE:LINE: error: TEXT", the compiler convention; without ":LINE" when
-// no line fits. `folder` goes before the file name.
+// "FILE:LINE: error: TEXT" (or warning:, note:), the compiler convention;
+// without ":LINE" when no line fits. `folder` goes before the file name.
 std::string format_finding(const Finding& finding, const std::string& folder);
 
-// "N errors, M warnings in T teams", with ", K notes at risk" before "in"
-// when there are such notes.
+// "N errors (A stop the run, B give wrong values), M warnings in T teams",
+// without the part in brackets when there is no error and without a
+// count of 0 in it, with ", K notes at risk" before "in" when there are
+// such notes. Notes (the harmless findings) are not counted.
 std::string summary_line(const CheckResult& result);
 
 }  // namespace league

@@ -1,12 +1,11 @@
 // league-check: runs the checker on a league folder and prints what it
-// finds, one line per finding, then a summary.
-#include <cstdlib>
-#include <filesystem>
+// finds, one line per finding as each file's findings are complete, then a
+// summary.
 #include <iostream>
 #include <string>
-#include <system_error>
 
 #include "check/check.h"
+#include "cli/command_line.h"
 #include "files/files.h"
 
 #ifndef LEAGUE_VERSION
@@ -17,34 +16,30 @@ namespace {
 
 constexpr int kNoError = 0;
 constexpr int kErrorFound = 1;
-constexpr int kBadCommandLine = 2;
 
 const char kUsage[] =
     "usage: league-check [FOLDER]\n"
     "\n"
     "Checks the league's files in FOLDER (by default the current folder):\n"
     "teams.dir, value_settings.dat, every roster and every previous INFO_\n"
-    "report. It writes nothing. Each finding is a line FILE:LINE: error: or\n"
-    "FILE:LINE: warning: with what the valuation would do. Errors stop the\n"
-    "valuation; warnings are what it would do silently (a note dropped, a\n"
-    "line skipped). The exit status is 0 without errors, 1 with errors and\n"
-    "2 for a bad command line.\n"
+    "report. It writes nothing. Each finding is a line FILE:LINE: error:,\n"
+    "warning: or note: with what the valuation would do. An error stops the\n"
+    "valuation or makes what it writes wrong; a warning is something it\n"
+    "would drop that may be meant (a note, a line); a note is harmless.\n"
+    "The exit status is 0 without errors, 1 with errors and 2 for a bad\n"
+    "command line.\n"
     "\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n";
+    "  --help, -h, /?  show this text\n"
+    "  --version       show the version\n";
 
-int check(const std::string& folder, const std::string& shown_folder) {
-  std::error_code error;
-  std::filesystem::current_path(league::file_path(folder), error);
-  if (error) {
-    std::cerr << "league-check: cannot open the folder " << folder << "\n";
-    return kBadCommandLine;
-  }
+const league::ToolText kTool = {"league-check", kUsage, LEAGUE_VERSION};
+
+int check(const std::string& shown_folder) {
   league::DiskFiles files;
-  const league::CheckResult result = league::check_league(files);
-  for (const league::Finding& finding : result.findings) {
-    std::cout << league::format_finding(finding, shown_folder) << "\n";
-  }
+  const league::CheckResult result = league::check_league(
+      files, {}, [&shown_folder](const league::Finding& finding) {
+        std::cout << league::format_finding(finding, shown_folder) << "\n";
+      });
   std::cout << league::summary_line(result);
   return result.count(league::Severity::kError) == 0 ? kNoError : kErrorFound;
 }
@@ -52,35 +47,22 @@ int check(const std::string& folder, const std::string& shown_folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 1) {
+  const league::CommandLine command =
+      league::parse_command_line(league::arguments_of(argc, argv));
+  if (command.asks != league::CommandLine::Asks::kRun) {
+    return league::answer_without_running(command, kTool);
+  }
+  if (!league::enter_folder(command, kTool)) return league::kBadCommandLine;
+  if (command.folder.empty()) {
     // Started by a double click: the window stays open until Enter.
-    league::pause_and_exit(check(".", ""));
+    league::pause_and_exit(check(""));
   }
-  const std::string argument = argv[1];
-  if (argc == 2 && argument == "--help") {
-    std::cout << kUsage;
-    return kNoError;
-  }
-  if (argc == 2 && argument == "--version") {
-    std::cout << "league-check " << LEAGUE_VERSION << "\n";
-    return kNoError;
-  }
-  if (argc > 2 || argument.starts_with("-")) {
-    std::cerr << "league-check: unexpected " << (argc > 2 ? argv[2] : argv[1])
-              << "\n\n"
-              << kUsage;
-    return kBadCommandLine;
-  }
-  std::string shown = argument;
-  if (!shown.empty() && shown.back() != '/' && shown.back() != '\\') {
-    shown += '/';
-  }
-  const int status = check(argument, shown);
+  std::string shown = command.folder;
+  if (shown.back() != '/' && shown.back() != '\\') shown += '/';
+  const int status = check(shown);
   // A folder dropped onto the checker in Explorer: its window stays open
   // until Enter, as after a double click.
-  if (status != kBadCommandLine && league::has_console_of_its_own()) {
-    league::pause_and_exit(status);
-  }
-  if (status != kBadCommandLine) std::cout << "\n";  // after the summary
+  if (league::has_console_of_its_own()) league::pause_and_exit(status);
+  std::cout << "\n";  // after the summary
   return status;
 }

@@ -232,6 +232,12 @@ void remove_leftover_temporaries(const std::filesystem::path& folder,
 // of its name, or of the file a link leads to.
 std::filesystem::path replacement_folder(const std::string& name);
 
+// Whether new files can be made in `folder`, as far as the system tells
+// without making one: POSIX asks for the right to write and search it
+// (which a read-only file system refuses), Windows opens it for adding a
+// file. True when the system does not say no.
+bool folder_takes_new_files(const std::filesystem::path& folder);
+
 // What identifies a file on its disk, whatever name leads to it: the
 // device and the inode (Windows: the volume and the file index).
 struct FileIdentity {

@@ -189,6 +189,12 @@ bool FileReplacer::sync_folder(const fs::path& folder) {
   return synced;
 }
 
+bool folder_takes_new_files(const fs::path& folder) {
+  const char* const path = folder.empty() ? "." : folder.c_str();
+  if (::access(path, W_OK | X_OK) == 0) return true;
+  return errno != EACCES && errno != EROFS && errno != EPERM;
+}
+
 std::size_t most_open_files() {
   struct rlimit limit {};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 ||

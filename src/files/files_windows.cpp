@@ -305,6 +305,20 @@ bool FileReplacer::sync_folder(const fs::path& folder) {
   return flushed;
 }
 
+bool folder_takes_new_files(const fs::path& folder) {
+  // FILE_ADD_FILE is the right that making a temporary file there needs.
+  HANDLE handle =
+      CreateFileW(folder.empty() ? L"." : folder.c_str(), FILE_ADD_FILE,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) {
+    CloseHandle(handle);
+    return true;
+  }
+  const DWORD error = GetLastError();
+  return error != ERROR_ACCESS_DENIED && error != ERROR_WRITE_PROTECT;
+}
+
 // Handles have no limit that a run comes near.
 std::size_t most_open_files() {
   return std::numeric_limits<std::size_t>::max();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -14,9 +16,6 @@ namespace {
 // A roster holds at most this many columns; later names and tokens are
 // ignored.
 constexpr std::size_t kMaxColumns = 31;
-
-// A line with fewer tokens is no player line (blank lines, rows of dashes).
-constexpr std::size_t kMinPlayerTokens = 19;
 
 // A column key and the field it fills: a text field or an integer field.
 struct ColumnKey {
@@ -94,23 +93,34 @@ const ColumnKey* find_column_key(std::string_view name) {
   return nullptr;
 }
 
-// Stores one token into its column's field. Returns false when an integer
-// column's number does not fit 32 bits.
-bool store_token(const ColumnKey& column, std::string_view token,
-                 PlayerRecord& player) {
+// Stores one token into its column's field. Returns the scan of a number
+// column's token (kOk for a text column); on kOutOfRange nothing is
+// stored.
+IntStatus store_token(const ColumnKey& column, std::string_view token,
+                      PlayerRecord& player) {
   if (column.text != nullptr) {
     player.*column.text = token;
-    return true;
+    return IntStatus::kOk;
   }
   const IntScan scan = leading_int(token);
-  if (scan.status == IntStatus::kOutOfRange) return false;
-  player.*column.number = scan.value;
-  return true;
+  if (scan.status != IntStatus::kOutOfRange) {
+    player.*column.number = scan.value;
+  }
+  return scan.status;
 }
 
-// The columns that a player's position, wage and value need.
+// The columns that a player's position, wage and value need: without one
+// of them every player is valued wrong.
 constexpr std::string_view kNeededColumns[] = {"Name", "Age", "St",
                                                "Tk",   "Ps",  "Sh"};
+// Every column that the run uses: those and the report's status.
+constexpr std::string_view kUsedColumns[] = {"Name", "Age", "St",  "Tk",
+                                             "Ps",   "Sh",  "Inj", "Sus"};
+
+template <std::size_t N>
+bool is_one_of(std::string_view name, const std::string_view (&names)[N]) {
+  return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
 
 // A player line's tokens, stored into a player as they are read.
 struct LineRead {
@@ -120,6 +130,8 @@ struct LineRead {
   bool only_dashes = true;
   // The first stored token whose number does not fit 32 bits, if any.
   std::string_view out_of_range;
+  // Bit j: the token of column j, a number column, holds no number.
+  std::uint32_t word_columns = 0;
 };
 
 // Reads the tokens of `line` and stores each into the field of its
@@ -139,20 +151,66 @@ LineRead read_player_line(std::string_view line,
     }
     // A named column without a token on this line stores nothing.
     if (column >= columns.size() || columns[column] == nullptr) continue;
-    if (!store_token(*columns[column], token, player) &&
-        read.out_of_range.empty()) {
+    const IntStatus stored = store_token(*columns[column], token, player);
+    if (stored == IntStatus::kOutOfRange && read.out_of_range.empty()) {
       read.out_of_range = token;
+    } else if (stored == IntStatus::kNoDigits) {
+      read.word_columns |= std::uint32_t{1} << column;
     }
   }
   return read;
 }
 
-// What the checker wants to know of a header: unknown, repeated, missing
-// and ignored column names.
-void notice_header(std::string_view header,
-                   const std::vector<std::string_view>& names,
-                   const std::vector<const ColumnKey*>& columns,
-                   TextReader& reader) {
+// A roster's header, kept for what the checker says of a player line whose
+// words do not match its names.
+struct Header {
+  std::string_view line;
+  std::vector<std::string_view> names;  // at most kMaxColumns
+  std::vector<const ColumnKey*> columns;
+  // The columns that the run uses and the header does not name.
+  std::vector<std::string_view> missing;
+  // Whether it names any column the reader knows: if not, that is the one
+  // thing wrong with the roster that the checker tells.
+  bool knows_a_column = false;
+
+  // Column positions mean something only where blanks align the table.
+  bool aligned() const { return line.find('\t') == std::string_view::npos; }
+
+  bool names_column(std::string_view name) const {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  }
+
+  // Whether a column that the run uses stands at `column` or after it, so
+  // that a cell missing there moves one of them.
+  bool uses_columns_from(std::size_t column) const {
+    for (std::size_t j = column; j < columns.size(); ++j) {
+      if (columns[j] != nullptr && is_one_of(columns[j]->key, kUsedColumns)) {
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+// What the checker wants to know of a header: unknown, repeated and
+// ignored column names; the missing ones wait in `header`, since the lines
+// may show why they are missing.
+void notice_header(Header& header, TextReader& reader) {
+  const std::vector<std::string_view>& names = header.names;
+  const std::vector<const ColumnKey*>& columns = header.columns;
+  header.knows_a_column =
+      std::any_of(columns.begin(), columns.end(),
+                  [](const ColumnKey* column) { return column != nullptr; });
+  if (!header.knows_a_column) {
+    // A header deleted, or typed over: one cause, whatever it names.
+    ReadNotice notice;
+    notice.line = 1;
+    notice.kind = NoticeKind::kNoKnownColumn;
+    if (has_tokens(header.line, kMinPlayerTokens)) notice.detail = "player";
+    notice.affects_values = true;
+    reader.notice(std::move(notice));
+    return;
+  }
   for (auto column = columns.begin(); column != columns.end(); ++column) {
     const std::string name(
         names[static_cast<std::size_t>(column - columns.begin())]);
@@ -162,17 +220,20 @@ void notice_header(std::string_view header,
       reader.notice(1, NoticeKind::kRepeatedColumn, name);
     }
   }
-  for (std::string_view needed : kNeededColumns) {
-    if (std::find(names.begin(), names.end(), needed) == names.end()) {
-      reader.notice(1, NoticeKind::kMissingColumn, std::string(needed));
-    }
+  for (std::string_view used : kUsedColumns) {
+    if (!header.names_column(used)) header.missing.push_back(used);
   }
   std::vector<std::string_view> all_names;
-  split_tokens(header, kMaxColumns + 1, all_names);
+  split_tokens(header.line, kMaxColumns + 1, all_names);
   if (all_names.size() > kMaxColumns) {
     reader.notice(1, NoticeKind::kColumnPastLimit,
                   std::string(all_names[kMaxColumns]));
   }
+}
+
+std::size_t column_index(const Header& header, std::string_view name) {
+  const auto found = std::find(header.names.begin(), header.names.end(), name);
+  return static_cast<std::size_t>(found - header.names.begin());
 }
 
 // Where a token stands in its line, as offsets of its first and last
@@ -187,17 +248,6 @@ Span span_in(std::string_view line, std::string_view token) {
   return {start, start + token.size()};
 }
 
-// A roster's header, kept for what the checker says of a player line whose
-// words do not match its names.
-struct Header {
-  std::string_view line;
-  std::vector<std::string_view> names;  // at most kMaxColumns
-  std::vector<const ColumnKey*> columns;
-
-  // Column positions mean something only where blanks align the table.
-  bool aligned() const { return line.find('\t') == std::string_view::npos; }
-};
-
 // Whether a word stands under a header name: a table's names and cells
 // line up on their left edge (the name) or their right edge (numbers).
 bool stands_under(Span word, Span name) {
@@ -206,10 +256,14 @@ bool stands_under(Span word, Span name) {
 
 // For a line with fewer words than the header has names: the column whose
 // cell is probably blank, the first whose word stands under the next name;
-// empty when the words do not show it.
+// empty when the words do not show it. When every word stands under its
+// name, the cells of the last columns are missing, or a column's cells
+// were deleted with the blanks before them, which the words do not tell
+// apart: `at_end` then holds.
 std::string_view probably_blank_column(
     const Header& header, std::string_view line,
-    const std::vector<std::string_view>& words) {
+    const std::vector<std::string_view>& words, bool* at_end = nullptr) {
+  if (at_end != nullptr) *at_end = false;
   if (!header.aligned() || line.find('\t') != std::string_view::npos) return {};
   for (std::size_t j = 0; j < words.size() && j < header.names.size(); ++j) {
     const Span word = span_in(line, words[j]);
@@ -220,8 +274,33 @@ std::string_view probably_blank_column(
     }
     return {};
   }
-  return words.size() < header.names.size() ? header.names[words.size()]
-                                            : std::string_view{};
+  if (words.size() >= header.names.size()) return {};
+  if (at_end != nullptr) *at_end = true;
+  return header.names[words.size()];
+}
+
+// How much a cell missing under `blank` (empty: not known) costs the run's
+// values: a note of kinds kBlankCell and kLinesMissAColumn.
+void weigh_missing_cell(const Header& header, std::string_view blank,
+                        bool at_end, ReadNotice& notice) {
+  notice.detail = blank;
+  if (at_end) notice.third = "end";
+  const std::size_t from = blank.empty() ? 0 : column_index(header, blank);
+  notice.affects_values = blank.empty() || header.uses_columns_from(from);
+}
+
+// For a line with more words than the header has names: the first name
+// that its word does not stand under, or `names.size()` when every name
+// stands over its word. Only for an aligned table.
+std::size_t first_name_out_of_line(const Header& header, std::string_view line,
+                                   const std::vector<std::string_view>& words) {
+  for (std::size_t j = 0; j < words.size() && j < header.names.size(); ++j) {
+    if (!stands_under(span_in(line, words[j]),
+                      span_in(header.line, header.names[j]))) {
+      return j;
+    }
+  }
+  return header.names.size();
 }
 
 // What the run reads into the columns that the valuation uses, from column
@@ -232,10 +311,7 @@ std::string needed_reads(const Header& header, std::size_t from,
   for (std::size_t j = from; j < header.columns.size(); ++j) {
     const ColumnKey* column = header.columns[j];
     if (column == nullptr || column->number == nullptr) continue;
-    if (std::find(std::begin(kNeededColumns), std::end(kNeededColumns),
-                  column->key) == std::end(kNeededColumns)) {
-      continue;
-    }
+    if (!is_one_of(column->key, kNeededColumns)) continue;
     if (!reads.empty()) reads += ", ";
     reads += column->key;
     reads += ' ';
@@ -244,87 +320,355 @@ std::string needed_reads(const Header& header, std::size_t from,
   return reads;
 }
 
-std::size_t column_index(const Header& header, std::string_view name) {
-  const auto found = std::find(header.names.begin(), header.names.end(), name);
-  return static_cast<std::size_t>(found - header.names.begin());
+std::size_t count_words(std::string_view line) {
+  std::size_t count = 0;
+  TokenCursor cursor(line);
+  for (std::string_view word; cursor.next(word);) ++count;
+  return count;
 }
 
-// The player lines whose number of words differs from the header's number
-// of names, with what the checker says of each. When every player line
-// has the same number, the header is what differs, and its own notices
-// tell why; the lines are then not noticed one by one.
-class WordCountNotices {
+// The shapes of a roster's lines after the first two (how many words each
+// has), with what the checker says of them. When most lines have a number
+// of words other than the header's number of names, the header or the
+// lines lost a column: that is one finding for the roster, in place of one
+// for each line.
+class LineShapes {
  public:
-  explicit WordCountNotices(const Header& header) : header_(header) {}
+  explicit LineShapes(const Header& header)
+      : header_(header),
+        words_in_column_(header.names.size()),
+        short_words_in_column_(header.names.size()),
+        samples_(header.names.size()) {}
 
-  void add(std::string_view line, std::size_t line_number,
-           const PlayerRecord& player) {
+  // A player line, read into `player`.
+  void add_player_line(std::string_view line, std::size_t line_number,
+                       const PlayerRecord& player, std::uint32_t word_columns) {
     // Counted first: nearly every line has as many words as the header
     // has names, and is then not split.
-    std::size_t count = 0;
-    TokenCursor cursor(line);
-    for (std::string_view word; cursor.next(word);) ++count;
-    if (lines_ == 0) first_count_ = count;
-    all_alike_ = all_alike_ && count == first_count_;
-    ++lines_;
+    const std::size_t count = count_words(line);
+    Shape& shape = shape_of(count, line_number, line);
+    if (shape.lines == 1) shape.first_player = player;
+    ++player_lines_;
+    if (word_columns != 0) note_word_columns(line, word_columns);
     const std::size_t names = header_.names.size();
-    if (count == names) return;
+    // Without a header, no line's words match it: the header's own notice
+    // tells.
+    if (count == names || !header_.knows_a_column) return;
     std::vector<std::string_view> words;
     split_tokens(line, std::string_view::npos, words);
     if (words.size() < names) {
+      bool at_end = false;
       const std::string_view blank =
-          probably_blank_column(header_, line, words);
+          probably_blank_column(header_, line, words, &at_end);
       const std::size_t from = blank.empty() ? 0 : column_index(header_, blank);
-      notices_.push_back({line_number, NoticeKind::kBlankCell,
-                          std::string(blank),
-                          needed_reads(header_, from, player)});
+      ReadNotice notice;
+      notice.line = line_number;
+      notice.kind = NoticeKind::kBlankCell;
+      weigh_missing_cell(header_, blank, at_end, notice);
+      notice.extra = needed_reads(header_, from, player);
+      pending_.push_back({count, std::move(notice)});
     } else if (words.size() > names && names < kMaxColumns) {
-      notices_.push_back(more_words(words, line_number, player));
+      pending_.push_back(
+          {count, more_words(words, line_number, player, word_columns)});
     }
   }
 
-  void record(TextReader& reader) {
-    if (lines_ > 1 && all_alike_) return;
-    for (ReadNotice& notice : notices_) {
-      reader.notice(notice.line, notice.kind, std::move(notice.detail),
-                    std::move(notice.extra));
+  // A line too short to be a player line, other than a blank line or a
+  // rule of dashes.
+  void add_short_line(std::string_view line, std::size_t line_number,
+                      std::size_t words) {
+    shape_of(words, line_number, line);
+    ++short_lines_;
+    ReadNotice notice;
+    notice.line = line_number;
+    notice.kind = NoticeKind::kNotAPlayerLine;
+    notice.detail = std::to_string(words);
+    notice.extra = blank_cell_of_short_line(line, words);
+    pending_.push_back({words, std::move(notice)});
+  }
+
+  void record(TextReader& reader, bool any_player) {
+    const Shape* most = nullptr;
+    std::size_t lines = 0;
+    for (const Shape& shape : shapes_) {
+      lines += shape.lines;
+      if (most == nullptr || shape.lines > most->lines) most = &shape;
+    }
+    const std::size_t names = header_.names.size();
+    bool whole_roster = false;
+    if (most != nullptr && most->lines * 2 > lines && most->words != names &&
+        header_.knows_a_column) {
+      // Lines too short to be players may be comments: only a few words
+      // short are they a column short.
+      const bool near = most->words >= kMinPlayerTokens ||
+                        most->words + kMostColumnsAmiss >= names;
+      if (most->words > names && names < kMaxColumns) {
+        whole_roster = header_misses_names(*most, reader);
+      } else if (most->words < names && near) {
+        whole_roster = lines_miss_columns(*most, reader);
+      }
+    }
+    for (std::string_view missing : header_.missing) {
+      if (missing == absorbed_) continue;
+      ReadNotice notice;
+      notice.line = 1;
+      notice.kind = NoticeKind::kMissingColumn;
+      notice.detail = missing;
+      notice.affects_values = is_one_of(missing, kNeededColumns);
+      reader.notice(std::move(notice));
+    }
+    if (!whole_roster) notice_words_in_number_columns(reader);
+    const bool all_skipped_alike =
+        whole_roster && most->words < kMinPlayerTokens;
+    if (!any_player && short_lines_ > 0 && !all_skipped_alike) {
+      ReadNotice notice;
+      notice.kind = NoticeKind::kNoPlayerLine;
+      notice.detail = std::to_string(short_lines_);
+      notice.affects_values = true;
+      reader.notice(std::move(notice));
+    }
+    for (Pending& pending : pending_) {
+      if (whole_roster && pending.words == most->words) continue;
+      reader.notice(std::move(pending.notice));
     }
   }
 
  private:
+  // How many words short of the header's names lines too short to be
+  // player lines may be for one cause, a column lost, to explain them.
+  static constexpr std::size_t kMostColumnsAmiss = 3;
+  static constexpr std::size_t kSamples = 2;
+  // A Nat cell has at most this many characters.
+  static constexpr std::size_t kNatChars = 4;
+
+  struct Shape {
+    std::size_t words = 0;
+    std::size_t lines = 0;
+    std::size_t first_line = 0;
+    std::string_view first_text;
+    PlayerRecord first_player;  // when the first line is a player line
+  };
+  struct Pending {
+    std::size_t words;
+    ReadNotice notice;
+  };
+
+  Shape& shape_of(std::size_t words, std::size_t line_number,
+                  std::string_view line) {
+    for (Shape& shape : shapes_) {
+      if (shape.words == words) {
+        ++shape.lines;
+        return shape;
+      }
+    }
+    Shape& shape = shapes_.emplace_back();
+    shape.words = words;
+    shape.lines = 1;
+    shape.first_line = line_number;
+    shape.first_text = line;
+    return shape;
+  }
+
+  // Counts the words in number columns, and keeps a few of them.
+  void note_word_columns(std::string_view line, std::uint32_t word_columns) {
+    std::vector<std::string_view> words;
+    split_tokens(line, header_.names.size(), words);
+    for (std::size_t j = 0; j < words.size(); ++j) {
+      if ((word_columns >> j & 1) == 0) continue;
+      ++words_in_column_[j];
+      if (words[j].size() <= kNatChars) ++short_words_in_column_[j];
+      std::vector<std::string>& samples = samples_[j];
+      if (samples.size() < kSamples && std::find(samples.begin(), samples.end(),
+                                                 words[j]) == samples.end()) {
+        samples.emplace_back(words[j]);
+      }
+    }
+  }
+
+  std::string samples_of(std::size_t column) const {
+    std::string joined;
+    for (const std::string& sample : samples_[column]) {
+      if (!joined.empty()) joined += ", ";
+      joined += sample;
+    }
+    return joined;
+  }
+
+  // Whether the cells of number column `column` hold words in most player
+  // lines.
+  bool holds_words(std::size_t column) const {
+    const ColumnKey* key = header_.columns[column];
+    return key != nullptr && key->number != nullptr &&
+           words_in_column_[column] * 2 > player_lines_;
+  }
+
+  // Most lines have more words than the header has names. False when the
+  // words show names of two words instead, which each line's own notice
+  // tells.
+  bool header_misses_names(const Shape& most, TextReader& reader) {
+    const std::size_t names = header_.names.size();
+    const std::size_t name_column = column_index(header_, "Name");
+    std::size_t with_words = names;
+    for (std::size_t j = 0; j < names && with_words == names; ++j) {
+      if (holds_words(j)) with_words = j;
+    }
+    const bool nat_like =
+        with_words < names && !header_.names_column("Nat") &&
+        short_words_in_column_[with_words] * 2 > words_in_column_[with_words];
+    if (with_words == name_column + 1 && !nat_like) return false;
+    // Where the words stop standing under the names, in an aligned table.
+    std::size_t out_of_line = names;
+    const bool aligned = header_.aligned() &&
+                         most.first_text.find('\t') == std::string_view::npos;
+    if (aligned) {
+      std::vector<std::string_view> words;
+      split_tokens(most.first_text, std::string_view::npos, words);
+      out_of_line = first_name_out_of_line(header_, most.first_text, words);
+    }
+    // A name deleted with the blanks around it moves the later names over
+    // the words: then only the words show where it was.
+    const std::size_t before = std::min(with_words, out_of_line);
+    std::string_view probable;
+    if (nat_like) {
+      probable = "Nat";
+    } else {
+      std::vector<std::string_view> needed;
+      for (std::string_view missing : header_.missing) {
+        if (is_one_of(missing, kNeededColumns)) needed.push_back(missing);
+      }
+      if (needed.size() == 1) probable = needed[0];
+    }
+    ReadNotice notice;
+    notice.line = 1;
+    notice.words = most.words;
+    notice.names = names;
+    if (aligned && before == names && probable.empty()) {
+      // Every name stands over its word: the words after the last name
+      // have no column, and the run ignores them.
+      notice.kind = NoticeKind::kWordsPastLastName;
+      notice.detail = header_.names.back();
+      reader.notice(std::move(notice));
+      return true;
+    }
+    notice.kind = NoticeKind::kHeaderMissesAName;
+    if (before < names) notice.detail = header_.names[before];
+    if (before == with_words && with_words < names) {
+      notice.extra = samples_of(with_words);
+    }
+    notice.third = probable;
+    notice.affects_values = true;
+    absorbed_ = probable;
+    reader.notice(std::move(notice));
+    return true;
+  }
+
+  // Most lines have fewer words than the header has names.
+  bool lines_miss_columns(const Shape& most, TextReader& reader) {
+    std::vector<std::string_view> words;
+    split_tokens(most.first_text, std::string_view::npos, words);
+    bool at_end = false;
+    const std::string_view blank =
+        probably_blank_column(header_, most.first_text, words, &at_end);
+    const std::size_t from = blank.empty() ? 0 : column_index(header_, blank);
+    ReadNotice notice;
+    notice.line = most.first_line;
+    notice.kind = NoticeKind::kLinesMissAColumn;
+    notice.words = most.words;
+    notice.names = header_.names.size();
+    const bool players = most.words >= kMinPlayerTokens;
+    // Too short to be players, they are skipped whichever column it is.
+    weigh_missing_cell(header_, players || !at_end ? blank : "", at_end,
+                       notice);
+    if (players) {
+      notice.extra = needed_reads(header_, from, most.first_player);
+    } else {
+      notice.third.clear();
+      notice.affects_values = true;
+    }
+    reader.notice(std::move(notice));
+    return true;
+  }
+
+  void notice_words_in_number_columns(TextReader& reader) {
+    if (player_lines_ == 0) return;
+    const std::vector<const ColumnKey*>& columns = header_.columns;
+    for (std::size_t j = 0; j < columns.size(); ++j) {
+      if (!holds_words(j) || !is_one_of(columns[j]->key, kUsedColumns)) {
+        continue;
+      }
+      // Of a column named twice, the rightmost counts.
+      if (std::find(columns.begin() + static_cast<std::ptrdiff_t>(j) + 1,
+                    columns.end(), columns[j]) != columns.end()) {
+        continue;
+      }
+      ReadNotice notice;
+      notice.line = 1;
+      notice.kind = NoticeKind::kWordsInNumberColumn;
+      notice.detail = header_.names[j];
+      notice.extra = samples_of(j);
+      notice.affects_values = true;
+      reader.notice(std::move(notice));
+    }
+  }
+
   // A name of two words, when the word after the name is no number, or
   // else words past the last name.
   ReadNotice more_words(const std::vector<std::string_view>& words,
-                        std::size_t line_number,
-                        const PlayerRecord& player) const {
+                        std::size_t line_number, const PlayerRecord& player,
+                        std::uint32_t word_columns) const {
     const std::size_t name_column = column_index(header_, "Name");
+    ReadNotice notice;
+    notice.line = line_number;
     if (name_column + 1 < words.size() &&
         leading_int(words[name_column + 1]).status == IntStatus::kNoDigits) {
-      std::string name(words[name_column]);
-      name += ' ';
-      name += words[name_column + 1];
-      return {line_number, NoticeKind::kBlankInName, std::move(name),
-              needed_reads(header_, name_column + 1, player)};
+      notice.kind = NoticeKind::kBlankInName;
+      notice.detail = words[name_column];
+      notice.detail += ' ';
+      notice.detail += words[name_column + 1];
+      notice.extra = needed_reads(header_, name_column + 1, player);
+      notice.affects_values = true;
+      return notice;
     }
-    return {line_number, NoticeKind::kExtraWords, {}, {}};
+    notice.kind = NoticeKind::kExtraWords;
+    // A word where a column that the run uses wants a number: a word too
+    // many stands before it, and moves the cells after it.
+    for (std::size_t j = 0; j < header_.columns.size() && j < words.size();
+         ++j) {
+      const ColumnKey* column = header_.columns[j];
+      if ((word_columns >> j & 1) == 0 || column == nullptr ||
+          !is_one_of(column->key, kUsedColumns)) {
+        continue;
+      }
+      notice.detail = header_.names[j];
+      notice.extra = words[j];
+      notice.affects_values = true;
+      break;
+    }
+    return notice;
+  }
+
+  // The column whose cell is probably blank on a line one word short of a
+  // player line in a roster whose header names that many columns.
+  std::string blank_cell_of_short_line(std::string_view line,
+                                       std::size_t words) const {
+    if (words + 1 != header_.names.size()) return {};
+    std::vector<std::string_view> tokens;
+    split_tokens(line, kMaxColumns, tokens);
+    return std::string(probably_blank_column(header_, line, tokens));
   }
 
   const Header& header_;
-  std::vector<ReadNotice> notices_;
-  std::size_t lines_ = 0;
-  std::size_t first_count_ = 0;
-  bool all_alike_ = true;
+  std::vector<Shape> shapes_;  // in the order first seen
+  std::vector<Pending> pending_;
+  std::size_t player_lines_ = 0;
+  std::size_t short_lines_ = 0;
+  // Per named column: player lines whose token there holds no number,
+  // those of them of at most kNatChars characters, and a few of them.
+  std::vector<std::size_t> words_in_column_;
+  std::vector<std::size_t> short_words_in_column_;
+  std::vector<std::vector<std::string>> samples_;
+  std::string_view absorbed_;  // a missing column the header's notice names
 };
-
-// The column whose cell is probably blank on a line one word short of a
-// player line in a roster whose header names that many columns.
-std::string blank_cell_of_short_line(const Header& header,
-                                     std::string_view line, std::size_t words) {
-  if (words + 1 != header.names.size()) return {};
-  std::vector<std::string_view> tokens;
-  split_tokens(line, kMaxColumns, tokens);
-  return std::string(probably_blank_column(header, line, tokens));
-}
 
 // Keeps the name on a skipped line, so that the checker can tell why a note
 // of that player is dropped.
@@ -367,8 +711,7 @@ RosterRead read_roster(std::string_view roster, int capacity,
   for (std::string_view name : header.names) {
     columns.push_back(find_column_key(name));
   }
-  if (reader.takes_notices())
-    notice_header(line, header.names, columns, reader);
+  if (reader.takes_notices()) notice_header(header, reader);
 
   reader.read_line(line);  // the row of dashes under the header
   if (reader.takes_notices() && has_tokens(line, kMinPlayerTokens)) {
@@ -376,7 +719,7 @@ RosterRead read_roster(std::string_view roster, int capacity,
     note_skipped_line(header, line, reader.line_number(), result);
   }
 
-  WordCountNotices word_counts(header);
+  LineShapes shapes(header);
   while (static_cast<int>(result.players.size()) < capacity &&
          reader.read_line(line)) {
     // Read in place; dropped again if the line is no player line.
@@ -387,9 +730,7 @@ RosterRead read_roster(std::string_view roster, int capacity,
       result.players.pop_back();
       if (reader.takes_notices() && !read.only_dashes &&
           !reader.piece_of_long_line()) {
-        reader.notice(reader.line_number(), NoticeKind::kNotAPlayerLine,
-                      std::to_string(read.tokens),
-                      blank_cell_of_short_line(header, line, read.tokens));
+        shapes.add_short_line(line, reader.line_number(), read.tokens);
         note_skipped_line(header, line, reader.line_number(), result);
       }
       continue;
@@ -403,11 +744,12 @@ RosterRead read_roster(std::string_view roster, int capacity,
     }
     result.player_lines.push_back(reader.line_number());
     if (reader.takes_notices()) {
-      word_counts.add(line, reader.line_number(), player);
+      shapes.add_player_line(line, reader.line_number(), player,
+                             read.word_columns);
     }
   }
   if (reader.takes_notices()) {
-    word_counts.record(reader);
+    shapes.record(reader, !result.players.empty());
     notice_lines_past_limit(reader, NoticeKind::kPlayerPastLimit,
                             [](std::string_view rest) {
                               return has_tokens(rest, kMinPlayerTokens);

@@ -2,6 +2,7 @@
 #ifndef LEAGUE_INPUTS_ROSTER_H_
 #define LEAGUE_INPUTS_ROSTER_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@ namespace league {
 
 // The most players a roster holds; later player lines are not read.
 inline constexpr int kMaxPlayers = 50;
+
+// A line with fewer tokens is no player line (blank lines, rows of dashes).
+inline constexpr std::size_t kMinPlayerTokens = 19;
 
 // Marks an optional column that the roster does not have.
 inline constexpr std::int32_t kAbsentAbility = -999;  // KAb, TAb, PAb, SAb, Abl

@@ -41,19 +41,40 @@ struct ValueSettings {
   int row_count() const { return static_cast<int>(rows.size()); }
 };
 
+// A number that the settings cannot hold as it is written: with a decimal
+// point, a decimal comma or a thousands separator ("0.3", "1.150",
+// "1,445"), or a line whose numbers are joined by commas or semicolons, as
+// a spreadsheet saves CSV ("14,400,600,800,450,1500"). Read by the rules
+// of the format, "1.150" would be 1 and such a row no row at all, so the
+// run stops there.
+struct SeparatedNumber {
+  std::size_t line = 0;  // from 1; 0 when there is none
+  std::string written;   // as it stands in the file
+  // What to write instead: "1150", "14 400 600 800 450 1500"; empty where
+  // it does not show ("12.5" in the value table).
+  std::string meant;
+  char joined_by = 0;  // ',' or ';' for a line saved as CSV
+  bool key = false;    // on a key line: a number in thousandths
+};
+
 struct SettingsRead {
   ValueSettings settings;
   // A line whose number does not fit 32 bits, without its line end; the
   // settings are then unusable.
   std::string out_of_range_line;
+  // The first number written with a separator; the settings are then
+  // unusable too.
+  SeparatedNumber separated;
 
-  bool ok() const { return out_of_range_line.empty(); }
+  bool ok() const { return out_of_range_line.empty() && separated.line == 0; }
 };
 
 // Reads the settings file from its start: two header lines, up to 22 key
 // lines ended early by a line "VALUES", two more header lines, then the
-// value table. With `notices`, it also records what it passed over, and
-// reads on past the 50th row to count the rows it leaves.
+// value table. It stops at the first number that does not fit 32 bits or
+// is written with a separator. With `notices`, it also records what it
+// passed over, and reads on past the 50th row to count the rows it
+// leaves.
 SettingsRead read_value_settings(std::string_view in,
                                  ReadNotices* notices = nullptr);
 

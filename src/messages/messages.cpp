@@ -63,13 +63,39 @@ std::string saved_as_csv(const std::string& file, char separator) {
          "between the columns";
 }
 
+std::string saved_with_old_mac_line_ends(const std::string& file) {
+  return "ERROR!! File " + file +
+         " is saved with old Mac line ends (CR alone): save it again with "
+         "Windows line ends (CR LF); guide.txt says how";
+}
+
+std::string settings_separated(const SeparatedNumber& number) {
+  const std::string where =
+      " in " + kSettingsFile + ", line " + std::to_string(number.line) + ": ";
+  if (number.joined_by != 0) {
+    return "ERROR!! " +
+           std::string(number.joined_by == ';' ? "Semicolons" : "Commas") +
+           " between the numbers" + where + number.written +
+           " (saved as CSV?); write blanks between them: " + number.meant;
+  }
+  std::string message =
+      "ERROR!! Number with a point or a comma" + where + number.written + "; ";
+  message += number.meant.empty() ? std::string("write a whole number")
+                                  : "write " + number.meant;
+  return message + (number.key ? " (the keys are in thousandths: 0.3 is 300)"
+                               : " (whole numbers only, without thousands "
+                                 "separators)");
+}
+
 std::string unusable_form(const std::string& file, std::string_view bytes,
                           LeagueFileKind kind) {
   if (saved_as_utf16(bytes)) return saved_as_unicode(file);
+  if (kind == LeagueFileKind::kTeamList) return {};
   char separator = 0;
   if (kind == LeagueFileKind::kRoster) separator = roster_csv_separator(bytes);
   if (kind == LeagueFileKind::kReport) separator = report_csv_separator(bytes);
   if (separator != 0) return saved_as_csv(file, separator);
+  if (saved_with_cr_line_ends(bytes)) return saved_with_old_mac_line_ends(file);
   return {};
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "inputs/value_settings.h"
+
 namespace league {
 
 inline const std::string kTeamListFile = "teams.dir";
@@ -29,15 +31,20 @@ std::string saved_as_unicode(const std::string& file);
 // the system), in the words of the system's own error.
 std::string unexpected_stop(const std::string& cause);
 std::string saved_as_csv(const std::string& file, char separator);
+std::string saved_with_old_mac_line_ends(const std::string& file);
+// A number of value_settings.dat written with a point or a comma, or a
+// line of it saved as CSV.
+std::string settings_separated(const SeparatedNumber& number);
 
 // The league's files by what they hold; each has its own form.
 enum class LeagueFileKind { kTeamList, kSettings, kRoster, kReport };
 
 // The message that stops a run at a file saved in a form that no reader of
-// the league takes (Unicode, a spreadsheet's CSV), or an empty text for a
-// file that may be read. Reading such a file as text would find no
-// player and no note in it, and the run would replace a report with one
-// that has lost every note.
+// the league takes (Unicode, a spreadsheet's CSV, lines ended by CR alone),
+// or an empty text for a file that may be read. Reading such a file as
+// text would find no player and no note in it, and the run would replace
+// a report with one that has lost every note. The team list is read right
+// whatever separates its names, so only Unicode stops it.
 std::string unusable_form(const std::string& file, std::string_view bytes,
                           LeagueFileKind kind);
 std::string amount_out_of_range(const std::string& player);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "check/check.h"
+#include "cli/command_line.h"
 #include "files/files.h"
 #include "messages/messages.h"
 #include "overview/league_overview.h"
@@ -28,7 +29,6 @@ namespace fs = std::filesystem;
 
 constexpr int kWritten = 0;
 constexpr int kNotWritten = 1;
-constexpr int kBadCommandLine = 2;
 
 const char kUsage[] =
     "usage: league-overview [FOLDER] [--csv FILE]\n"
@@ -45,9 +45,9 @@ const char kUsage[] =
     "  --help, -h, /?  show this text\n"
     "  --version       show the version\n";
 
+const league::ToolText kTool = {"league-overview", kUsage, LEAGUE_VERSION};
+
 struct Options {
-  std::string folder = ".";
-  bool folder_given = false;
   fs::path csv;  // no CSV file when empty
 };
 
@@ -147,13 +147,6 @@ int write_overview(const Options& options, bool open_page) {
 }
 
 int run(const Options& options, bool open_page) {
-  std::error_code error;
-  fs::current_path(league::file_path(options.folder), error);
-  if (error) {
-    std::cerr << "league-overview: cannot open the folder " << options.folder
-              << "\n";
-    return kBadCommandLine;
-  }
   try {
     return write_overview(options, open_page);
   } catch (const std::bad_alloc&) {
@@ -164,46 +157,25 @@ int run(const Options& options, bool open_page) {
   return kNotWritten;
 }
 
-int bad_command_line(std::string_view what) {
-  std::cerr << "league-overview: unexpected " << what << "\n\n" << kUsage;
-  return kBadCommandLine;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (arguments.size() == 1) {
-    const std::string& only = arguments[0];
-    if (only == "--help" || only == "-h" || only == "/?") {
-      std::cout << kUsage;
-      return kWritten;
-    }
-    if (only == "--version") {
-      std::cout << "league-overview " << LEAGUE_VERSION << "\n";
-      return kWritten;
-    }
+  const league::CommandLine command = league::parse_command_line(
+      league::arguments_of(argc, argv), {{"--csv", true}});
+  if (command.asks != league::CommandLine::Asks::kRun) {
+    return league::answer_without_running(command, kTool);
   }
   Options options;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (argument == "--csv" && i + 1 < arguments.size()) {
-      // Relative to the folder the program was started in.
-      options.csv = fs::absolute(league::file_path(arguments[++i]));
-    } else if (!argument.starts_with("-") && !options.folder_given) {
-      options.folder = argument;
-      options.folder_given = true;
-    } else {
-      return bad_command_line(argument);
-    }
+  if (const std::string* csv = command.value("--csv")) {
+    // Relative to the folder the program was started in.
+    options.csv = fs::absolute(league::file_path(*csv));
   }
+  if (!league::enter_folder(command, kTool)) return league::kBadCommandLine;
   league::install_interruption_handling();
   // Started by a double click, or with a folder dropped onto it: the page
   // opens in the browser, and the window stays open until Enter.
   const bool own_window = league::has_console_of_its_own();
   const int status = run(options, own_window);
-  if (status != kBadCommandLine && (arguments.empty() || own_window)) {
-    league::pause_and_exit(status);
-  }
+  if (argc <= 1 || own_window) league::pause_and_exit(status);
   return status;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "report/value_display.h"
 #include "textfile/text_file.h"
@@ -30,9 +32,10 @@ char* write_3d(char* out, std::int32_t number) {
 
 // Writes `name` left-aligned in at least sixteen characters, as "%-16s".
 void append_name(std::string& out, const std::string& name) {
-  constexpr std::size_t kWidth = 16;
   out += name;
-  if (name.size() < kWidth) out.append(kWidth - name.size(), ' ');
+  if (name.size() < kNameCellWidth) {
+    out.append(kNameCellWidth - name.size(), ' ');
+  }
 }
 
 // The Pos cell with the blanks in front that keep its column: "  GK".
@@ -159,23 +162,108 @@ bool is_value_cell(std::string_view word) {
   }
   word.remove_suffix(1);
   if (word.front() == '-') word.remove_prefix(1);
-  return !word.empty() && word.front() >= '0' && word.front() <= '9' &&
+  return !word.empty() && is_digit(word.front()) &&
          word.find_first_not_of("0123456789.") == std::string_view::npos;
+}
+
+bool is_position_code(std::string_view word) {
+  return word == "GK" || word == "DF" || word == "MF" || word == "FW";
+}
+
+bool starts_a_number(std::string_view word) {
+  return leading_int(word).status != IntStatus::kNoDigits;
+}
+
+// For a line whose second and third words are no age and position code: a
+// player's name of several words, the first words before an age and a
+// position code. Then the run takes the first word as the name and the
+// value cell, or a word before it, as the note.
+bool notice_blank_in_name(const std::vector<std::string_view>& tokens,
+                          std::size_t line_number, TextReader& reader) {
+  // After the name: age, Pos, four skills, wage, Sta, Value, the note.
+  constexpr std::size_t kValueAfterAge = 8;
+  std::size_t age = 1;
+  while (age + 1 < tokens.size() &&
+         !(starts_a_number(tokens[age]) && is_position_code(tokens[age + 1]))) {
+    ++age;
+  }
+  if (age == 1 || age + 1 >= tokens.size()) return false;
+  ReadNotice notice;
+  notice.line = line_number;
+  notice.kind = NoticeKind::kBlankInReportName;
+  for (std::size_t i = 0; i < age; ++i) {
+    if (i > 0) notice.detail += ' ';
+    notice.detail += tokens[i];
+  }
+  const std::size_t note = age + kValueAfterAge + 1;
+  if (note < tokens.size() && tokens[note] != kNoNote) {
+    notice.extra = tokens[note];
+  }
+  notice.third = tokens[kNoteTokens - 1];
+  notice.affects_values = true;
+  reader.notice(std::move(notice));
+  return true;
+}
+
+bool is_status_word(std::string_view word) {
+  return word == "OK" || word == "INJ" || word == "SUS";
+}
+
+// For a line of a one-word name and more than eleven words whose status
+// and value cells do not stand in their places: a blank inside a cell
+// before them ("$ 2,000"), so that the run reads a cell before the note
+// as the note.
+bool notice_split_cell(const std::vector<std::string_view>& tokens,
+                       std::size_t line_number, TextReader& reader) {
+  constexpr std::size_t kStatus = kNoteTokens - 3;
+  if (is_status_word(tokens[kStatus]) && is_value_cell(tokens[kStatus + 1])) {
+    return false;
+  }
+  std::size_t value = kStatus + 2;
+  while (value < tokens.size() &&
+         !(is_status_word(tokens[value - 1]) && is_value_cell(tokens[value]))) {
+    ++value;
+  }
+  if (value >= tokens.size()) return false;
+  ReadNotice notice;
+  notice.line = line_number;
+  notice.kind = NoticeKind::kSplitReportCell;
+  if (value + 1 < tokens.size() && tokens[value + 1] != kNoNote) {
+    notice.extra = tokens[value + 1];
+  }
+  notice.third = tokens[kNoteTokens - 1];
+  notice.affects_values = true;
+  reader.notice(std::move(notice));
+  return true;
 }
 
 // What the checker wants to know of a line that is read for its note.
 void notice_note_line(std::string_view line, TextReader& reader) {
-  // Nearly every line is a note line of exactly eleven words: counted,
-  // it needs no more.
+  // Nearly every line is a note line of exactly eleven words, the second
+  // an age and the third a position: counted, it needs no more.
   std::size_t count = 0;
+  bool name_is_one_word = false;
   TokenCursor cursor(line);
+  std::string_view second;
   for (std::string_view word; count <= kNoteTokens && cursor.next(word);) {
+    if (count == 1) second = word;
+    if (count == 2) {
+      name_is_one_word = starts_a_number(second) && is_position_code(word);
+    }
     ++count;
   }
-  if (count == kNoteTokens) return;
+  if (count == kNoteTokens && name_is_one_word) return;
   std::vector<std::string_view> tokens;
   split_tokens(line, std::string_view::npos, tokens);
   if (tokens.empty()) return;
+  if (tokens.size() >= kNoteTokens && !name_is_one_word &&
+      notice_blank_in_name(tokens, reader.line_number(), reader)) {
+    return;
+  }
+  if (tokens.size() > kNoteTokens && name_is_one_word &&
+      notice_split_cell(tokens, reader.line_number(), reader)) {
+    return;
+  }
   if (tokens.size() < kNoteTokens) {
     // A report line whose cells ran together still ends in its note; one
     // whose note was deleted ends in its value.
@@ -192,6 +280,19 @@ void notice_note_line(std::string_view line, TextReader& reader) {
                       rest, static_cast<std::size_t>(line.data() + line.size() -
                                                      rest)))));
   }
+}
+
+// The notes on the lines after a byte 26 that ends the report early, which
+// the run never reads.
+std::size_t notes_after_end_byte(std::string_view rest) {
+  TextReader reader(rest);
+  std::string_view line;
+  std::size_t notes = 0;
+  InfoRecord record;
+  while (reader.read_line(line)) {
+    if (read_note_line(line, record) && record.information != kNoNote) ++notes;
+  }
+  return notes;
 }
 
 // Reads on past the last note read back and records how many note lines
@@ -218,8 +319,10 @@ void skip_header_line(TextReader& reader, std::string_view& line) {
   if (!reader.takes_notices()) return;
   std::vector<std::string_view> tokens;
   split_tokens(line, kNoteTokens, tokens);
-  // The header itself has eleven words too.
-  if (tokens.size() == kNoteTokens && tokens[0] != "Name") {
+  // The header itself has eleven words too, and so may a header typed
+  // over: a player line has an age and a position after the name.
+  if (tokens.size() == kNoteTokens && tokens[0] != "Name" &&
+      starts_a_number(tokens[1]) && is_position_code(tokens[2])) {
     reader.notice(reader.line_number(), NoticeKind::kHeaderIsAPlayerLine,
                   std::string(tokens[0]), std::string(tokens.back()));
   }
@@ -236,6 +339,7 @@ std::vector<InfoRecord> read_info_notes(std::string_view report, int capacity,
 
 void read_info_notes(std::string_view report, int capacity,
                      std::vector<InfoRecord>& notes, ReadNotices* notices) {
+  const std::size_t first_notice = notices == nullptr ? 0 : notices->size();
   TextReader reader(report, notices);
   std::string_view line;
   skip_header_line(reader, line);
@@ -254,7 +358,17 @@ void read_info_notes(std::string_view report, int capacity,
     }
   }
   notes.resize(count);
-  if (reader.takes_notices()) notice_notes_past_limit(reader);
+  if (!reader.takes_notices()) return;
+  notice_notes_past_limit(reader);
+  // The end byte's notice, if the reader came to it, counts the notes
+  // after it.
+  for (std::size_t i = first_notice; i < notices->size(); ++i) {
+    ReadNotice& notice = (*notices)[i];
+    if (notice.kind == NoticeKind::kEndOfInputByte) {
+      notice.extra =
+          std::to_string(notes_after_end_byte(reader.after_end_byte()));
+    }
+  }
 }
 
 char report_csv_separator(std::string_view report) {

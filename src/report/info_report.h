@@ -4,6 +4,7 @@
 #ifndef LEAGUE_REPORT_INFO_REPORT_H_
 #define LEAGUE_REPORT_INFO_REPORT_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,9 @@ namespace league {
 
 // The most notes read back from a previous report.
 inline constexpr int kMaxNotes = 50;
+
+// The width of the Name cell: a longer name moves the rest of its line.
+inline constexpr std::size_t kNameCellWidth = 16;
 
 // One player line of a previous report, token by token, kept whole. The
 // fields are views into the report's bytes, which must outlive the record.

@@ -1,6 +1,6 @@
-#include <iostream>
-#include <string_view>
-
+// league-valuation: values the league in the working folder, or in the
+// folder named on its command line (a folder dropped onto it in Explorer).
+#include "cli/command_line.h"
 #include "run/run.h"
 
 #ifndef LEAGUE_VERSION
@@ -10,33 +10,29 @@
 namespace {
 
 const char kUsage[] =
-    "usage: league-valuation\n"
+    "usage: league-valuation [FOLDER]\n"
     "\n"
-    "Run in a league's folder (or double-click it there), it reads\n"
-    "teams.dir, value_settings.dat and every roster, works out each\n"
-    "player's position, wage and value, and rewrites each team's INFO_\n"
-    "report, carrying over the notes of the report it replaces. It ends\n"
-    "with Complete or the one error that stopped it, then waits for Enter.\n"
-    "Check the league first with league-check.\n"
+    "Run in a league's folder (or double-click it there, or drop the\n"
+    "league's folder onto it), it reads teams.dir, value_settings.dat and\n"
+    "every roster of the league in FOLDER (by default the current folder),\n"
+    "works out each player's position, wage and value, and rewrites each\n"
+    "team's INFO_ report, carrying over the notes of the report it\n"
+    "replaces. It ends with Complete or the one error that stopped it, then\n"
+    "waits for Enter. Check the league first with league-check.\n"
     "\n"
     "  --help, -h, /?  show this text, changing nothing\n"
     "  --version       show the version, changing nothing\n";
 
+const league::ToolText kTool = {"league-valuation", kUsage, LEAGUE_VERSION};
+
 }  // namespace
 
-// The league's files are found in the working directory. Only a request
-// for help or the version is an argument; any other is ignored.
 int main(int argc, char** argv) {
-  if (argc == 2) {
-    const std::string_view argument = argv[1];
-    if (argument == "--help" || argument == "-h" || argument == "/?") {
-      std::cout << kUsage;
-      return 0;
-    }
-    if (argument == "--version") {
-      std::cout << "league-valuation " << LEAGUE_VERSION << "\n";
-      return 0;
-    }
+  const league::CommandLine command =
+      league::parse_command_line(league::arguments_of(argc, argv));
+  if (command.asks != league::CommandLine::Asks::kRun) {
+    return league::answer_without_running(command, kTool);
   }
+  if (!league::enter_folder(command, kTool)) return league::kBadCommandLine;
   league::run_valuation();
 }

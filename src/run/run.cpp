@@ -51,6 +51,9 @@ StopMessage load_value_settings(ValueSettings& settings) {
     return stop;
   }
   SettingsRead settings_read = read_value_settings(bytes);
+  if (settings_read.separated.line != 0) {
+    return settings_separated(settings_read.separated);
+  }
   if (!settings_read.ok()) {
     return settings_out_of_range(settings_read.out_of_range_line);
   }

@@ -13,42 +13,78 @@ namespace league {
 enum class NoticeKind {
   // Any file.
   kByteOrderMark,   // skipped at the start
-  kEndOfInputByte,  // a byte 26 with more bytes after it, which are not read
+  kEndOfInputByte,  // a byte 26 with more bytes after it, which are not read;
+                    // detail: how many lines after it hold text; extra (a
+                    // report): how many notes they hold
   kLongLine,        // over 253 characters, read in pieces
   // Rosters.
-  kMissingColumn,    // detail: the column name (Name, Age, St, Tk, Ps, Sh)
+  kMissingColumn,    // detail: a column the run uses (Name, Age, St, Tk, Ps,
+                     // Sh, Inj, Sus); affects_values for the first six
   kUnknownColumn,    // detail: the name
   kRepeatedColumn,   // detail: the name; the rightmost column counts
   kColumnPastLimit,  // detail: the first name after the 31st
-  kNotAPlayerLine,   // fewer than 19 words, not blank and not dashes;
-                     // extra: the column whose cell is probably blank
-  kBlankCell,        // fewer words than the header has names; detail:
-                     // the column whose cell is probably blank, if it
-                     // shows; extra: what the run reads after it
+  kNoKnownColumn,    // the header names no column the reader knows;
+                     // detail: "player" when it is a player line itself
+  // Most player lines have `words` words where the header has `names`
+  // names, so that every player is read wrong. detail: the column before
+  // which a name is probably missing, if it shows; extra: words in its
+  // cells, if they hold words; third: the name probably missing, if it
+  // shows (a column the header lacks).
+  kHeaderMissesAName,
+  // The same, but the header's names stand over the first words of the
+  // lines: the words after the last name are ignored. detail: that name.
+  kWordsPastLastName,
+  // Most player lines have `words` words, fewer than the header's `names`:
+  // a column was taken out of the lines. As kBlankCell, for all of them.
+  kLinesMissAColumn,
+  // Most player lines hold a word where the header names a number column
+  // that the run uses; detail: the column, extra: some of the words.
+  kWordsInNumberColumn,
+  kNoPlayerLine,    // lines were skipped and none is a player line;
+                    // detail: how many were skipped
+  kNotAPlayerLine,  // fewer than 19 words, not blank and not dashes;
+                    // extra: the column whose cell is probably blank
+  // Fewer words than the header has names. detail: the column whose cell
+  // is probably blank, if it shows; third: "end" when the words stand
+  // under the first names, so that the cells of the last columns are
+  // missing or a column was deleted with its blanks; extra: what the run
+  // reads from the blank column on; affects_values unless only columns
+  // after the last one the run uses move.
+  kBlankCell,
   kBlankInName,      // more words than names, the name's second word is
                      // no number; detail: the words; extra: as above
-  kExtraWords,       // more words than the header has names
+  kExtraWords,       // more words than the header has names; detail and
+                     // extra, with affects_values: a column that the run
+                     // uses and the word that it holds there
   kPlayerPastLimit,  // detail: how many player lines after the 50th
   // Rosters and the value settings.
   kNumberOutOfRange,  // detail: the token (roster) or the line (settings)
   // The value settings.
-  kKeyMissing,        // detail: the key
+  kKeyMissing,        // detail: the keys, "17, 18"; words: how many
   kKeyWithoutNumber,  // detail: the key
-  // A number written with a point or a comma; detail: as written, extra:
-  // the whole number it probably means.
-  kNotAWholeNumber,
-  kRowCutBySeparator,  // the same, where it cuts a value row short
-  kKeyRepeated,        // detail: the key; the later one counts
-  kUnknownKeyLine,     // detail: its first word
-  kNoValuesLine,       // 22 key lines without VALUES; this line is a header
-  kShortRow,           // detail: how many numbers the row begins with
-  kRepeatedRow,        // detail: the main skill; the first row counts
-  kRowPastLimit,       // detail: how many rows after the 50th
+  // A number written with a point or a comma, or numbers joined by commas
+  // as a spreadsheet's CSV joins them: the run stops here (the settings'
+  // `separated` tells what it found).
+  kNumberWithSeparator,
+  kKeyRepeated,     // detail: the key; the later one counts
+  kUnknownKeyLine,  // detail: its first word
+  kNoValuesLine,    // 22 key lines without VALUES; this line is a header
+  kShortRow,        // detail: how many numbers the row begins with
+  kRepeatedRow,     // detail: the main skill; the first row counts
+  kRowPastLimit,    // detail: how many rows after the 50th
   // Previous reports.
   kHeaderIsAPlayerLine,  // one of the two first lines, always skipped
   kNotANoteLine,         // detail: its number of words, under eleven
   kSeveralWordsInNote,   // detail: the words after the first
-  kNotePastLimit,        // detail: how many note lines after the 50th
+  // A player's name of several words: the run reads its first word as the
+  // name and the Value cell as the note. detail: the name as written;
+  // extra: the note that is lost, if there is one; third: what the run
+  // reads as the note.
+  kBlankInReportName,
+  // A blank inside a cell before the note ("$ 2,000"): the run reads the
+  // cell before the note as the note. extra and third as above.
+  kSplitReportCell,
+  kNotePastLimit,  // detail: how many note lines after the 50th
 };
 
 struct ReadNotice {
@@ -56,6 +92,12 @@ struct ReadNotice {
   NoticeKind kind = NoticeKind::kByteOrderMark;
   std::string detail;
   std::string extra;
+  std::string third;
+  std::size_t words = 0;  // for the kinds that compare words and names
+  std::size_t names = 0;
+  // Whether what the run reads differs from what the file means in a
+  // column that the valuation or the report uses.
+  bool affects_values = false;
 
   friend bool operator==(const ReadNotice&, const ReadNotice&) = default;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace league {
 
@@ -12,8 +13,6 @@ constexpr int kEndOfInputByte = 26;
 constexpr int kCarriageReturn = '\r';
 constexpr int kLineFeed = '\n';
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Takes an optional sign and the digits after it, starting at `pos`.
 IntScan scan_signed_digits(std::string_view text, std::size_t pos) {
@@ -61,6 +60,7 @@ TextReader::TextReader(std::string_view bytes, ReadNotices* notices)
     // Noticed only when something follows it.
     end_byte_noticed_ = end_byte + 1 == bytes_.size();
     cut_at_end_byte_ = true;
+    after_end_byte_ = bytes_.substr(end_byte + 1);
     bytes_ = bytes_.substr(0, end_byte);
   }
 }
@@ -68,7 +68,10 @@ TextReader::TextReader(std::string_view bytes, ReadNotices* notices)
 void TextReader::reach_end() {
   if (cut_at_end_byte_ && !end_byte_noticed_) {
     end_byte_noticed_ = true;
-    notice(next_line_number(), NoticeKind::kEndOfInputByte);
+    if (notices_ != nullptr) {
+      notice(next_line_number(), NoticeKind::kEndOfInputByte,
+             std::to_string(lines_with_text(after_end_byte_)));
+    }
   }
 }
 
@@ -132,8 +135,17 @@ bool TextReader::read_line(std::string_view& line) {
 void TextReader::notice(std::size_t line, NoticeKind kind, std::string detail,
                         std::string extra) {
   if (notices_ != nullptr) {
-    notices_->push_back({line, kind, std::move(detail), std::move(extra)});
+    ReadNotice notice;
+    notice.line = line;
+    notice.kind = kind;
+    notice.detail = std::move(detail);
+    notice.extra = std::move(extra);
+    notices_->push_back(std::move(notice));
   }
+}
+
+void TextReader::notice(ReadNotice notice) {
+  if (notices_ != nullptr) notices_->push_back(std::move(notice));
 }
 
 void split_tokens(std::string_view text, std::size_t max_tokens,
@@ -152,6 +164,28 @@ bool has_tokens(std::string_view text, std::size_t count) {
   return tokens.size() == count;
 }
 
+std::size_t lines_with_text(std::string_view text) {
+  std::size_t lines = 0;
+  bool text_on_line = false;
+  for (const char c : text) {
+    if (c == '\n') {
+      lines += text_on_line ? 1 : 0;
+      text_on_line = false;
+    } else if (!is_white_space(c)) {
+      text_on_line = true;
+    }
+  }
+  return lines + (text_on_line ? 1 : 0);
+}
+
+bool saved_with_cr_line_ends(std::string_view bytes) {
+  const std::string_view text =
+      bytes.substr(0, bytes.find(static_cast<char>(kEndOfInputByte)));
+  // A line feed comes at the end of the first line of nearly every file.
+  return text.find('\n') == std::string_view::npos &&
+         text.find('\r') != std::string_view::npos;
+}
+
 bool saved_as_utf16(std::string_view bytes) {
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
     return true;
@@ -161,17 +195,12 @@ bool saved_as_utf16(std::string_view bytes) {
   return text.find('\0') != std::string_view::npos;
 }
 
-namespace {
-
-// A cell of a CSV line without the blanks and the double quotes around it.
 std::string_view csv_cell(std::string_view cell) {
   const auto is_padding = [](char c) { return c == '"' || is_white_space(c); };
   while (!cell.empty() && is_padding(cell.front())) cell.remove_prefix(1);
   while (!cell.empty() && is_padding(cell.back())) cell.remove_suffix(1);
   return cell;
 }
-
-}  // namespace
 
 char csv_separator(std::string_view bytes,
                    const std::vector<std::string_view>& names) {

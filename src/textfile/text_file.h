@@ -3,7 +3,8 @@
 // Every file is opened in binary mode and the text-mode rules are applied
 // here, so that every platform reads and writes the same bytes:
 //   - on reading, CR LF is one line end (delivered as LF), a lone CR is an
-//     ordinary character, and a byte of value 26 ends the input;
+//     ordinary character (white space between tokens), and a byte of value
+//     26 ends the input;
 //   - a line is read in pieces of at most 254 characters, each piece keeping
 //     the line end that stops it;
 //   - a UTF-8 byte-order mark at the very start is skipped;
@@ -56,17 +57,23 @@ class TextReader {
   // which has its own notice.
   bool piece_of_long_line() const { return piece_of_long_line_; }
 
+  // What follows a byte 26 that ends the input early: bytes that are never
+  // read. Empty when there is none.
+  std::string_view after_end_byte() const { return after_end_byte_; }
+
   // Records a notice, when the reader has somewhere to put it.
   void notice(std::size_t line, NoticeKind kind, std::string detail = {},
               std::string extra = {});
+  void notice(ReadNotice notice);
   bool takes_notices() const { return notices_ != nullptr; }
 
  private:
   // Called when a read goes past the last byte.
   void reach_end();
 
-  std::string_view bytes_;  // up to a byte 26, if there is one
-  std::size_t next_ = 0;    // the next byte to deliver
+  std::string_view bytes_;           // up to a byte 26, if there is one
+  std::string_view after_end_byte_;  // what follows that byte
+  std::size_t next_ = 0;             // the next byte to deliver
   bool cut_at_end_byte_ = false;
   bool end_byte_noticed_ = false;
   ReadNotices* notices_;
@@ -85,6 +92,8 @@ constexpr std::array<bool, 256> white_space_table() {
 }
 inline constexpr std::array<bool, 256> kWhiteSpace = white_space_table();
 }  // namespace detail
+
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Blank, tab, line feed, vertical tab, form feed and carriage return.
 // Every other byte, those above 127 included, is an ordinary character.
@@ -136,11 +145,23 @@ void notice_lines_past_limit(TextReader& reader, NoticeKind kind,
   if (count > 0) reader.notice(first_line, kind, std::to_string(count));
 }
 
+// How many lines of `text` hold more than white space.
+std::size_t lines_with_text(std::string_view text);
+
 // Whether `bytes` hold a file saved as Unicode (UTF-16): it starts with
 // the byte-order mark FF FE or FE FF, or a NUL byte comes before its end
 // (a byte 26 ends it). No league file is such a file: read as text, it
 // would be a string of one-letter words and NULs.
 bool saved_as_utf16(std::string_view bytes);
+
+// Whether the lines of `bytes` end in CR alone, as old Mac programs save
+// them: there is a CR and no LF before the end (a byte 26 ends it). Read
+// by the rules above, such a file is one long line read in pieces: a
+// roster would give no player, a report no note.
+bool saved_with_cr_line_ends(std::string_view bytes);
+
+// A cell of a CSV line without the blanks and the double quotes around it.
+std::string_view csv_cell(std::string_view cell);
 
 // The separator of a spreadsheet's CSV, ',' or ';', when the first line
 // of `bytes` is the column names `names` joined by it (cells perhaps in
@@ -187,8 +208,7 @@ inline IntScan leading_int(std::string_view token) {
   constexpr std::size_t kAlwaysFits = 9;
   std::uint32_t magnitude = 0;
   std::size_t end = 0;
-  while (end < token.size() && end < kAlwaysFits && token[end] >= '0' &&
-         token[end] <= '9') {
+  while (end < token.size() && end < kAlwaysFits && is_digit(token[end])) {
     magnitude = magnitude * 10 + static_cast<std::uint32_t>(token[end] - '0');
     ++end;
   }

@@ -4,6 +4,10 @@
 
 #include <string>
 
+#ifndef LEAGUE_VERSION
+#error "LEAGUE_VERSION must be the tools' version"
+#endif
+
 #include "support/fixtures.h"
 #include "support/league_dir.h"
 
@@ -20,11 +24,13 @@ TEST(CheckCommandTest, WithoutArgumentsItPausesAndTellsByItsStatus) {
   LeagueDir league;
   write_league(league);
   const ToolRun run = league.check();
-  EXPECT_EQ(run.console,
-            "lions:4: warning: not a player line: it has 7 words where a "
-            "player line needs at least 19, and is skipped" +
-                kLineEnd + "teams.dir:1: error: Failed to open roster tigers" +
-                kLineEnd + console_after("1 error, 1 warning in 2 teams"));
+  EXPECT_EQ(
+      run.console,
+      "lions:4: warning: not a player line: it has 7 words where a "
+      "player line needs at least 19, and is skipped" +
+          kLineEnd + "teams.dir:1: error: Failed to open roster tigers" +
+          kLineEnd +
+          console_after("1 error (1 stops the run), 1 warning in 2 teams"));
   EXPECT_EQ(run.exit_status, 1);
 
   league.write("tigers", roster_file({{"Cy"}}));
@@ -39,23 +45,36 @@ TEST(CheckCommandTest, AFolderArgumentNamesTheFilesItsWay) {
   write_league(league);
   const ToolRun run = league.check("../league");
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_EQ(
-      run.console,
-      "../league/lions:4: warning: not a player line: it has 7 words "
-      "where a player line needs at least 19, and is skipped" +
-          kLineEnd + "../league/teams.dir:1: error: Failed to open roster " +
-          "tigers" + kLineEnd + "1 error, 1 warning in 2 teams" + kLineEnd);
+  EXPECT_EQ(run.console,
+            "../league/lions:4: warning: not a player line: it has 7 words "
+            "where a player line needs at least 19, and is skipped" +
+                kLineEnd +
+                "../league/teams.dir:1: error: Failed to open roster " +
+                "tigers" + kLineEnd +
+                "1 error (1 stops the run), 1 warning in 2 teams" + kLineEnd);
 }
 
 TEST(CheckCommandTest, HelpVersionAndBadCommandLines) {
   LeagueDir league;
   const ToolRun version = league.check("--version");
-  EXPECT_EQ(version.console, "league-check 1.0.0" + kLineEnd);
+  EXPECT_EQ(version.console,
+            std::string("league-check ") + LEAGUE_VERSION + kLineEnd);
   EXPECT_EQ(version.exit_status, 0);
-  const ToolRun help = league.check("--help");
-  EXPECT_EQ(help.console.rfind("usage: league-check [FOLDER]", 0), 0u);
-  EXPECT_EQ(help.exit_status, 0);
-  for (const char* bad : {"--fix", "one two", "missing_folder"}) {
+#ifdef _WIN32
+  const char* const kSlashQuestion = "/?";
+#else
+  const char* const kSlashQuestion = "'/?'";  // kept from the shell's globs
+#endif
+  for (const char* help : {"--help", "-h", kSlashQuestion}) {
+    const ToolRun run = league.check(help);
+    EXPECT_EQ(run.console.rfind("usage: league-check [FOLDER]", 0), 0u) << help;
+    EXPECT_EQ(run.exit_status, 0) << help;
+  }
+  for (const char* bad : {"--fix", "-x", "-v", "one two", "missing_folder",
+#ifdef _WIN32
+                          "/x", "/help",
+#endif
+                          "--version=2"}) {
     const ToolRun run = league.check(bad);
     EXPECT_EQ(run.exit_status, 2) << bad;
     EXPECT_EQ(run.console, "") << bad;  // the usage goes to standard error

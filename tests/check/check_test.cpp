@@ -15,6 +15,7 @@ namespace league {
 // How a finding shows in a failed expectation.
 void PrintTo(const Finding& finding, std::ostream* out) {
   *out << format_finding(finding, "");
+  if (finding.stops_run) *out << " (stops the run)";
 }
 
 namespace {
@@ -85,8 +86,10 @@ struct FindingCase {
   const char* what;
   void (*change)(MemoryFiles&);
   Finding expected;
-  Finding also = {};   // a second and a third finding, where the change
-  Finding third = {};  // makes more than one
+  Finding also = {};  // more findings, where the change makes more than one
+  Finding third = {};
+  Finding fourth = {};
+  Finding fifth = {};
 };
 
 void replace_in(std::string& text, const std::string& from,
@@ -124,23 +127,24 @@ const FindingCase kCases[] = {
     {"no team list",
      [](MemoryFiles& l) { l.files.erase("teams.dir"); },
      {"teams.dir", 0, Severity::kError,
-      "Failed to open file teams.dir in the folder /league"}},
+      "Failed to open file teams.dir in the folder /league", true}},
     {"no settings",
      [](MemoryFiles& l) { l.files.erase("value_settings.dat"); },
      {"value_settings.dat", 0, Severity::kError,
-      "Failed to open file values_settings.dat"}},
+      "Failed to open file values_settings.dat", true}},
     {"a missing roster",
      [](MemoryFiles& l) { l.files["teams.dir"] = "lions\r\ntigers\r\n"; },
-     {"teams.dir", 2, Severity::kError, "Failed to open roster tigers"}},
+     {"teams.dir", 2, Severity::kError, "Failed to open roster tigers", true}},
     {"a previous report that cannot be read",
      [](MemoryFiles& l) { l.unreadable.insert("INFO_lions"); },
-     {"INFO_lions", 0, Severity::kError, "Failed to read report INFO_lions"}},
+     {"INFO_lions", 0, Severity::kError, "Failed to read report INFO_lions",
+      true}},
     {"a number out of range in a roster",
      [](MemoryFiles& l) {
        replace_in(l.files["lions"], " 24 ", " 3000000000 ");
      },
      {"lions", 4, Severity::kError,
-      "Number out of range in roster lions: 3000000000"}},
+      "Number out of range in roster lions: 3000000000", true}},
     {"a number out of range in the settings",
      [](MemoryFiles& l) {
        replace_in(l.files["value_settings.dat"], "Third_Skill    150",
@@ -148,14 +152,16 @@ const FindingCase kCases[] = {
      },
      {"value_settings.dat", 4, Severity::kError,
       "Number out of range in value_settings.dat: Third_Skill    "
-      "99999999999"}},
+      "99999999999",
+      true}},
     {"a main skill without a row",
      [](MemoryFiles& l) {
        l.files["value_settings.dat"] = settings_file(1, 16);
      },
      {"lions", 5, Severity::kError,
       "Failed to find the values settings for main skill- 17 (player Cy of "
-      "team lions): add a row for main skill 17 to value_settings.dat"}},
+      "team lions): add a row for main skill 17 to value_settings.dat",
+      true}},
     {"an amount out of range",
      [](MemoryFiles& l) {
        l.files["value_settings.dat"] =
@@ -163,7 +169,7 @@ const FindingCase kCases[] = {
            settings_file(17, 17).substr(settings_file(17, 16).size());
      },
      {"lions", 3, Severity::kError,
-      "Amount out of range for player Ana of team lions"}},
+      "Amount out of range for player Ana of team lions", true}},
     {"a short roster line",
      [](MemoryFiles& l) { l.files["lions"] += "Dov 20 eng 1 2 3 4\r\n"; },
      {"lions", 6, Severity::kWarning,
@@ -177,8 +183,11 @@ const FindingCase kCases[] = {
      [](MemoryFiles& l) {
        replace_in(l.files["lions"], "Name         Age", "Name            ");
      },
-     {"lions", 1, Severity::kWarning,
-      "the header has no column Age: every player has 0 there"}},
+     {"lions", 1, Severity::kError,
+      "the header names 18 columns but the player lines have 19 words: a "
+      "column name, probably Age, is missing before Nat: the run reads each "
+      "word as the column named at its place, so every player is valued "
+      "wrong; add the missing name to the header"}},
     {"a repeated column",
      [](MemoryFiles& l) { replace_in(l.files["lions"], " Ag ", " St "); },
      {"lions", 1, Severity::kWarning,
@@ -200,7 +209,14 @@ const FindingCase kCases[] = {
                   "Kit\r\n");
      },
      {"lions", 1, Severity::kWarning,
-      "only 31 columns are read: Kit and the columns after it are ignored"}},
+      "only 31 columns are read: Kit and the columns after it are ignored"},
+     // The lines have only the 19 usual columns: harmless.
+     {"lions", 3, Severity::kWarning,
+      "the player lines have 19 words where the header names 31 columns: "
+      "the cells of KAb and the columns after it are probably missing from "
+      "them, which the run does not use; but if a column was deleted from "
+      "the middle of each line, every later cell is read one column to the "
+      "left: put the cells back, or take the names out of the header"}},
     {"a player line in place of the rule",
      [](MemoryFiles& l) {
        replace_in(l.files["lions"], "\r\n-",
@@ -238,7 +254,7 @@ const FindingCase kCases[] = {
        l.files["lions"] =
            roster_file({{"Ana", 27, 16, 3, 5, 2}, {"Alexandra_Montague"}});
      },
-     {"lions", 4, Severity::kWarning,
+     {"lions", 4, Severity::kNote,
       "the name Alexandra_Montague is longer than 16 characters: its report "
       "line shifts, and with an age of three digits its note is lost"}},
     {"a note of several words",
@@ -289,8 +305,10 @@ const FindingCase kCases[] = {
      [](MemoryFiles& l) {
        replace_in(l.files["value_settings.dat"], "Third_Skill    150\r\n", "");
      },
-     {"value_settings.dat", 0, Severity::kWarning,
-      "there is no line for the key Third_Skill: it counts as 0"}},
+     {"value_settings.dat", 0, Severity::kError,
+      "there is no line for the key Third_Skill: it counts as 0; add the "
+      "lines, with their numbers (the guide's section 5 has a whole file to "
+      "copy)"}},
     {"a repeated key",
      [](MemoryFiles& l) {
        replace_in(l.files["value_settings.dat"], "17             1100\r\n",
@@ -324,12 +342,31 @@ const FindingCase kCases[] = {
      [](MemoryFiles& l) {
        l.files["lions"] = "\xEF\xBB\xBF" + l.files["lions"];
      },
-     {"lions", 1, Severity::kWarning,
+     {"lions", 1, Severity::kNote,
       "the file starts with a UTF-8 byte-order mark, which is skipped"}},
     {"a byte 26 before the end",
      [](MemoryFiles& l) { l.files["teams.dir"] = "lions\r\n\x1a tigers"; },
-     {"teams.dir", 2, Severity::kWarning,
-      "a byte of value 26 ends the file here: nothing after it is read"}},
+     {"teams.dir", 2, Severity::kError,
+      "a byte of value 26 (Ctrl+Z) ends the file here: the line after it is "
+      "not read: remove the Ctrl+Z character"}},
+    {"a byte 26 with blanks after it",
+     [](MemoryFiles& l) { l.files["teams.dir"] = "lions\r\n\x1a \r\n"; },
+     {"teams.dir", 2, Severity::kNote,
+      "a byte of value 26 (Ctrl+Z) ends the file here, with only blanks "
+      "after it"}},
+    {"a byte 26 in the middle of a report",
+     [](MemoryFiles& l) {
+       l.files["INFO_lions"] +=
+           "\x1a"
+           "Bea              24  DF  1 10  8  6 $2,000   OK   100K    loan\r\n"
+           "Cy               31  MF  1  8 17  6 $2,000   OK   100K    N/A\r\n";
+     },
+     {"INFO_lions", 4, Severity::kError,
+      "a byte of value 26 (Ctrl+Z) ends the file here: the 2 lines after it "
+      "are not read, and 1 note there is lost: remove the Ctrl+Z character"},
+     {"INFO_lions", 0, Severity::kWarning,
+      "the run drops 1 of this report's 2 notes: 1 after the byte 26 "
+      "(Ctrl+Z) that ends the file"}},
     {"a long line",
      [](MemoryFiles& l) {
        // A player line, then blanks past the 254 characters of one piece.
@@ -397,7 +434,7 @@ const FindingCase kCases[] = {
       "ignored"}},
     {"a missing roster with a previous report",
      [](MemoryFiles& l) { l.files.erase("lions"); },
-     {"teams.dir", 1, Severity::kError, "Failed to open roster lions"}},
+     {"teams.dir", 1, Severity::kError, "Failed to open roster lions", true}},
     {"an empty team list",
      [](MemoryFiles& l) { l.files["teams.dir"] = "\r\n"; },
      {"teams.dir", 0, Severity::kWarning,
@@ -411,12 +448,14 @@ const FindingCase kCases[] = {
      {"teams.dir", 0, Severity::kError,
       "Failed to open file teams.dir in the folder /league; the folder has "
       "teams.dir.txt: rename it teams.dir (Windows may hide an extension "
-      "such as .txt)"}},
+      "such as .txt)",
+      true}},
     {"a typing error in the team list",
      [](MemoryFiles& l) { l.files["teams.dir"] = "lion"; },
      {"teams.dir", 1, Severity::kError,
       "Failed to open roster lion; the folder has lions: is that the "
-      "roster?"}},
+      "roster?",
+      true}},
     {"a roster with an extension that Windows hides",
      [](MemoryFiles& l) {
        l.files["lions.txt"] = l.files["lions"];
@@ -424,7 +463,8 @@ const FindingCase kCases[] = {
      },
      {"teams.dir", 1, Severity::kError,
       "Failed to open roster lions; the folder has lions.txt (Windows may "
-      "hide its extension): name it so in teams.dir, or rename the file"}},
+      "hide its extension): name it so in teams.dir, or rename the file",
+      true}},
     {"a roster in other capitals",
      [](MemoryFiles& l) {
        l.files["Lions"] = l.files["lions"];
@@ -432,12 +472,14 @@ const FindingCase kCases[] = {
      },
      {"teams.dir", 1, Severity::kError,
       "Failed to open roster lions; the folder has Lions, in other capitals: "
-      "name it in teams.dir exactly as the file is named"}},
+      "name it in teams.dir exactly as the file is named",
+      true}},
     {"a read-only report",
      [](MemoryFiles& l) { l.blocked["INFO_lions"] = WriteBlock::kReadOnly; },
      {"INFO_lions", 0, Severity::kError,
       "Failed to write report INFO_lions: the report is read-only; remove "
-      "its read-only mark"}},
+      "its read-only mark",
+      true}},
     {"a report in a folder that does not exist",
      [](MemoryFiles& l) {
        l.files["teams.dir"] = "lions sub/cubs";
@@ -445,12 +487,13 @@ const FindingCase kCases[] = {
        l.blocked["INFO_sub/cubs"] = WriteBlock::kNoFolder;
      },
      {"INFO_sub/cubs", 0, Severity::kError,
-      "Failed to write report INFO_sub/cubs: its folder does not exist"}},
+      "Failed to write report INFO_sub/cubs: its folder does not exist", true}},
     {"a folder where the report goes",
      [](MemoryFiles& l) { l.blocked["INFO_lions"] = WriteBlock::kIsAFolder; },
      {"INFO_lions", 0, Severity::kError,
       "Failed to write report INFO_lions: a folder of that name stands where "
-      "the report goes"}},
+      "the report goes",
+      true}},
     {"a note of the player on the roster's second line",
      [](MemoryFiles& l) {
        std::string& roster = l.files["lions"];
@@ -471,37 +514,38 @@ const FindingCase kCases[] = {
      [](MemoryFiles& l) {
        l.files["teams.dir"] = testing::saved_as_unicode("lions\r\n");
      },
-     {"teams.dir", 0, Severity::kError, "File teams.dir" + kUnicodeFix}},
+     {"teams.dir", 0, Severity::kError, "File teams.dir" + kUnicodeFix, true}},
     {"settings saved as Unicode big endian",
      [](MemoryFiles& l) {
        l.files["value_settings.dat"] =
            testing::saved_as_unicode(settings_file(), true);
      },
      {"value_settings.dat", 0, Severity::kError,
-      "File value_settings.dat" + kUnicodeFix}},
+      "File value_settings.dat" + kUnicodeFix, true}},
     {"a roster saved as Unicode",
      [](MemoryFiles& l) {
        l.files["lions"] = testing::saved_as_unicode(l.files["lions"]);
      },
-     {"lions", 0, Severity::kError, "File lions" + kUnicodeFix}},
+     {"lions", 0, Severity::kError, "File lions" + kUnicodeFix, true}},
     {"a report saved as Unicode without its byte-order mark",
      [](MemoryFiles& l) {
        l.files["INFO_lions"] =
            testing::saved_as_unicode(l.files["INFO_lions"]).substr(2);
      },
-     {"INFO_lions", 0, Severity::kError, "File INFO_lions" + kUnicodeFix}},
+     {"INFO_lions", 0, Severity::kError, "File INFO_lions" + kUnicodeFix,
+      true}},
     {"a roster saved as CSV",
      [](MemoryFiles& l) {
        l.files["lions"] = testing::saved_as_csv(l.files["lions"], ',', false);
      },
      {"lions", 1, Severity::kError,
-      "File lions is saved as CSV, with commas" + kCsvFix}},
+      "File lions is saved as CSV, with commas" + kCsvFix, true}},
     {"a roster saved as CSV the European way, in quotes",
      [](MemoryFiles& l) {
        l.files["lions"] = testing::saved_as_csv(l.files["lions"], ';', true);
      },
      {"lions", 1, Severity::kError,
-      "File lions is saved as CSV, with semicolons" + kCsvFix}},
+      "File lions is saved as CSV, with semicolons" + kCsvFix, true}},
     {"a report saved as CSV with a byte-order mark",
      [](MemoryFiles& l) {
        l.files["INFO_lions"] =
@@ -509,7 +553,7 @@ const FindingCase kCases[] = {
            testing::saved_as_csv(l.files["INFO_lions"], ',', true);
      },
      {"INFO_lions", 1, Severity::kError,
-      "File INFO_lions is saved as CSV, with commas" + kCsvFix}},
+      "File INFO_lions is saved as CSV, with commas" + kCsvFix, true}},
     {"a report header edited by hand",
      [](MemoryFiles& l) {
        replace_in(l.files["INFO_lions"], "Information",
@@ -522,7 +566,7 @@ const FindingCase kCases[] = {
        add_fit_column(l.files["lions"]);
        replace_in(l.files["lions"], "eng  16   3", "eng      3");
      },
-     {"lions", 3, Severity::kWarning,
+     {"lions", 3, Severity::kError,
       "this line has fewer words than the header has names: the cell under "
       "St is probably blank, and the run reads each later cell one column "
       "to the left (St 3, Tk 5, Ps 2, Sh 10): type 0 in an empty cell"}},
@@ -544,7 +588,7 @@ const FindingCase kCases[] = {
      [](MemoryFiles& l) {
        replace_in(l.files["lions"], "Ana          ", "Ana Lind     ");
      },
-     {"lions", 3, Severity::kWarning,
+     {"lions", 3, Severity::kError,
       "the name Ana Lind holds a blank: the run takes its first word as the "
       "name and reads each later cell one column to the right (Age 0, St 0, "
       "Tk 16, Ps 3, Sh 5): join the words with _"}},
@@ -553,38 +597,273 @@ const FindingCase kCases[] = {
        replace_in(l.files["value_settings.dat"], "17             1100",
                   "17             1.100");
      },
-     {"value_settings.dat", 5, Severity::kWarning,
-      "1.100 is not a whole number and is read as 1: write 1100, with no "
-      "point or comma"}},
+     {"value_settings.dat", 5, Severity::kError,
+      "Number with a point or a comma in value_settings.dat, line 5: 1.100; "
+      "write 1100 (the keys are in thousandths: 0.3 is 300)",
+      true}},
     {"a skill factor as a decimal",
      [](MemoryFiles& l) {
        replace_in(l.files["value_settings.dat"], "Second_Skill   300",
                   "Second_Skill   0.3");
      },
-     {"value_settings.dat", 3, Severity::kWarning,
-      "0.3 is not a whole number and is read as 0: write 300, with no point "
-      "or comma"}},
+     {"value_settings.dat", 3, Severity::kError,
+      "Number with a point or a comma in value_settings.dat, line 3: 0.3; "
+      "write 300 (the keys are in thousandths: 0.3 is 300)",
+      true}},
+    {"a skill factor with a decimal comma",
+     [](MemoryFiles& l) {
+       replace_in(l.files["value_settings.dat"], "Second_Skill   300",
+                  "Second_Skill   0,25");
+     },
+     {"value_settings.dat", 3, Severity::kError,
+      "Number with a point or a comma in value_settings.dat, line 3: 0,25; "
+      "write 250 (the keys are in thousandths: 0.3 is 300)",
+      true}},
+    {"a key and its number joined by a comma",
+     [](MemoryFiles& l) {
+       replace_in(l.files["value_settings.dat"], "17             1100",
+                  "17,1100");
+     },
+     {"value_settings.dat", 5, Severity::kError,
+      "Commas between the numbers in value_settings.dat, line 5: 17,1100 "
+      "(saved as CSV?); write blanks between them: 17 1100",
+      true}},
+    {"a value row saved as CSV",
+     [](MemoryFiles& l) {
+       l.files["value_settings.dat"] += "31,775,1240,1550,930,19420,,\r\n";
+     },
+     {"value_settings.dat", 57, Severity::kError,
+      "Commas between the numbers in value_settings.dat, line 57: "
+      "31,775,1240,1550,930,19420,, (saved as CSV?); write blanks between "
+      "them: 31 775 1240 1550 930 19420",
+      true}},
+    {"a value row saved as CSV with semicolons",
+     [](MemoryFiles& l) {
+       l.files["value_settings.dat"] += "31;775;1240;1550;930;19420\r\n";
+     },
+     {"value_settings.dat", 57, Severity::kError,
+      "Semicolons between the numbers in value_settings.dat, line 57: "
+      "31;775;1240;1550;930;19420 (saved as CSV?); write blanks between "
+      "them: 31 775 1240 1550 930 19420",
+      true}},
     {"an age key without a number",
      [](MemoryFiles& l) {
        replace_in(l.files["value_settings.dat"], "18             1200", "18");
      },
-     {"value_settings.dat", 6, Severity::kWarning,
-      "the key 18 has no number after it: the line changes nothing"}},
+     {"value_settings.dat", 6, Severity::kError,
+      "the key 18 has no number after it: the line changes nothing, and the "
+      "key counts as 0; put the number after the key"}},
     {"a thousands separator that cuts a row short",
      [](MemoryFiles& l) {
        l.files["value_settings.dat"] += "31 1,445 2000 2500 1500 19420\r\n";
      },
-     {"value_settings.dat", 57, Severity::kWarning,
-      "a value row takes whole numbers only: 1,445 has a point or a comma, "
-      "so the row ends there and is ignored: write 1445, with no point or "
-      "comma"}},
+     {"value_settings.dat", 57, Severity::kError,
+      "Number with a point or a comma in value_settings.dat, line 57: 1,445; "
+      "write 1445 (whole numbers only, without thousands separators)",
+      true}},
     {"a thousands separator in a row's last number",
      [](MemoryFiles& l) {
        l.files["value_settings.dat"] += "31 775 1240 1550 930 19.420\r\n";
      },
-     {"value_settings.dat", 57, Severity::kWarning,
-      "19.420 is not a whole number and is read as 19: write 19420, with no "
-      "point or comma"}},
+     {"value_settings.dat", 57, Severity::kError,
+      "Number with a point or a comma in value_settings.dat, line 57: 19.420; "
+      "write 19420 (whole numbers only, without thousands separators)",
+      true}},
+    {"a decimal in the value table",
+     [](MemoryFiles& l) {
+       l.files["value_settings.dat"] += "31 775 1240 1550 930.5 19420\r\n";
+     },
+     {"value_settings.dat", 57, Severity::kError,
+      "Number with a point or a comma in value_settings.dat, line 57: 930.5; "
+      "write a whole number (whole numbers only, without thousands "
+      "separators)",
+      true}},
+    // The mistakes of the issue "Nothing wrong without a word".
+    {"a header that lacks a name (Nat deleted)",
+     [](MemoryFiles& l) { replace_in(l.files["lions"], " Nat ", " "); },
+     {"lions", 1, Severity::kError,
+      "the header names 18 columns but the player lines have 19 words: a "
+      "column name, probably Nat, is missing before St, whose cells hold "
+      "words (eng): the run reads each word as the column named at its "
+      "place, so every player is valued wrong; add the missing name to the "
+      "header"}},
+    {"every player line a word longer than the header",
+     [](MemoryFiles& l) {
+       std::string& roster = l.files["lions"];
+       for (std::size_t at = roster.find(" eng "); at != std::string::npos;
+            at = roster.find(" eng ", at + 6)) {
+         roster.replace(at, 5, " eng R ");
+       }
+     },
+     {"lions", 1, Severity::kError,
+      "the header names 19 columns but the player lines have 20 words: a "
+      "column name is probably missing before St, whose cells hold words "
+      "(R): the run reads each word as the column named at its place, so "
+      "every player is valued wrong; add the missing name to the header"}},
+    {"a column deleted from every player line",
+     [](MemoryFiles& l) {
+       std::string& roster = l.files["lions"];
+       for (std::size_t at = roster.find("  10  30"); at != std::string::npos;
+            at = roster.find("  10  30", at)) {
+         roster.replace(at, 8, "  30");
+       }
+     },
+     {"lions", 3, Severity::kError,
+      "the player lines have 18 words where the header names 19 columns: a "
+      "column is probably missing from them, and a player line needs at "
+      "least 19 words: the run skips every one of them, so those players "
+      "get no report line; put the column back in every line"},
+     {"INFO_lions", 3, Severity::kWarning,
+      "the player Ana stands on line 3 of the roster lions, which is "
+      "skipped (see there): the note captain is dropped"},
+     {"INFO_lions", 0, Severity::kWarning,
+      "the run drops 1 of this report's 1 notes: 1 of players not in the "
+      "roster lions"}},
+    {"a column blanked in every line of a roster of 20 columns",
+     [](MemoryFiles& l) {
+       add_fit_column(l.files["lions"]);
+       std::string& roster = l.files["lions"];
+       for (std::size_t at = roster.find("  10  30"); at != std::string::npos;
+            at = roster.find("  10  30", at)) {
+         roster.replace(at, 8, "      30");
+       }
+     },
+     {"lions", 3, Severity::kError,
+      "the player lines have 19 words where the header names 20 columns: the "
+      "cells under Ag are probably missing from them, and the run reads each "
+      "later cell one column to the left: put the column back in every line, "
+      "or take its name out of the header"}},
+    {"the cells under Age hold words",
+     [](MemoryFiles& l) {
+       replace_in(l.files["lions"], "Name         Age Nat",
+                  "Name         Nat Age");
+     },
+     {"lions", 1, Severity::kError,
+      "the cells under Age hold words in most player lines (eng), which the "
+      "run reads as 0: put the header's names in the order of the columns, "
+      "or numbers in the cells"}},
+    {"a header typed over",
+     [](MemoryFiles& l) {
+       std::string& roster = l.files["lions"];
+       roster.replace(0, roster.find("\r\n"), "Players of the lions");
+       l.files["value_settings.dat"] = settings_file(0, 30);
+     },
+     {"lions", 1, Severity::kError,
+      "the header names no column the tool knows: every player has a blank "
+      "name and 0 in every column; write the column names of the guide's "
+      "section 4 on the first line"},
+     {"INFO_lions", 3, Severity::kWarning,
+      "the player Ana is not in the roster lions any more (renamed or gone): "
+      "the note captain is dropped"},
+     {"INFO_lions", 0, Severity::kWarning,
+      "the run drops 1 of this report's 1 notes: 1 of players not in the "
+      "roster lions"}},
+    {"no line is a player line",
+     [](MemoryFiles& l) {
+       std::string& roster = l.files["lions"];
+       roster.resize(roster.find("\r\n", roster.find("\r\n") + 2) + 2);
+       roster += "Ana 27 eng 16 3 5 2\r\nBea 24 eng\r\n";
+     },
+     {"lions", 0, Severity::kError,
+      "no line of this roster is a player line (2 lines are skipped, see "
+      "there): the team's report lists no player, and the notes of its "
+      "players are lost"},
+     {"lions", 3, Severity::kWarning,
+      "not a player line: it has 7 words where a player line needs at least "
+      "19, and is skipped"},
+     {"lions", 4, Severity::kWarning,
+      "not a player line: it has 3 words where a player line needs at least "
+      "19, and is skipped"},
+     {"INFO_lions", 3, Severity::kWarning,
+      "the player Ana stands on line 3 of the roster lions, which is "
+      "skipped (see there): the note captain is dropped"},
+     {"INFO_lions", 0, Severity::kWarning,
+      "the run drops 1 of this report's 1 notes: 1 of players not in the "
+      "roster lions"}},
+    {"a header without Inj",
+     [](MemoryFiles& l) { replace_in(l.files["lions"], "Inj", "Inx"); },
+     {"lions", 1, Severity::kWarning,
+      "the tool knows no column Inx: it is ignored"},
+     {"lions", 1, Severity::kWarning,
+      "the header has no column Inj: every player counts as not injured"}},
+    {"a report with old Mac line ends",
+     [](MemoryFiles& l) {
+       std::string& report = l.files["INFO_lions"];
+       for (std::size_t at = report.find("\r\n"); at != std::string::npos;
+            at = report.find("\r\n", at)) {
+         report.erase(at + 1, 1);
+       }
+     },
+     {"INFO_lions", 0, Severity::kError,
+      "File INFO_lions is saved with old Mac line ends (CR alone): save it "
+      "again with Windows line ends (CR LF); guide.txt says how",
+      true}},
+    {"a roster with old Mac line ends",
+     [](MemoryFiles& l) {
+       std::string& roster = l.files["lions"];
+       for (std::size_t at = roster.find("\r\n"); at != std::string::npos;
+            at = roster.find("\r\n", at)) {
+         roster.erase(at + 1, 1);
+       }
+     },
+     {"lions", 0, Severity::kError,
+      "File lions is saved with old Mac line ends (CR alone): save it again "
+      "with Windows line ends (CR LF); guide.txt says how",
+      true}},
+    {"settings with old Mac line ends",
+     [](MemoryFiles& l) {
+       std::string& settings = l.files["value_settings.dat"];
+       for (std::size_t at = settings.find("\r\n"); at != std::string::npos;
+            at = settings.find("\r\n", at)) {
+         settings.erase(at + 1, 1);
+       }
+     },
+     {"value_settings.dat", 0, Severity::kError,
+      "File value_settings.dat is saved with old Mac line ends (CR alone): "
+      "save it again with Windows line ends (CR LF); guide.txt says how",
+      true}},
+    {"a team list with old Mac line ends, which reads right",
+     [](MemoryFiles& l) { l.files["teams.dir"] = "lions\r"; },
+     {}},
+    {"a name with a blank in the roster and the report",
+     [](MemoryFiles& l) {
+       replace_in(l.files["lions"], "Ana          ", "Ana Lind     ");
+       replace_in(l.files["INFO_lions"], "Ana             ",
+                  "Ana Lind        ");
+     },
+     {"lions", 3, Severity::kError,
+      "the name Ana Lind holds a blank: the run takes its first word as the "
+      "name and reads each later cell one column to the right (Age 0, St 0, "
+      "Tk 16, Ps 3, Sh 5): join the words with _"},
+     {"INFO_lions", 3, Severity::kError,
+      "the name Ana Lind holds a blank: the run reads Ana as the name and "
+      "650K as the note, and the note captain is lost: join the words with "
+      "_, here and in the roster"},
+     {"INFO_lions", 0, Severity::kWarning,
+      "the run drops 1 of this report's 1 notes: 1 on lines whose name or "
+      "cells hold a blank"}},
+    {"a blank inside the wage of a report line",
+     [](MemoryFiles& l) {
+       replace_in(l.files["INFO_lions"], "$5,320", "$ 5,320");
+     },
+     {"INFO_lions", 3, Severity::kError,
+      "a blank splits one of this line's cells, so that the run reads 650K "
+      "as the note, and the note captain is lost: remove the blank"},
+     {"INFO_lions", 0, Severity::kWarning,
+      "the run drops 1 of this report's 1 notes: 1 on lines whose name or "
+      "cells hold a blank"}},
+    {"a read-only league folder",
+     [](MemoryFiles& l) {
+       l.files["teams.dir"] = "lions cubs";
+       l.files["cubs"] = l.files["lions"];
+       l.blocked["INFO_lions"] = WriteBlock::kFolderReadOnly;
+       l.blocked["INFO_cubs"] = WriteBlock::kFolderReadOnly;
+     },
+     {"INFO_lions", 0, Severity::kError,
+      "Failed to write report INFO_lions: no file can be made in the league "
+      "folder (it is read-only, or you may not write there): make it "
+      "writable, or copy the league to a folder of your own",
+      true}},
     {"a name in two encodings",
      [](MemoryFiles& l) {
        replace_in(l.files["lions"], "Ana          ", "M\xC3\xBCller      ");
@@ -608,6 +887,8 @@ TEST(CheckTest, EachProblemIsOneFinding) {
     if (!c.expected.text.empty()) expected.push_back(c.expected);
     if (!c.also.text.empty()) expected.push_back(c.also);
     if (!c.third.text.empty()) expected.push_back(c.third);
+    if (!c.fourth.text.empty()) expected.push_back(c.fourth);
+    if (!c.fifth.text.empty()) expected.push_back(c.fifth);
     EXPECT_EQ(check_league(league).findings, expected) << c.what;
   }
 }
@@ -620,7 +901,8 @@ TEST(CheckTest, GoesOnAfterAnErrorAndCountsEverything) {
   ASSERT_EQ(result.findings.size(), 2u);
   EXPECT_EQ(result.findings[0].file, "teams.dir");
   EXPECT_EQ(result.findings[1].file, "bears");
-  EXPECT_EQ(summary_line(result), "2 errors, 0 warnings in 3 teams");
+  EXPECT_EQ(summary_line(result),
+            "2 errors (2 stop the run), 0 warnings in 3 teams");
   EXPECT_EQ(format_finding(result.findings[1], "league/"),
             "league/bears:3: error: Failed to find the values settings for "
             "main skill- 40 (player Dov of team bears): add a row for main "
@@ -738,14 +1020,65 @@ TEST(CheckTest, ReadsWhatAnEarlierTeamWrites) {
   league.files["teams.dir"] = "lions INFO_lions";
   const CheckResult result = check_league(league);
   // The report is no roster: its lines are too short to be players, and its
-  // own previous report does not exist.
+  // own previous report does not exist. The run completes, with a report
+  // of no player for the second team.
   ASSERT_FALSE(result.findings.empty());
   for (const Finding& finding : result.findings) {
     EXPECT_EQ(finding.file, "INFO_lions") << finding.text;
-    EXPECT_EQ(finding.severity, Severity::kWarning) << finding.text;
+    EXPECT_FALSE(finding.stops_run) << finding.text;
   }
   EXPECT_EQ(result.findings[0].line, 1u);  // the report's header
+  EXPECT_EQ(result.errors_that_stop, 0u);
+  EXPECT_EQ(result.errors_of_wrong_values, 1u);
+  EXPECT_NE(summary_line(result).find("1 error (1 gives wrong values)"),
+            std::string::npos);
 }
 
+// The summary tells the errors that stop the run from those that give
+// wrong values; notes, the harmless findings, are not counted.
+TEST(CheckTest, TheSummarySaysWhichErrorsStopTheRun) {
+  MemoryFiles league = clean_league();
+  league.files["teams.dir"] = "lions tigers bears cubs wolves";
+  league.files["bears"] = league.files["cubs"] = league.files["wolves"] =
+      league.files["lions"];
+  league.files["tigers"] = "\xEF\xBB\xBF" + league.files["lions"];
+  replace_in(league.files["bears"], " Nat ", " ");  // wrong values
+  league.files["INFO_cubs"] = kReportHeader +
+                              "Gone1 24 DF 1 10 8 6 $2,000 OK 100K a\r\n"
+                              "Gone2 24 DF 1 10 8 6 $2,000 OK 100K b\r\n"
+                              "Gone3 24 DF 1 10 8 6 $2,000 OK 100K c\r\n";
+  league.unreadable.insert("INFO_wolves");  // the run stops here
+  const CheckResult result = check_league(league);
+  EXPECT_EQ(summary_line(result),
+            "2 errors (1 stops the run, 1 gives wrong values), 4 warnings, 3 "
+            "notes at risk in 5 teams");
+  EXPECT_EQ(result.count(Severity::kNote), 1u);
+  EXPECT_EQ(result.run_stop, "ERROR!! Failed to read report INFO_wolves");
+
+  MemoryFiles wrong = clean_league();
+  replace_in(wrong.files["lions"], " Nat ", " ");
+  EXPECT_EQ(summary_line(check_league(wrong)),
+            "1 error (1 gives wrong values), 0 warnings in 1 team");
+}
+
+// Handed on as they are made, the findings are the same, and the result
+// keeps none of them.
+TEST(CheckTest, FindingsGoOutFileByFile) {
+  MemoryFiles league = clean_league();
+  league.files["teams.dir"] = "lions lions tigers";
+  for (int i = 0; i < 7; ++i) {
+    league.files["INFO_lions"] +=
+        "Gone" + std::to_string(i) + " 24 DF 1 10 8 6 $2,000 OK 100K note\r\n";
+  }
+  const CheckResult kept = check_league(league);
+  std::vector<Finding> handed;
+  const CheckResult streamed = check_league(
+      league, {},
+      [&handed](const Finding& finding) { handed.push_back(finding); });
+  EXPECT_EQ(handed, kept.findings);
+  EXPECT_TRUE(streamed.findings.empty());
+  EXPECT_EQ(summary_line(streamed), summary_line(kept));
+  EXPECT_EQ(streamed.notes_at_risk, kept.notes_at_risk);
+}
 }  // namespace
 }  // namespace league

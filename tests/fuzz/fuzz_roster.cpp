@@ -20,6 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       FUZZ_CHECK(player.name.size() < league::kLinePieceMax);
     }
     FUZZ_CHECK(league::read_roster(bytes, capacity).players == read.players);
+    // The checker's read, with notices, reads the same players.
+    league::ReadNotices notices;
+    FUZZ_CHECK(league::read_roster(bytes, capacity, &notices).players ==
+               read.players);
   }
   return 0;
 }

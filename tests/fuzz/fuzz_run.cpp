@@ -114,23 +114,26 @@ bool is_complete_report(const std::string& report, const std::string& roster,
   return lines == players_of(roster_after->second) + 2;
 }
 
-// The checker finds no error exactly when the run completes, and reports
-// the problem that stopped the run as an error, in the run's words. A
-// report that cannot be written depends on the disk, not on the league.
+// The checker finds no error that stops the run exactly when the run
+// completes, and reports the problem that stopped the run as such an
+// error, in the run's words. A report that cannot be written depends on
+// the disk, not on the league.
 void check_agreement(const league::CheckResult& check,
                      const std::string& message) {
   if (message.rfind("ERROR!! Failed to write report", 0) == 0) return;
-  const bool errors = check.count(league::Severity::kError) > 0;
+  const bool stops = check.errors_that_stop > 0;
   if (message == "Complete") {
-    FUZZ_CHECK(!errors);
+    FUZZ_CHECK(!stops);
     return;
   }
-  FUZZ_CHECK(errors);
+  FUZZ_CHECK(stops);
+  FUZZ_CHECK(check.run_stop == message);
   const std::string problem = message.substr(std::string("ERROR!! ").size());
   FUZZ_CHECK(std::any_of(check.findings.begin(), check.findings.end(),
                          [&problem](const league::Finding& finding) {
                            return finding.severity ==
                                       league::Severity::kError &&
+                                  finding.stops_run &&
                                   finding.text.rfind(problem, 0) == 0;
                          }));
 }

@@ -14,6 +14,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const league::SettingsRead read = league::read_value_settings(bytes);
   const league::ValueSettings& settings = read.settings;
   FUZZ_CHECK(settings.row_count() <= league::kMaxValueRows);
+  // The checker's read, with notices, stops where the run's does.
+  league::ReadNotices notices;
+  const league::SettingsRead noticed =
+      league::read_value_settings(bytes, &notices);
+  FUZZ_CHECK(noticed.ok() == read.ok());
+  FUZZ_CHECK(noticed.separated.line == read.separated.line);
+  FUZZ_CHECK(noticed.settings.rows == settings.rows);
+  if (read.separated.line != 0) {
+    FUZZ_CHECK(bytes.find(read.separated.written) != std::string::npos);
+    FUZZ_CHECK(read.out_of_range_line.empty());
+    return 0;
+  }
   if (!read.ok()) {
     FUZZ_CHECK(bytes.find(read.out_of_range_line) != std::string::npos);
     return 0;

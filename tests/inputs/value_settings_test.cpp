@@ -217,5 +217,58 @@ TEST(ValueSettingsTest, ReportsTheLineOfANumberOutOfRange) {
             950);
 }
 
+// A number with a point or a comma stops the run, with what it probably
+// means; the keys are in thousandths.
+TEST(ValueSettingsTest, StopsAtANumberWithAPointOrAComma) {
+  struct Case {
+    Lines file;
+    std::size_t line;
+    std::string written;
+    std::string meant;
+    char joined_by;
+    bool key;
+  };
+  const Case cases[] = {
+      {concat({kHeader, {"Second_Skill 0.3"}}), 3, "0.3", "300", 0, true},
+      {concat({kHeader, {"Second_Skill 0,25"}}), 3, "0,25", "250", 0, true},
+      {concat({kHeader, {"17 1.150"}}), 3, "1.150", "1150", 0, true},
+      {concat({kHeader, {"17 -0.5"}}), 3, "-0.5", "-500", 0, true},
+      {concat({kHeader, {"Third_Skill 1.1505"}}), 3, "1.1505", "", 0, true},
+      {concat({kHeader, {"18 1,300,000"}}), 3, "1,300,000", "1300000", 0, true},
+      {concat({kHeader, {"17,1150"}}), 3, "17,1150", "17 1150", ',', false},
+      {concat({kHeader, {"VALUES"}, kTableHeader, {"9 1,500 2 3 4 5"}}), 6,
+       "1,500", "1500", 0, false},
+      {concat({kHeader, {"VALUES"}, kTableHeader, {"9 150 250 300 200 2.990"}}),
+       6, "2.990", "2990", 0, false},
+      {concat({kHeader, {"VALUES"}, kTableHeader, {"9 150 250 300 200.5 9"}}),
+       6, "200.5", "", 0, false},
+      {concat({kHeader, {"VALUES"}, kTableHeader, {"9,150,250,300,200,1000"}}),
+       6, "9,150,250,300,200,1000", "9 150 250 300 200 1000", ',', false},
+      {concat({kHeader,
+               {"VALUES"},
+               kTableHeader,
+               {"\"9\";\"150\";\"250\";\"300\";\"200\";\"1000\";;"}}),
+       6, "\"9\";\"150\";\"250\";\"300\";\"200\";\"1000\";;",
+       "9 150 250 300 200 1000", ';', false},
+  };
+  for (const Case& c : cases) {
+    const SettingsRead read = read_lines(c.file);
+    EXPECT_FALSE(read.ok()) << c.written;
+    EXPECT_EQ(read.separated.line, c.line) << c.written;
+    EXPECT_EQ(read.separated.written, c.written);
+    EXPECT_EQ(read.separated.meant, c.meant) << c.written;
+    EXPECT_EQ(read.separated.joined_by, c.joined_by) << c.written;
+    EXPECT_EQ(read.separated.key, c.key) << c.written;
+  }
+  // Not numbers of the settings: an unknown key's, a seventh number, the
+  // text after a row, the header lines, a point with no digit after it.
+  EXPECT_TRUE(read_lines(concat({{"Values, in 1,000s", "Key 0.5"},
+                                 {"Bonus 0.5", "17 1150.", "VALUES"},
+                                 {"Skill, 1.5", "-----"},
+                                 {"9 150 250 300 200 1000 2.5",
+                                  "9 150 250 300 200 1000 (1,000 a week)",
+                                  "Total: 1,500"}}))
+                  .ok());
+}
 }  // namespace
 }  // namespace league

@@ -195,13 +195,20 @@ TEST(OverviewE2ETest, NeverWritesOverALeagueFile) {
 TEST(OverviewE2ETest, CommandLine) {
   LeagueDir league;
   copy_example_league(league);
-  const ToolRun help = league.overview("--help");
-  EXPECT_EQ(help.exit_status, 0);
-  EXPECT_TRUE(help.console.starts_with("usage: league-overview"));
-  EXPECT_EQ(league.overview("--version").exit_status, 0);
-  EXPECT_EQ(league.overview("--bogus").exit_status, 2);
-  EXPECT_EQ(league.overview(". --csv").exit_status, 2);
-  EXPECT_EQ(league.overview("no-such-folder").exit_status, 2);
+  // The same command line as the run's and the checker's.
+  for (const char* asks_for_help : {"--help", "-h"}) {
+    const ToolRun help = league.overview(asks_for_help);
+    EXPECT_EQ(help.exit_status, 0);
+    EXPECT_TRUE(help.console.starts_with("usage: league-overview"));
+  }
+  const ToolRun version = league.overview("--version");
+  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_EQ(version.console,
+            std::string("league-overview ") + LEAGUE_VERSION + kLineEnd);
+  for (const char* bad :
+       {"--bogus", "-x", ". --csv", ". two", "--csv=", "no-such-folder"}) {
+    EXPECT_EQ(league.overview(bad).exit_status, 2) << bad;
+  }
   EXPECT_FALSE(league.exists(kPage));
   // Without arguments, as after a double click: the page, then the pause.
   const ToolRun clicked = league.overview();

@@ -69,7 +69,8 @@ TEST(OverviewPageTest, EveryTextFromTheLeagueStaysText) {
   overview.teams[0].players[0].name = hostile;
   overview.teams[0].players[0].note = "<img_src=x_onerror=alert(1)>";
   overview.check.findings.push_back(
-      {hostile, 3, Severity::kWarning, hostile, -1, 1});
+      {hostile, 3, Severity::kWarning, hostile, false, -1, 1});
+  overview.check.warnings = 1;
   overview.check.run_stop = "ERROR!! Failed to open roster " + hostile;
   const std::string page = compose_overview_page(overview, "1.0");
   EXPECT_EQ(occurrences(page, "<script"), 1u);  // the page's own
@@ -88,7 +89,9 @@ TEST(OverviewPageTest, AStoppedRunComesFirstWithItsFindings) {
   overview.check.teams = 2;
   overview.check.run_stop = "ERROR!! Failed to open roster tigers";
   overview.check.findings.push_back({"teams.dir", 2, Severity::kError,
-                                     "Failed to open roster tigers", -1, 1});
+                                     "Failed to open roster tigers", true, -1,
+                                     1});
+  overview.check.errors_that_stop = 1;
   const std::string page = compose_overview_page(overview, "1.0");
   const std::size_t stop = page.find(
       "<p class=\"message\">ERROR!! Failed to "
@@ -109,6 +112,8 @@ TEST(OverviewPageTest, AStoppedRunComesFirstWithItsFindings) {
   // Without an error, the findings follow the teams.
   overview.check.run_stop.clear();
   overview.check.findings[0].severity = Severity::kWarning;
+  overview.check.errors_that_stop = 0;
+  overview.check.warnings = 1;
   const std::string calm = compose_overview_page(overview, "1.0");
   EXPECT_EQ(calm.find("class=\"stop\""), std::string::npos);
   EXPECT_LT(calm.find("<section id=\"teams\">"),

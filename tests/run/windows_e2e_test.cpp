@@ -37,7 +37,9 @@ std::wstring version_text(const std::string& executable, const wchar_t* field) {
 TEST(WindowsBuildTest, EachExecutableCarriesTheVersion) {
   for (const std::string& executable :
        {tool_executable(), checker_executable()}) {
-    EXPECT_EQ(version_text(executable, L"ProductVersion"), L"1.0.0")
+    const std::string version = LEAGUE_VERSION;
+    EXPECT_EQ(version_text(executable, L"ProductVersion"),
+              std::wstring(version.begin(), version.end()))
         << executable;
     EXPECT_EQ(version_text(executable, L"ProductName"), L"League Valuation");
   }

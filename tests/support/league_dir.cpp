@@ -98,8 +98,9 @@ ToolRun LeagueDir::run_with(const std::string& arguments) const {
   return run_program(LEAGUE_VALUATION_EXE, "", arguments);
 }
 
-ToolRun LeagueDir::check(const std::string& arguments) const {
-  return run_program(LEAGUE_CHECK_EXE, "", arguments);
+ToolRun LeagueDir::check(const std::string& arguments,
+                         const std::string& shell_prefix) const {
+  return run_program(LEAGUE_CHECK_EXE, shell_prefix, arguments);
 }
 
 ToolRun LeagueDir::overview(const std::string& arguments) const {
@@ -110,15 +111,22 @@ void LeagueDir::expect_agreement(const ToolRun& check_run,
                                  const ToolRun& valuation_run) {
   const std::string message = valuation_run.console.substr(
       0, valuation_run.console.size() - console_after("").size());
+  const std::size_t stops = errors_that_stop_the_run(check_run.console);
   if (message == "Complete") {
-    EXPECT_EQ(check_run.exit_status, 0)
-        << "the run completed, but the checker says:\n"
+    EXPECT_EQ(stops, 0u) << "the run completed, but the checker says:\n"
+                         << check_run.console;
+    // Errors that give wrong values the run completes with.
+    EXPECT_EQ(check_run.exit_status,
+              check_run.console.find(": error: ") == std::string::npos ? 0 : 1)
         << check_run.console;
     return;
   }
   EXPECT_EQ(check_run.exit_status, 1)
       << "the run stopped with " << message << ", but the checker says:\n"
       << check_run.console;
+  EXPECT_GT(stops, 0u) << "the run stopped with " << message
+                       << ", but the checker says:\n"
+                       << check_run.console;
   const std::string error = ": error: " + message.substr(8);
   EXPECT_NE(check_run.console.find(error), std::string::npos)
       << "the run stopped with " << message
@@ -139,6 +147,19 @@ ToolRun LeagueDir::run_program(const std::string& program,
 
 std::string tool_executable() { return LEAGUE_VALUATION_EXE; }
 std::string checker_executable() { return LEAGUE_CHECK_EXE; }
+
+std::size_t errors_that_stop_the_run(const std::string& console) {
+  // "N errors (A stops the run, ...)": the summary is the last line.
+  const std::size_t summary = console.rfind(" errors (") != std::string::npos
+                                  ? console.rfind(" errors (")
+                                  : console.rfind(" error (");
+  if (summary == std::string::npos) return 0;
+  const std::size_t open = console.find('(', summary);
+  const std::size_t close = console.find(')', open);
+  const std::string kinds = console.substr(open + 1, close - open - 1);
+  if (kinds.find(" the run") == std::string::npos) return 0;
+  return std::stoul(kinds);
+}
 
 std::string console_after(const std::string& message) {
 #ifdef _WIN32

@@ -3,6 +3,7 @@
 #ifndef LEAGUE_TESTS_SUPPORT_LEAGUE_DIR_H_
 #define LEAGUE_TESTS_SUPPORT_LEAGUE_DIR_H_
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -38,10 +39,10 @@ class LeagueDir {
   // POSIX shell, is put before the command (for limits such as ulimit).
   //
   // Without a prefix, the checker runs on the folder first, and the test
-  // fails unless the two agree: the checker finds no error exactly when
-  // the run ends with "Complete", and when the run stops, the checker
-  // reports that same problem as an error (a report that cannot be written
-  // depends on the disk at run time, and is left out). The checker must
+  // fails unless the two agree: the checker finds no error that stops the
+  // run exactly when the run ends with "Complete" (errors that give wrong
+  // values it completes with), and when the run stops, the checker reports
+  // that same problem as an error, in the run's words. The checker must
   // leave every file as it was.
   ToolRun run(const std::string& shell_prefix = "") const;
 
@@ -49,8 +50,10 @@ class LeagueDir {
   ToolRun run_with(const std::string& arguments) const;
 
   // Runs the checker in the folder with empty standard input, with
-  // `arguments` as they go on a command line.
-  ToolRun check(const std::string& arguments = "") const;
+  // `arguments` as they go on a command line, and `shell_prefix` as for
+  // run().
+  ToolRun check(const std::string& arguments = "",
+                const std::string& shell_prefix = "") const;
 
   // Runs league-overview in the folder the same way.
   ToolRun overview(const std::string& arguments = "") const;
@@ -76,6 +79,10 @@ inline const std::string kLineEnd = "\r\n";
 #else
 inline const std::string kLineEnd = "\n";
 #endif
+
+// How many errors the checker's summary on `console` counts as stopping
+// the run: "2 errors (1 stops the run, 1 gives wrong values)" gives 1.
+std::size_t errors_that_stop_the_run(const std::string& console);
 
 // What the console shows after a run that ends with `message`.
 std::string console_after(const std::string& message);

@@ -214,5 +214,35 @@ TEST(CsvSeparatorTest, OnlyColumnNamesJoinedBySeparators) {
   }
 }
 
+TEST(CrLineEndsTest, ACrAndNoLfBeforeTheEnd) {
+  const std::pair<std::string, bool> cases[] = {
+      {"Name Age\rAna 24\r", true},
+      {"lions\r", true},
+      {"Name Age\r\nAna 24\r\n", false},  // Windows
+      {"Name Age\nAna 24\n", false},      // Linux
+      {"Name Age\rAna 24\r\n", false},    // a lone CR among line ends
+      {"Name Age\x1a\r\n", false},        // not before the end byte...
+      {"Name\rAge\x1a\n", true},          // ...where the file ends
+      {"lions", false},
+      {"", false},
+  };
+  for (const auto& [bytes, cr_only] : cases) {
+    EXPECT_EQ(saved_with_cr_line_ends(bytes), cr_only) << bytes;
+  }
+}
+
+TEST(TextReaderTest, TellsWhatFollowsAnEndByte) {
+  ReadNotices notices;
+  TextReader reader("one\r\n\x1atwo\r\n\r\nthree", &notices);
+  std::string_view line;
+  while (reader.read_line(line)) {
+  }
+  EXPECT_EQ(reader.after_end_byte(), "two\r\n\r\nthree");
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].kind, NoticeKind::kEndOfInputByte);
+  EXPECT_EQ(notices[0].line, 2u);
+  EXPECT_EQ(notices[0].detail, "2");  // lines with text after it
+  EXPECT_EQ(lines_with_text(" \r\n\t\n"), 0u);
+}
 }  // namespace
 }  // namespace league
