@@ -511,7 +511,10 @@ class Checker {
       valuations.push_back(valuation);
     }
     if (errors_ != errors_before) return;
-    if (valued_) valued_({index, team, roster.players, valuations, notes});
+    if (valued_) {
+      valued_({index, team, roster.players, valuations, notes,
+               result_.per_team[index]});
+    }
     if (!check_report_writable(team)) return;
     // What the run writes for this team, kept while a later team reads it.
     const std::string key = files_.file_key(team.info_file);

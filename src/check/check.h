@@ -109,6 +109,8 @@ struct ValuedTeam {
   const std::vector<PlayerRecord>& players;
   const std::vector<PlayerValuation>& valuations;
   const std::vector<InfoRecord>& notes;
+  // What the checker has found in the team's files so far.
+  const TeamFindings& found;
 };
 using ValuedTeamSink = std::function<void(const ValuedTeam&)>;
 

@@ -203,6 +203,12 @@ FileReplacer::FileReplacer(NameInUse in_use)
 FileReplacer::~FileReplacer() { discard(staged_, 0); }
 
 bool FileReplacer::stage(const std::string& target, std::string_view bytes) {
+  return stage(target,
+               [bytes](const Appender& append) { return append(bytes); });
+}
+
+bool FileReplacer::stage(const std::string& target,
+                         const std::function<bool(const Appender&)>& write) {
   lacked_room_ = false;
   if (staged_.size() == max_staged_) return false;
   const fs::path resolved = resolve_links(file_path(target));
@@ -225,8 +231,25 @@ bool FileReplacer::stage(const std::string& target, std::string_view bytes) {
       created = create_new(temporary, had_old, kept, handle);
     }
     if (created == Created::kCreated) {
-      if (!write_bytes(handle, bytes)) {
-        lacked_room_ = failed_for_room();
+      bool appended = true;
+      const Appender append = [handle, &appended,
+                               this](std::string_view piece) {
+        if (appended && !write_bytes(handle, piece)) {
+          appended = false;
+          lacked_room_ = failed_for_room();
+        }
+        return appended;
+      };
+      bool written = false;
+      try {
+        written = write(append) && appended;
+      } catch (...) {  // what is not staged never happened
+        close_file(handle);
+        remove_file(temporary);
+        detail::remove_on_interruption(slot, {});
+        throw;
+      }
+      if (!written) {
         close_file(handle);
         remove_file(temporary);
         break;

@@ -140,6 +140,15 @@ class FileReplacer {
   // Writes `bytes` to a new temporary file for `target`. Returns false,
   // with nothing left behind, when it cannot; at most max_staged() at once.
   bool stage(const std::string& target, std::string_view bytes);
+
+  // Appends bytes to the file being staged; false when the write failed.
+  using Appender = std::function<bool(std::string_view)>;
+  // The same for a file written in pieces as it is made: `write` is given
+  // an appender and returns false when it gives up, or when an append
+  // failed. The file is staged once `write` returns true; otherwise it is
+  // removed, as when stage() fails.
+  bool stage(const std::string& target,
+             const std::function<bool(const Appender&)>& write);
   // Whether the last stage() failed for want of room: the disk or the
   // quota full, no file descriptor left. What is staged takes room of its
   // own; once it is committed, a new try may succeed.

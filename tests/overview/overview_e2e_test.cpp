@@ -66,6 +66,10 @@ std::string number_cell(const std::string& shown, const std::string& number) {
   return "<td data-v=\"" + number + "\">" + shown + "</td>";
 }
 
+std::string plain_cell(const std::string& number) {
+  return "<td>" + number + "</td>";
+}
+
 std::string text_cell(const std::string& text) {
   return "<td class=\"text\">" + text + "</td>";
 }
@@ -112,13 +116,13 @@ TEST(OverviewE2ETest, ThePageAndTheCsvShowWhatTheNextRunWrites) {
       EXPECT_EQ(row[8], wage);
       EXPECT_EQ(without_blanks_after(format_value(std::stoi(row[10]))),
                 cell[9]);
+      // The report's cells, then the changes against the report before.
       const std::string expected =
-          "<tr>" + text_cell(cell[0]) + number_cell(cell[1], cell[1]) +
-          text_cell(cell[2]) + number_cell(cell[3], cell[3]) +
-          number_cell(cell[4], cell[4]) + number_cell(cell[5], cell[5]) +
-          number_cell(cell[6], cell[6]) + number_cell(cell[7], row[8]) +
-          text_cell(cell[8]) + number_cell(cell[9], row[10]) +
-          text_cell(cell[10]) + "</tr>";
+          "<tr><th scope=\"row\">" + cell[0] + "</th>" + plain_cell(cell[1]) +
+          text_cell(cell[2]) + plain_cell(cell[3]) + plain_cell(cell[4]) +
+          plain_cell(cell[5]) + plain_cell(cell[6]) +
+          number_cell(cell[7], row[8]) + text_cell(cell[8]) +
+          number_cell(cell[9], row[10]) + text_cell(cell[10]) + "<td";
       EXPECT_NE(page.find(expected), std::string::npos) << expected;
     }
   }
@@ -140,9 +144,9 @@ TEST(OverviewE2ETest, ALeagueThatStopsTheRunStillGetsItsPage) {
   const std::string message =
       run.console.substr(0, run.console.size() - console_after("").size());
   EXPECT_EQ(message, "ERROR!! Failed to open roster tigers");
-  EXPECT_NE(page.find("<p class=\"message\">" + message + "</p>"),
+  EXPECT_NE(page.find("<span class=\"message\">" + message + "</span>"),
             std::string::npos);
-  EXPECT_NE(page.find(text_cell("Ana")), std::string::npos);
+  EXPECT_NE(page.find("<th scope=\"row\">Ana</th>"), std::string::npos);
   EXPECT_NE(overview.console.find("The next run stops with: " + message),
             std::string::npos);
 }
