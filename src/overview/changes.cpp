@@ -211,11 +211,6 @@ std::vector<SweepingChange> sweeping_changes(const LeagueChanges& changes,
   return found;
 }
 
-bool team_changed_throughout(const GroupChange& team,
-                             const GroupChange& league) {
-  return moved_as_one(team, 5) && !moved_as_one(league, 5);
-}
-
 std::string percent_change(std::int64_t before, std::int64_t now) {
   if (before == 0) return {};
   // In tenths of a percent, rounded half away from zero; the amounts of

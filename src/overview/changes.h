@@ -105,11 +105,6 @@ std::vector<SweepingChange> sweeping_changes(const LeagueChanges& changes,
                                              std::size_t teams,
                                              std::size_t fewest = 5);
 
-// Whether a team's players nearly all changed at once while the league's
-// did not: its roster's header or columns are likely wrong.
-bool team_changed_throughout(const GroupChange& team,
-                             const GroupChange& league);
-
 // Whether nearly all of a group (at least `fewest`) moved one way.
 bool moved_as_one(const GroupChange& group, std::size_t fewest);
 

@@ -52,10 +52,22 @@ bool comes_first(std::int64_t key_a, const PlayerLine& a, std::int64_t key_b,
   return a.order < b.order;
 }
 
+// Nearly every player: nine in ten, of at least five.
+bool nearly_every(std::size_t part, std::size_t whole) {
+  return whole >= 5 && part * 10 >= whole * 9;
+}
+
+bool changed_throughout_alone(const TeamFigures& figures) {
+  const GroupChange& players = figures.compared;
+  return nearly_every(players.value_up + players.value_down, players.compared) ||
+         nearly_every(players.wage_up + players.wage_down, players.compared) ||
+         nearly_every(figures.position_changed, players.compared);
+}
+
 bool flagged(const OverviewTeam& team, const TeamFigures& figures) {
   return team.found.errors + team.found.warnings + team.found.notes_at_risk >
              0 ||
-         moved_as_one(figures.compared, 5);
+         changed_throughout_alone(figures);
 }
 
 }  // namespace
@@ -114,8 +126,9 @@ void compare_with(OverviewTeam& team, const std::vector<InfoRecord>& previous,
   team.old_wage_total = 0;
   if (previous.empty()) comparison = Comparison::kNone;
   team.compared_with = comparison;
-  const bool comparing =
-      comparison == Comparison::kPrevious || comparison == Comparison::kKept;
+  // A report that already holds what the next run writes is compared too:
+  // against it nothing changed.
+  const bool comparing = comparison != Comparison::kNone;
   if (!comparing) {
     for (OverviewPlayer& player : team.players) player.change = {};
     return;
@@ -228,6 +241,10 @@ bool gives_wrong_values(const Finding& finding) {
   }
 }
 
+bool changed_throughout(const TeamFigures& team, const GroupChange& league) {
+  return changed_throughout_alone(team) && !moved_as_one(league, 5);
+}
+
 OverviewCollector::OverviewCollector() = default;
 
 bool OverviewCollector::needs_section(const OverviewTeam& team) const {
@@ -327,10 +344,8 @@ LeagueOverview OverviewCollector::finish(CheckResult check) {
       totals.suspended += figures.suspended;
       totals.squad_value += figures.squad_value;
       totals.wage_bill += figures.wage_bill;
-      row.changed_throughout =
-          team_changed_throughout(figures.compared, overview.changes.all);
-      if (row.compared_with == Comparison::kPrevious ||
-          row.compared_with == Comparison::kKept) {
+      row.changed_throughout = changed_throughout(figures, overview.changes.all);
+      if (row.compared_with != Comparison::kNone) {
         ++totals.compared_teams;
         totals.shown_value += figures.shown_value;
         totals.old_shown_value += figures.old_shown_value;

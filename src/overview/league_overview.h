@@ -115,6 +115,11 @@ struct TeamFigures {
 
 TeamFigures team_figures(const OverviewTeam& team);
 
+// Whether nearly every player of a team changed value, wage or position
+// at once while the league's players did not move as one: the team's
+// roster is probably read wrong (a column name missing from its header).
+bool changed_throughout(const TeamFigures& team, const GroupChange& league);
+
 struct LeagueTotals {
   std::size_t teams = 0;
   std::size_t valued_teams = 0;

@@ -77,7 +77,7 @@ svg .point{fill:var(--bar);fill-opacity:.7}
 #filter{font:inherit;padding:.15rem .4rem;width:min(100%,18rem);color:inherit;background:var(--paper);border:1px solid var(--muted)}
 footer{margin-top:2rem;color:var(--muted);font-size:.85rem}
 @media (max-width:600px){body{padding:.4rem;font-size:14px}th,td{padding:.15rem .3rem}h1{font-size:1.2rem}}
-@media print{:root{color-scheme:light;--ink:#000;--muted:#333;--line:#999;--band:#eee;--paper:#fff;--accent:#000;--error:#a00;--warning:#640;--note:#fff}body{max-width:none;padding:0;font-size:8pt}.skip,.screen-only,#filter-box{display:none!important}.scroll{overflow:visible;max-height:none;border:0}thead th,tbody th{position:static}.team{content-visibility:visible}.print-name{display:table-row}.print-name th{text-align:left;font-size:9pt}tr{break-inside:avoid}h2,h3{break-after:avoid}a{color:inherit;text-decoration:none}th,td{padding:1px 4px}svg{max-width:15cm}}
+@media print{:root{color-scheme:light;--ink:#000;--muted:#333;--line:#999;--band:#eee;--paper:#fff;--accent:#000;--error:#a00;--warning:#640;--note:#fff}body{max-width:none;padding:0;font-size:8pt}.skip,.screen-only,#filter-box{display:none!important}.scroll{overflow:visible;max-height:none;border:0}thead th,tbody th{position:static}.team{content-visibility:visible}.print-name{display:table-row}.print-name th{text-align:left;font-size:9pt}tr{break-inside:avoid}h2,h3{break-after:avoid}a{color:inherit;text-decoration:none}th,td{padding:1px 4px}#teams-table{font-size:6.5pt}#teams-table th,#teams-table td{padding:1px 2px}.badge{font-size:6pt;padding:0 1px}svg{max-width:15cm}}
 )";
 
 // Sorts each table of class "sortable" by the column whose heading is
@@ -242,9 +242,7 @@ std::string count_of(std::size_t count, std::string_view one,
          std::string(count == 1 ? one : many);
 }
 
-bool compared(Comparison comparison) {
-  return comparison == Comparison::kPrevious || comparison == Comparison::kKept;
-}
+bool compared(Comparison comparison) { return comparison != Comparison::kNone; }
 
 // Appends the page piece by piece and hands each full piece on; every
 // text from a league file goes through text(), every number through
@@ -749,7 +747,7 @@ void write_teams(Page& page, const LeagueOverview& overview,
                  const Ranks& ranks) {
   const LeagueTotals& totals = overview.totals;
   page.raw(
-      "<section id=\"teams\" aria-labelledby=\"teams-title\">\n<h2 "
+      "<section id=\"teams\">\n<h2 "
       "id=\"teams-title\">Teams by squad value</h2>\n<p>");
   page.raw(count_of(totals.teams, "team", "teams"));
   if (totals.valued_teams != totals.teams) {
@@ -927,9 +925,9 @@ void write_changes(Page& page, const LeagueOverview& overview,
     }
   }
   page.raw(
-      "<section id=\"changes\" aria-labelledby=\"changes-title\">\n<h2 "
+      "<section id=\"changes\">\n<h2 "
       "id=\"changes-title\">What changed since the previous reports</h2>\n<p>");
-  if (previous + kept == 0) {
+  if (previous + kept + up_to_date == 0) {
     page.raw("No team's report holds values to compare with.");
   } else {
     page.raw("Each player's value and wage in the next report against ");
@@ -987,7 +985,7 @@ void write_changes(Page& page, const LeagueOverview& overview,
     }
     page.raw("</ul>\n");
   }
-  if (previous + kept > 0) {
+  if (previous + kept + up_to_date > 0) {
     page.raw("<div class=\"columns\">\n");
     player_change_table(page, overview, overview.risers, "risers",
                         "Risers: most value gained", "No player is worth more.",
@@ -1014,7 +1012,7 @@ void write_charts(Page& page, const LeagueOverview& overview) {
   if (teams.empty()) return;
   constexpr std::size_t kEachEnd = 10;
   page.raw(
-      "<section id=\"charts\" aria-labelledby=\"charts-title\">\n<h2 "
+      "<section id=\"charts\">\n<h2 "
       "id=\"charts-title\">The teams at a glance</h2>\n<div "
       "class=\"columns\">\n"
       "<figure>\n<figcaption>");
@@ -1035,7 +1033,7 @@ void write_top_players(Page& page, const LeagueOverview& overview) {
   const std::vector<PlayerLine> top = overview.top.sorted();
   if (top.empty()) return;
   page.raw(
-      "<section id=\"top-players\" aria-labelledby=\"top-title\">\n<h2 "
+      "<section id=\"top-players\">\n<h2 "
       "id=\"top-title\">The league's most valuable players</h2>\n<div "
       "class=\"scroll\" tabindex=\"0\" role=\"region\" "
       "aria-labelledby=\"top-title\"><table class=\"sortable filtered\" "
@@ -1085,7 +1083,7 @@ void write_finding(Page& page, const Finding& finding) {
 void write_findings(Page& page, const LeagueOverview& overview) {
   const std::vector<Finding>& findings = overview.check.findings;
   page.raw(
-      "<section id=\"findings\" aria-labelledby=\"findings-title\">\n<h2 "
+      "<section id=\"findings\">\n<h2 "
       "id=\"findings-title\">What league-check finds</h2>\n");
   if (findings.empty()) {
     page.raw("<p>Nothing: every file is as the run expects.</p>\n");
@@ -1155,9 +1153,7 @@ void write_team_section(Page& page, const LeagueOverview& overview,
   const std::string anchor = team_anchor(index);
   page.raw("<section class=\"team\" id=\"");
   page.raw(anchor);
-  page.raw("\" aria-labelledby=\"");
-  page.raw(anchor);
-  page.raw("-h\">\n<h2 id=\"");
+  page.raw("\">\n<h2 id=\"");
   page.raw(anchor);
   page.raw("-h\">");
   page.text(row.roster_file);
@@ -1197,8 +1193,6 @@ void write_team_section(Page& page, const LeagueOverview& overview,
         }
         page.raw(")");
       }
-    } else if (row.compared_with == Comparison::kUpToDate) {
-      page.raw("; its report already holds these lines");
     } else {
       page.raw("; no previous report");
     }

@@ -184,15 +184,24 @@ TEST(ChangesTest, TheWholeLeagueNamedOnce) {
 }
 
 TEST(ChangesTest, AWholeTeamThatChangedAlone) {
-  GroupChange team;
+  TeamFigures team;
   GroupChange league;
   for (int i = 0; i < 20; ++i) {
-    team.add(0, 100000, 0, 1000, 115);
-    league.add(0, 100000, 0, 1000, 115);
+    // Up and down: a roster read one column off.
+    const std::int64_t now = i % 2 == 0 ? 0 : 300000;
+    team.compared.add(0, 100000, now, 1000, 1000);
+    league.add(0, 100000, now, 1000, 1000);
   }
   for (int i = 0; i < 200; ++i) league.add(1, 100000, 100000, 1000, 1000);
-  EXPECT_TRUE(team_changed_throughout(team, league));
-  EXPECT_FALSE(team_changed_throughout(league, league));
+  EXPECT_TRUE(changed_throughout(team, league));
+  // Not when the whole league moved with it, nor for a few changes.
+  GroupChange moved = league;
+  for (int i = 0; i < 2000; ++i) moved.add(2, 100000, 0, 1000, 1000);
+  EXPECT_FALSE(changed_throughout(team, moved));
+  TeamFigures quiet;
+  quiet.compared.add(0, 100000, 0, 1000, 1000);
+  for (int i = 0; i < 19; ++i) quiet.compared.add(0, 100000, 100000, 1000, 1000);
+  EXPECT_FALSE(changed_throughout(quiet, league));
 }
 
 }  // namespace
