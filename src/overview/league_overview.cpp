@@ -59,7 +59,8 @@ bool nearly_every(std::size_t part, std::size_t whole) {
 
 bool changed_throughout_alone(const TeamFigures& figures) {
   const GroupChange& players = figures.compared;
-  return nearly_every(players.value_up + players.value_down, players.compared) ||
+  return nearly_every(players.value_up + players.value_down,
+                      players.compared) ||
          nearly_every(players.wage_up + players.wage_down, players.compared) ||
          nearly_every(figures.position_changed, players.compared);
 }
@@ -344,7 +345,8 @@ LeagueOverview OverviewCollector::finish(CheckResult check) {
       totals.suspended += figures.suspended;
       totals.squad_value += figures.squad_value;
       totals.wage_bill += figures.wage_bill;
-      row.changed_throughout = changed_throughout(figures, overview.changes.all);
+      row.changed_throughout =
+          changed_throughout(figures, overview.changes.all);
       if (row.compared_with != Comparison::kNone) {
         ++totals.compared_teams;
         totals.shown_value += figures.shown_value;
@@ -364,6 +366,27 @@ LeagueOverview OverviewCollector::finish(CheckResult check) {
   std::erase_if(overview.sections, [&overview](const OverviewTeam& team) {
     return !overview.teams[team.index].has_section;
   });
+  // The rows of the teams table: every team, or in a large league the
+  // ends of the ranking and the teams with a section.
+  std::vector<std::size_t> ranked;
+  for (std::size_t i = 0; i < overview.teams.size(); ++i) {
+    if (overview.teams[i].valued) ranked.push_back(i);
+  }
+  std::stable_sort(ranked.begin(), ranked.end(),
+                   [&overview](std::size_t a, std::size_t b) {
+                     return overview.teams[a].figures.squad_value >
+                            overview.teams[b].figures.squad_value;
+                   });
+  for (std::size_t place = 0; place < ranked.size(); ++place) {
+    if (place < kTableEnds || place + kTableEnds >= ranked.size()) {
+      overview.teams[ranked[place]].in_table = true;
+    }
+  }
+  overview.table_rows = 0;
+  for (TeamRow& row : overview.teams) {
+    row.in_table = overview.every_section || row.in_table || row.has_section;
+    if (row.in_table) ++overview.table_rows;
+  }
   overview.check = std::move(check);
   return overview;
 }

@@ -148,6 +148,7 @@ struct TeamRow {
   std::size_t wrong_values = 0;     // findings that give wrong values
   bool changed_throughout = false;  // nearly every player at once
   bool has_section = false;
+  bool in_table = false;  // a row of its own in the teams table
 };
 
 // A player the page names outside its team's section.
@@ -199,6 +200,10 @@ inline constexpr std::size_t kListedChanges = 15;
 // kMostSections of them, and the page says what it leaves out.
 inline constexpr std::size_t kEverySection = 500;
 inline constexpr std::size_t kMostSections = 500;
+// In such a league the teams table holds the kTableEnds most and least
+// valuable teams and those with a section: a table of many thousands of
+// rows takes the browser many seconds to lay out.
+inline constexpr std::size_t kTableEnds = 250;
 // The most findings the page lists one by one; league-check lists all.
 inline constexpr std::size_t kMostFindingsListed = 2000;
 
@@ -211,6 +216,7 @@ struct LeagueOverview {
   std::vector<OverviewTeam> sections;  // with players, in list order
   bool every_section = true;
   std::size_t sections_wanted = 0;  // teams that need a section
+  std::size_t table_rows = 0;       // teams with a row in the teams table
   LeagueTotals totals;
   Leaders top{kTopPlayers};
   Leaders risers{kListedChanges};

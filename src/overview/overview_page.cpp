@@ -326,9 +326,14 @@ class Page {
   bool ok_ = true;
 };
 
-// A link to a team: its section, or its row in the teams table.
+// A link to a team: its section, or its row in the teams table; its name
+// alone where the page has neither.
 void team_link(Page& page, const LeagueOverview& overview, std::size_t team) {
   const TeamRow& row = overview.teams[team];
+  if (!row.has_section && !row.in_table) {
+    page.text(row.roster_file);
+    return;
+  }
   page.raw("<a href=\"#");
   page.raw(row.has_section ? team_anchor(team) : row_anchor(team));
   page.raw("\">");
@@ -743,6 +748,32 @@ void write_team_row(Page& page, const LeagueOverview& overview,
   page.raw("</tr>\n");
 }
 
+// What a league too large to show whole leaves out of the page.
+void write_left_out(Page& page, const LeagueOverview& overview) {
+  page.raw("<p>");
+  page.raw(count_of(overview.teams.size(), "team is", "teams are"));
+  page.raw(" more than one page shows whole. The table holds ");
+  page.count(overview.table_rows);
+  page.raw(" of them: the ");
+  page.count(kTableEnds);
+  page.raw(" most and the ");
+  page.count(kTableEnds);
+  page.raw(
+      " least valuable, and every team that needs attention. A section "
+      "with its players is given only to a team that needs attention (");
+  page.raw(count_of(overview.sections.size(), "section", "sections"));
+  if (overview.sections_wanted > overview.sections.size()) {
+    page.raw(", of ");
+    page.count(overview.sections_wanted);
+    page.raw(" teams that need one");
+  }
+  page.raw(
+      "). The totals, the charts and the changes count every team; "
+      "every player of every team is in the CSV file that "
+      "<code>league-overview --csv players.csv</code> writes, and "
+      "<code>league-check</code> lists every finding.</p>\n");
+}
+
 void write_teams(Page& page, const LeagueOverview& overview,
                  const Ranks& ranks) {
   const LeagueTotals& totals = overview.totals;
@@ -773,8 +804,10 @@ void write_teams(Page& page, const LeagueOverview& overview,
       page.raw(wages.empty() ? "&ndash;" : wages);
     }
   }
+  page.raw(".</p>\n");
+  if (!overview.every_section) write_left_out(page, overview);
   page.raw(
-      ".</p>\n<div id=\"filter-box\" class=\"screen-only\" data-script hidden>"
+      "<div id=\"filter-box\" class=\"screen-only\" data-script hidden>"
       "<label for=\"filter\">Filter teams and players:</label> <input "
       "id=\"filter\" type=\"search\" autocomplete=\"off\"> <span "
       "id=\"filter-count\" aria-live=\"polite\"></span></div>\n"
@@ -796,25 +829,12 @@ void write_teams(Page& page, const LeagueOverview& overview,
     page.head(kTeamColumns[i]);
   }
   page.raw("</tr></thead>\n<tbody>\n");
-  for (std::size_t index : ranks.order)
-    write_team_row(page, overview, ranks, index);
-  page.raw("</tbody>\n</table></div>\n");
-  if (!overview.every_section) {
-    page.raw("<p>");
-    page.raw(count_of(overview.teams.size(), "team", "teams"));
-    page.raw(
-        " are more than one page shows in full: a section with its "
-        "players is given only to each team that needs attention (");
-    page.raw(count_of(overview.sections.size(), "section", "sections"));
-    if (overview.sections_wanted > overview.sections.size()) {
-      page.raw(", of ");
-      page.count(overview.sections_wanted);
-      page.raw(" teams that need one");
+  for (std::size_t index : ranks.order) {
+    if (overview.teams[index].in_table) {
+      write_team_row(page, overview, ranks, index);
     }
-    page.raw(
-        "). Every player of every team is in the CSV file that "
-        "<code>league-overview --csv players.csv</code> writes.</p>\n");
   }
+  page.raw("</tbody>\n</table></div>\n");
   page.raw("</section>\n");
 }
 

@@ -200,7 +200,8 @@ TEST(ChangesTest, AWholeTeamThatChangedAlone) {
   EXPECT_FALSE(changed_throughout(team, moved));
   TeamFigures quiet;
   quiet.compared.add(0, 100000, 0, 1000, 1000);
-  for (int i = 0; i < 19; ++i) quiet.compared.add(0, 100000, 100000, 1000, 1000);
+  for (int i = 0; i < 19; ++i)
+    quiet.compared.add(0, 100000, 100000, 1000, 1000);
   EXPECT_FALSE(changed_throughout(quiet, league));
 }
 
