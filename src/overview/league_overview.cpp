@@ -236,7 +236,7 @@ bool gives_wrong_values(const Finding& finding) {
     case NoticeKind::kKeyMissing:
     case NoticeKind::kKeyWithoutNumber:
     case NoticeKind::kNoValuesLine:
-      return finding.kind >= 0;
+      return true;
     default:
       return false;
   }
