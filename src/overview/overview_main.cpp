@@ -109,8 +109,11 @@ bool write_file(const fs::path& file, const std::string& bytes,
               << file.string() << "\n";
     return false;
   }
+  // A link in the page's place is replaced itself, never written through:
+  // it may lead to any league's report.
   league::FileReplacer replacer(
-      [&names](const std::string& name) { return names.contains(name); });
+      [&names](const std::string& name) { return names.contains(name); },
+      league::FileReplacer::Links::kReplace);
   if (!replacer.replace(file.string(), bytes)) {
     std::cout << "ERROR!! Failed to write " << file.string() << "\n";
     return false;
@@ -121,7 +124,12 @@ bool write_file(const fs::path& file, const std::string& bytes,
 int write_overview(const Options& options, bool open_page) {
   // Held while the league is read and the page written: a run in the same
   // folder waits, and the page never shows one half done.
-  const league::RunLock lock;
+  const league::RunLock lock(
+      [] { std::cout << league::kWaitingForOtherRun << std::endl; });
+  if (lock.failure() != league::LockFailure::kNone) {
+    std::cout << league::lock_refused(lock.failure()) << "\n";
+    return kNotWritten;
+  }
   const league::LeagueOverview overview = read_overview();
   const LeagueNames names(overview.check.team_list);
   const fs::path page_file =
@@ -198,6 +206,7 @@ int main(int argc, char** argv) {
     }
   }
   league::install_interruption_handling();
+  league::raise_open_file_limit();
   // Started by a double click, or with a folder dropped onto it: the page
   // opens in the browser, and the window stays open until Enter.
   const bool own_window = league::has_console_of_its_own();

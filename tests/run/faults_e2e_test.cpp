@@ -189,7 +189,7 @@ TEST(FaultsTest, ALockFileHeldOnAShareIsWaitedFor) {
   EXPECT_EQ(league.files(), before);
   std::filesystem::remove(held);
   waiting.join();
-  EXPECT_EQ(run.console, console_after("Complete"));
+  EXPECT_EQ(run.console, kWaitingLine + console_after("Complete"));
 #endif
 }
 

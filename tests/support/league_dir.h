@@ -80,6 +80,10 @@ inline const std::string kLineEnd = "\n";
 // What the console shows after a run that ends with `message`.
 std::string console_after(const std::string& message);
 
+// The line a tool prints before it waits for another run's lock.
+inline const std::string kWaitingLine =
+    "Waiting for the other run in this folder to end..." + kLineEnd;
+
 }  // namespace league::testing
 
 #endif  // LEAGUE_TESTS_SUPPORT_LEAGUE_DIR_H_
