@@ -7,12 +7,12 @@
 // team after another writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <algorithm>
 #include <fstream>
 #include <set>
 #include <string>
@@ -436,13 +436,13 @@ TEST(FaultsTest, AnAllocationThatFailsAnywhereEndsWithAMessage) {
   for (long n : failing) {
     SCOPED_TRACE("allocation " + std::to_string(n) + " of " +
                  std::to_string(mallocs));
-    const ToolRun run = league.run(
-        with_shim("LEAGUE_FAIL_MALLOC=" + std::to_string(n) + " "));
+    const ToolRun run =
+        league.run(with_shim("LEAGUE_FAIL_MALLOC=" + std::to_string(n) + " "));
     EXPECT_EQ(run.exit_status, 1);
     const std::string end = console_after("");
     ASSERT_TRUE(run.console.ends_with(end)) << run.console;
-    const std::string message = run.console.substr(0, run.console.size() -
-                                                          end.size());
+    const std::string message =
+        run.console.substr(0, run.console.size() - end.size());
     EXPECT_TRUE(message == "Complete" || message.starts_with("ERROR!! "))
         << message;
     out_of_memory += message.find("out of memory") != std::string::npos;
@@ -454,6 +454,54 @@ TEST(FaultsTest, AnAllocationThatFailsAnywhereEndsWithAMessage) {
     }
   }
   EXPECT_GT(out_of_memory, 0) << "no failed allocation was met";
+#endif
+}
+
+// The checker and the overview likewise: a failed allocation ends each
+// with its message (the overview's page is then the old one or none), and
+// the overview leaves no temporary file and no lock file.
+TEST(FaultsTest, AnAllocationThatFailsInTheCheckerOrTheOverview) {
+#ifndef LEAGUE_FAULT_SHIM
+  GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
+#else
+  for (const std::string& tool :
+       {checker_executable() + " .", overview_executable() + " ."}) {
+    SCOPED_TRACE(tool);
+    LeagueDir league;
+    write_league(league);
+    const FileMap before = league.files();
+    // The tool in place of the run: the run's path, which the shell gets
+    // as $0, is left unused. The shell itself runs without the shim.
+    const auto with_fault = [&tool](const std::string& fault) {
+      return "bash -c 'export LD_PRELOAD=\"" LEAGUE_FAULT_SHIM "\" " + fault +
+             "; exec " + tool + "' ";
+    };
+    const std::filesystem::path count_file =
+        league.path().parent_path() / "mallocs";
+    league.run(with_fault("LEAGUE_MALLOC_COUNT='" + count_file.string() + "'"));
+    long mallocs = 0;
+    std::ifstream(count_file) >> mallocs;
+    ASSERT_GT(mallocs, 100) << "the shim counted no allocation";
+    int out_of_memory = 0;
+    for (long n = 1; n <= mallocs; n += std::max(1L, mallocs / 400)) {
+      SCOPED_TRACE("allocation " + std::to_string(n));
+      const ToolRun run =
+          league.run(with_fault("LEAGUE_FAIL_MALLOC=" + std::to_string(n)));
+      EXPECT_TRUE(run.exit_status == 0 || run.exit_status == 1)
+          << run.exit_status << ": " << run.console;
+      out_of_memory += run.console.find(
+                           "ERROR!! The run stopped "
+                           "unexpectedly (out of memory)") != std::string::npos;
+      FileMap after = league.files();
+      const auto page = after.find("league-overview.html");
+      if (page != after.end()) {
+        EXPECT_TRUE(page->second.ends_with("</html>\n")) << "half a page";
+        after.erase(page);
+      }
+      ASSERT_EQ(after, before);
+    }
+    EXPECT_GT(out_of_memory, 0) << "no failed allocation was met";
+  }
 #endif
 }
 
