@@ -157,10 +157,13 @@ std::vector<std::filesystem::path> replacement_folders(const TeamList& teams) {
 // another would leave.
 class ReportBatch {
  public:
-  // `make_room` gives back what the run holds beside the batch (the
-  // workers' reads, the lock file) once a report finds no room.
-  ReportBatch(FileReplacer& replacer, std::function<void()> make_room)
-      : replacer_(replacer), make_room_(std::move(make_room)) {}
+  // Once a report finds no room, the batch gives back what the run holds
+  // beside it: the workers' reads, then the lock file.
+  ReportBatch(FileReplacer& replacer, std::function<void()> retire_workers,
+              std::function<bool()> give_up_lock_file)
+      : replacer_(replacer),
+        retire_workers_(std::move(retire_workers)),
+        give_up_lock_file_(std::move(give_up_lock_file)) {}
 
   bool full() const { return staged_.size() == replacer_.max_staged(); }
   void add(std::string info_file, std::string report) {
@@ -191,18 +194,22 @@ class ReportBatch {
   };
 
   StopMessage commit_one_by_one(std::size_t from) {
-    make_room_();
+    retire_workers_();
     for (std::size_t i = from; i < staged_.size(); ++i) {
       const StagedReport& staged = staged_[i];
-      if (!replacer_.replace(staged.info_file, staged.report)) {
-        return report_unwritable(staged.info_file);
+      bool replaced = replacer_.replace(staged.info_file, staged.report);
+      // The lock file's inode may be the last one free.
+      if (!replaced && replacer_.lacked_room() && give_up_lock_file_()) {
+        replaced = replacer_.replace(staged.info_file, staged.report);
       }
+      if (!replaced) return report_unwritable(staged.info_file);
     }
     return {};
   }
 
   FileReplacer& replacer_;
-  std::function<void()> make_room_;
+  std::function<void()> retire_workers_;
+  std::function<bool()> give_up_lock_file_;
   std::vector<StagedReport> staged_;
 };
 
@@ -214,10 +221,9 @@ class ReportBatch {
 StopMessage report_teams(const TeamList& teams, const ValueSettings& settings,
                          FileReplacer& replacer, RunLock& lock) {
   PreparationPool pool(teams, settings, preparation_workers());
-  ReportBatch batch(replacer, [&pool, &lock] {
-    pool.retire_workers();
-    lock.give_up_lock_file();
-  });
+  ReportBatch batch(
+      replacer, [&pool] { pool.retire_workers(); },
+      [&lock] { return lock.give_up_lock_file(); });
   PreparedTeam prepared;
   for (std::size_t i = 0; i < teams.size(); ++i) {
     std::string info_file = teams.info_file(i);
