@@ -141,19 +141,30 @@ bool users_may_run_the_tool() {
 }
 
 // A lock file that another user's run made for itself alone (mode 0600):
-// the run cannot lock the folder, and says so instead of going on.
+// the run cannot lock the folder, and says so instead of going on; a FIFO
+// of that name that the user may only read is no lock file, and never
+// holds the run up.
 TEST(LockTest, AnotherUsersLockFileThatCannotBeOpenedStopsTheRun) {
   if (!has_root_and_setpriv()) GTEST_SKIP() << "needs root and setpriv";
   if (!users_may_run_the_tool()) GTEST_SKIP() << "the build is private";
-  LeagueDir league;
-  write_league(league);
-  league.write(kLockFile, "");
-  share_between_users(league);
-  ASSERT_EQ(chmod((league.path() / kLockFile).c_str(), 0600), 0);
-  const FileMap before = league.files();
-  const ToolRun run = league.run(as_user(5002));
-  EXPECT_EQ(run.console, refused(kAnotherUsersFile));
-  EXPECT_EQ(league.files(), before);
+  for (const bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "a FIFO" : "a file of mode 0600");
+    LeagueDir league;
+    write_league(league);
+    share_between_users(league);
+    const fs::path lock = league.path() / kLockFile;
+    if (fifo) {
+      ASSERT_EQ(mkfifo(lock.c_str(), 0644), 0);
+    } else {
+      std::ofstream(lock).flush();
+      ASSERT_EQ(chmod(lock.c_str(), 0600), 0);
+    }
+    ASSERT_EQ(lchown(lock.c_str(), 5001, 5000), 0);
+    const FileMap before = league.files();
+    const ToolRun run = league.run(as_user(5002));
+    EXPECT_EQ(run.console, refused(fifo ? kNotAFile : kAnotherUsersFile));
+    EXPECT_EQ(league.files(), before);
+  }
 }
 
 #ifdef LEAGUE_FAULT_SHIM
