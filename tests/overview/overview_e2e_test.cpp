@@ -14,6 +14,13 @@
 #include <thread>
 #include <vector>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 #include "report/value_display.h"
 #include "support/fixtures.h"
 #include "support/held_lock.h"
@@ -193,7 +200,19 @@ TEST(OverviewE2ETest, NeverWritesOverALeagueFile) {
 #endif
 }
 
-#ifndef _WIN32
+// A symbolic link at `link` to `target`; false where the system makes
+// none (on Windows without the right to, under wine without support).
+bool make_link(const fs::path& target, const fs::path& link) {
+#ifdef _WIN32
+  return CreateSymbolicLinkW(link.c_str(), target.c_str(),
+                             SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0;
+#else
+  std::error_code error;
+  fs::create_symlink(target, link, error);
+  return !error;
+#endif
+}
+
 // The page's and the CSV's names may be links onto another league's
 // reports: the link is replaced by the overview's own file, and the report
 // it led to keeps every note.
@@ -206,9 +225,11 @@ TEST(OverviewE2ETest, NeverWritesThroughALink) {
   for (const char* name : {"INFO_harbour", "INFO_rovers"}) {
     std::ofstream(other / name, std::ios::binary) << report;
   }
-  fs::create_symlink(other / "INFO_harbour", league.path() / kPage);
-  fs::create_symlink("../other-league/INFO_rovers",
-                     league.path() / "players.csv");
+  if (!make_link(other / "INFO_harbour", league.path() / kPage) ||
+      !make_link(fs::path("..") / "other-league" / "INFO_rovers",
+                 league.path() / "players.csv")) {
+    GTEST_SKIP() << "this system makes no symbolic links";
+  }
   const ToolRun overview = league.overview(". --csv players.csv");
   EXPECT_EQ(overview.exit_status, 0) << overview.console;
   for (const char* name : {"INFO_harbour", "INFO_rovers"}) {
@@ -223,7 +244,6 @@ TEST(OverviewE2ETest, NeverWritesThroughALink) {
   EXPECT_TRUE(league.read(kPage).starts_with("<!DOCTYPE html>"));
   fs::remove_all(other);
 }
-#endif
 
 // A report that a listed team does not have yet is a league file however
 // its name is spelled: the CSV never takes its place.

@@ -62,14 +62,6 @@ void write_league(const LeagueDir& league, int teams = 2) {
   league.write("value_settings.dat", settings_file());
 }
 
-// What a run on that league leaves, alone.
-FileMap clean_result(int teams) {
-  LeagueDir league;
-  write_league(league, teams);
-  EXPECT_EQ(league.run_with("").console, console_after("Complete"));
-  return league.files();
-}
-
 // Whatever has the lock file's name and is no empty file of its own:
 // neither tool reads or writes anything, and it stays.
 TEST(LockTest, ALockFileThatIsNoFileStopsEveryToolBeforeItTouchesAFile) {
@@ -109,6 +101,14 @@ TEST(LockTest, ALockFileThatIsNoFileStopsEveryToolBeforeItTouchesAFile) {
 }
 
 #ifndef _WIN32
+
+// What a run on that league leaves, alone.
+FileMap clean_result(int teams) {
+  LeagueDir league;
+  write_league(league, teams);
+  EXPECT_EQ(league.run_with("").console, console_after("Complete"));
+  return league.files();
+}
 
 bool has_root_and_setpriv() {
   return geteuid() == 0 &&
