@@ -445,7 +445,7 @@ TEST(FaultsTest, AnAllocationThatFailsAnywhereEndsWithAMessage) {
         run.console.substr(0, run.console.size() - end.size());
     EXPECT_TRUE(message == "Complete" || message.starts_with("ERROR!! "))
         << message;
-    out_of_memory += message.find("out of memory") != std::string::npos;
+    if (message.find("out of memory") != std::string::npos) ++out_of_memory;
     for (const auto& [name, bytes] : league.files()) {
       ASSERT_FALSE(is_temporary(name)) << name;
       ASSERT_NE(name, "~league.lock");
@@ -473,8 +473,13 @@ TEST(FaultsTest, AnAllocationThatFailsInTheCheckerOrTheOverview) {
     // The tool in place of the run: the run's path, which the shell gets
     // as $0, is left unused. The shell itself runs without the shim.
     const auto with_fault = [&tool](const std::string& fault) {
-      return "bash -c 'export LD_PRELOAD=\"" LEAGUE_FAULT_SHIM "\" " + fault +
-             "; exec " + tool + "' ";
+      std::string command =
+          "bash -c 'export LD_PRELOAD=\"" LEAGUE_FAULT_SHIM "\" ";
+      command += fault;
+      command += "; exec ";
+      command += tool;
+      command += "' ";
+      return command;
     };
     const std::filesystem::path count_file =
         league.path().parent_path() / "mallocs";
@@ -489,9 +494,10 @@ TEST(FaultsTest, AnAllocationThatFailsInTheCheckerOrTheOverview) {
           league.run(with_fault("LEAGUE_FAIL_MALLOC=" + std::to_string(n)));
       EXPECT_TRUE(run.exit_status == 0 || run.exit_status == 1)
           << run.exit_status << ": " << run.console;
-      out_of_memory += run.console.find(
-                           "ERROR!! The run stopped "
-                           "unexpectedly (out of memory)") != std::string::npos;
+      if (run.console.find("ERROR!! The run stopped unexpectedly (out of "
+                           "memory)") != std::string::npos) {
+        ++out_of_memory;
+      }
       FileMap after = league.files();
       const auto page = after.find("league-overview.html");
       if (page != after.end()) {

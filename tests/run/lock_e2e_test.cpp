@@ -70,14 +70,14 @@ TEST(LockTest, ALockFileThatIsNoFileStopsEveryToolBeforeItTouchesAFile) {
     void (*make)(const fs::path& lock);
   };
   const std::vector<Case> cases = {
-    {"a folder", [](const fs::path& lock) { fs::create_directory(lock); }},
+      {"a folder", [](const fs::path& lock) { fs::create_directory(lock); }},
 #ifndef _WIN32
-    // A link onto a league file: neither followed nor removed.
-    {"a link to teams.dir",
-     [](const fs::path& lock) { fs::create_symlink("teams.dir", lock); }},
-    {"a link to nothing",
-     [](const fs::path& lock) { fs::create_symlink("nowhere", lock); }},
-    {"a FIFO", [](const fs::path& lock) { mkfifo(lock.c_str(), 0600); }},
+      // A link onto a league file: neither followed nor removed.
+      {"a link to teams.dir",
+       [](const fs::path& lock) { fs::create_symlink("teams.dir", lock); }},
+      {"a link to nothing",
+       [](const fs::path& lock) { fs::create_symlink("nowhere", lock); }},
+      {"a FIFO", [](const fs::path& lock) { mkfifo(lock.c_str(), 0600); }},
 #endif
   };
   for (const Case& c : cases) {
@@ -270,14 +270,13 @@ TEST(LockTest, TheLockLeavesTheDescriptorsAReportNeeds) {
     write_league(league);
     const FileMap before = league.files();
     // Only the standard streams open, whatever the test passes on.
-    const ToolRun run =
-        league.run("bash -c 'for i in $(seq 3 40); do eval \"exec $i>&-\"; "
-                   "done; " +
-                   limit + "; exec \"$0\"' ");
+    const ToolRun run = league.run(
+        "bash -c 'for i in $(seq 3 40); do eval \"exec $i>&-\"; "
+        "done; " +
+        limit + "; exec \"$0\"' ");
     EXPECT_EQ(run.console, console);
-    EXPECT_EQ(league.files(), run.console == console_after("Complete")
-                                  ? clean
-                                  : before);
+    EXPECT_EQ(league.files(),
+              run.console == console_after("Complete") ? clean : before);
   }
 }
 
@@ -291,8 +290,8 @@ TEST(LockTest, TheLockLeavesTheInodesAReportNeeds) {
                           : "the last inode is free");
     LeagueDir league;
     const std::string folder = league.path().string();
-    if (std::system(("mount -t tmpfs -o size=4m,nr_inodes=64 tmpfs '" +
-                     folder + "' 2>/dev/null")
+    if (std::system(("mount -t tmpfs -o size=4m,nr_inodes=64 tmpfs '" + folder +
+                     "' 2>/dev/null")
                         .c_str()) != 0) {
       GTEST_SKIP() << "needs to mount a small file system (root)";
     }

@@ -129,7 +129,8 @@ void write_malloc_count() {
 // NOLINTBEGIN(readability-inconsistent-declaration-parameter-name)
 extern "C" {
 
-void* __libc_malloc(size_t size);  // glibc's own malloc
+// glibc's own malloc, by its reserved name.
+void* __libc_malloc(size_t size);  // NOLINT(bugprone-reserved-identifier)
 
 void* malloc(size_t size) {
   if (counting_mallocs.load(std::memory_order_relaxed)) {
@@ -139,7 +140,7 @@ void* malloc(size_t size) {
       return nullptr;
     }
   }
-  return __libc_malloc(size);
+  return __libc_malloc(size);  // NOLINT(bugprone-reserved-identifier)
 }
 
 int pthread_create(pthread_t* thread, const pthread_attr_t* attributes,
@@ -268,10 +269,10 @@ int close(int descriptor) {
   using Close = int (*)(int);
   static const Close close_next = next_definition<Close>("close");
   static std::atomic<bool> enospc_given{false};
-  const bool fail = chosen("LEAGUE_ENOSPC_CLOSE_ONCE") &&
-                    last_component(path_of(descriptor)).rfind("~league-", 0) ==
-                        0 &&
-                    once(enospc_given);
+  const bool fail =
+      chosen("LEAGUE_ENOSPC_CLOSE_ONCE") &&
+      last_component(path_of(descriptor)).rfind("~league-", 0) == 0 &&
+      once(enospc_given);
   const int result = close_next(descriptor);
   if (!fail) return result;
   errno = ENOSPC;
