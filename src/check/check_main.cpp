@@ -1,13 +1,16 @@
 // league-check: runs the checker on a league folder and prints what it
 // finds, one line per finding, then a summary.
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <string>
 #include <system_error>
 
 #include "check/check.h"
 #include "files/files.h"
+#include "messages/messages.h"
 
 #ifndef LEAGUE_VERSION
 #define LEAGUE_VERSION "unknown"
@@ -36,17 +39,29 @@ const char kUsage[] =
 int check(const std::string& folder, const std::string& shown_folder) {
   std::error_code error;
   std::filesystem::current_path(league::file_path(folder), error);
+  if (error == std::errc::not_enough_memory) {
+    std::cout << league::unexpected_stop("out of memory");
+    return kErrorFound;
+  }
   if (error) {
     std::cerr << "league-check: cannot open the folder " << folder << "\n";
     return kBadCommandLine;
   }
-  league::DiskFiles files;
-  const league::CheckResult result = league::check_league(files);
-  for (const league::Finding& finding : result.findings) {
-    std::cout << league::format_finding(finding, shown_folder) << "\n";
+  // Whatever goes wrong (no memory), the checker ends with its message.
+  try {
+    league::DiskFiles files;
+    const league::CheckResult result = league::check_league(files);
+    for (const league::Finding& finding : result.findings) {
+      std::cout << league::format_finding(finding, shown_folder) << "\n";
+    }
+    std::cout << league::summary_line(result);
+    return result.count(league::Severity::kError) == 0 ? kNoError : kErrorFound;
+  } catch (const std::bad_alloc&) {
+    std::cout << league::unexpected_stop("out of memory");
+  } catch (const std::exception& failure) {
+    std::cout << league::unexpected_stop(failure.what());
   }
-  std::cout << league::summary_line(result);
-  return result.count(league::Severity::kError) == 0 ? kNoError : kErrorFound;
+  return kErrorFound;
 }
 
 }  // namespace

@@ -91,11 +91,21 @@ OpenResult read_whole_file(const std::string& name, std::string& bytes);
 // Tells whether a file name belongs to the league (a roster or a report).
 using NameInUse = std::function<bool(const std::string&)>;
 
-// The temporary files of this tool: "~league-" followed by a number, then
-// ".tmp". Their names do not depend on the report's, and no league file
-// that the tool writes has such a name.
+// The temporary files of this tool: "~league-", the process's id, "-",
+// eight hexadecimal digits drawn at random for the run, "-", a number, then
+// ".tmp", so that no two runs, whether on one machine or on two that share
+// the folder, ever take the same name. Their names do not depend on the
+// report's, and no league file that the tool writes has such a name.
+// Earlier versions named them "~league-" and a number: such names are
+// temporary files too, which a killed run of theirs may have left.
 bool is_temporary_name(std::string_view name);
-std::string temporary_name(std::uint64_t number);
+// `run` is this run's part of the name, from run_tag().
+std::string temporary_name(std::string_view run, std::uint64_t number);
+// The id of this process and a random part, joined by "-".
+std::string run_tag();
+
+// This process's id.
+std::uint64_t process_id();
 
 // Whether a league name, with its folder part if it has one, names such a
 // temporary file.
@@ -130,8 +140,14 @@ class FileReplacer {
   // files a commit takes, the less each costs.
   static constexpr std::size_t kMaxStaged = 256;
 
+  // What a target that is a symbolic link has replaced: the file it leads
+  // to (the reports, whose links the league keeps), or the link itself (a
+  // file of the tool's own, which must never write through a link onto a
+  // file that is not its own).
+  enum class Links { kFollow, kReplace };
+
   // The temporary file never takes a name for which `in_use` holds.
-  explicit FileReplacer(NameInUse in_use);
+  explicit FileReplacer(NameInUse in_use, Links links = Links::kFollow);
   // Removes what is still staged: what was not committed never happened.
   ~FileReplacer();
   FileReplacer(const FileReplacer&) = delete;
@@ -149,9 +165,10 @@ class FileReplacer {
   // removed, as when stage() fails.
   bool stage(const std::string& target,
              const std::function<bool(const Appender&)>& write);
-  // Whether the last stage() failed for want of room: the disk or the
-  // quota full, no file descriptor left. What is staged takes room of its
-  // own; once it is committed, a new try may succeed.
+  // Whether the last stage() or commit() failed for want of room: the disk
+  // or the quota full, no file descriptor left, at the write, the flush or
+  // the close. What is staged takes room of its own; once it is committed,
+  // a new try may succeed.
   bool lacked_room() const { return lacked_room_; }
   std::size_t staged() const { return staged_.size(); }
 
@@ -181,6 +198,7 @@ class FileReplacer {
     std::intptr_t handle;          // open for writing until the commit
     std::size_t slot;              // its slot for interruptions
     bool flushed = false;
+    bool lacked_room = false;  // its flush or close failed for want of room
   };
 
   enum class Created { kCreated, kNameTaken, kFailed };
@@ -196,7 +214,8 @@ class FileReplacer {
 
   std::filesystem::path next_temporary(const std::filesystem::path& folder);
   // What commit() does, for any batch.
-  static std::size_t commit_files(std::vector<Staged>& files);
+  static std::size_t commit_files(std::vector<Staged>& files,
+                                  bool& lacked_room);
   static void discard(std::vector<Staged>& files, std::size_t from);
 
   // The platform's part. `kept` is what a new file keeps of the target.
@@ -217,9 +236,11 @@ class FileReplacer {
   static bool sync_folder(const std::filesystem::path& folder);
 
   NameInUse in_use_;
+  Links links_;
   bool lacked_room_ = false;
   std::size_t max_staged_;
   std::string league_folder_;  // the folder part of the target's name
+  std::string run_tag_;
   std::uint64_t next_number_ = 1;
   std::vector<Staged> staged_;
 };
@@ -265,28 +286,66 @@ std::string file_key(const std::filesystem::path& file);
 // in capitals, without the dots and blanks that end a component.
 std::string comparable_path(const std::filesystem::path& path);
 
+// Why a run could not lock its league folder.
+enum class LockFailure {
+  kNone,
+  // The lock file is another user's, and this user may not open it to lock
+  // it (a run under umask 077 made it so, or someone changed its mode).
+  kAnotherUsersFile,
+  // Something other than an ordinary file has the lock file's name: a
+  // folder, a link, a FIFO, a device.
+  kNotAFile,
+  // The lock file cannot be made: the folder may not be written, or is on
+  // a read-only disk.
+  kCannotCreate,
+  // The disk has no room (or no free inode) for the lock file.
+  kNoRoom,
+  // The process may open no more files.
+  kNoDescriptor,
+};
+
 // One run at a time in a league folder: waits until no other run holds the
 // working folder, and holds it until destroyed. Both systems lock the same
 // empty file, "~league.lock", in the folder, so that a Windows run and a
 // Linux run on one shared folder exclude each other: Linux locks it with
 // flock (which NFS and SMB clients pass on to the server) and removes it
 // at the end; Windows opens it to itself and the system deletes it when
-// the run ends, however it ends.
+// the run ends, however it ends. The file is made writable for everyone
+// who may write the folder, whatever the umask of the run that makes it.
+// On Linux a run also locks the folder itself where it can, which needs no
+// file of its own: on a disk without a free inode that lock alone holds.
 class RunLock {
  public:
-  RunLock();
+  // `on_wait` is called once, before the wait, when another run holds the
+  // folder.
+  explicit RunLock(const std::function<void()>& on_wait = {});
   ~RunLock();
   RunLock(const RunLock&) = delete;
   RunLock& operator=(const RunLock&) = delete;
 
-  // False where no lock can be had (the lock file cannot be made, as in a
-  // read-only folder, or is a link; the file system has no locks):
-  // another run may be at work in the folder.
-  bool held() const { return handle_ != -1; }
+  bool held() const { return handle_ != -1 || folder_handle_ != -1; }
+  // Why the lock is not held: kNone when it is, and when the file system
+  // keeps no locks at all (some network file systems), where no run can
+  // keep another out and the run goes on as one always did.
+  LockFailure failure() const { return failure_; }
+
+  // Lets go of the lock file, keeping the folder's own lock, when this run
+  // made the file and holds that lock: its inode is then free for a
+  // report on a disk that has no other. False when it cannot.
+  bool give_up_lock_file();
 
  private:
+  void release();
+
   std::intptr_t handle_ = -1;
+  std::intptr_t folder_handle_ = -1;
+  bool made_file_ = false;
+  LockFailure failure_ = LockFailure::kNone;
 };
+
+// Raises the process's limit of open files to the most it may have, so
+// that neither the lock nor a reading worker leaves a report without one.
+void raise_open_file_limit();
 
 // Makes the process safe to stop: a closed console pipe or a file-size
 // limit makes a write fail instead of killing the process, and an

@@ -388,16 +388,46 @@ std::string comparable_path(const fs::path& path) {
   return key;
 }
 
-RunLock::RunLock() {
+namespace {
+
+LockFailure failure_to_open(DWORD error) {
+  if (error == ERROR_TOO_MANY_OPEN_FILES) return LockFailure::kNoDescriptor;
+  if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) {
+    return LockFailure::kNoRoom;
+  }
+  const DWORD attributes = GetFileAttributesW(kLockFile);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return LockFailure::kCannotCreate;
+  if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE |
+                     FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+    return LockFailure::kNotAFile;
+  }
+  return LockFailure::kAnotherUsersFile;
+}
+
+}  // namespace
+
+RunLock::RunLock(const std::function<void()>& on_wait) {
   // Access is denied for a moment while the last run's lock file is being
-  // deleted; for longer, the folder does not let us create it at all, and
-  // the run goes on without the lock.
+  // deleted; for longer, the folder does not let us create it, or the file
+  // is not ours to open, and the run stops.
   constexpr int kDeniedAttempts = 40;
+  bool told = false;
+  DWORD error = ERROR_ACCESS_DENIED;
   for (int denied = 0; denied < kDeniedAttempts;) {
-    HANDLE lock =
-        CreateFileW(kLockFile, GENERIC_READ | GENERIC_WRITE | DELETE, 0,
-                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    HANDLE lock = CreateFileW(
+        kLockFile, GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+        OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT,
+        nullptr);
     if (lock != INVALID_HANDLE_VALUE) {
+      BY_HANDLE_FILE_INFORMATION information{};
+      if (GetFileType(lock) != FILE_TYPE_DISK ||
+          !GetFileInformationByHandle(lock, &information) ||
+          (information.dwFileAttributes &
+           (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+        CloseHandle(lock);
+        failure_ = LockFailure::kNotAFile;
+        return;
+      }
       // Deleted when the handle closes, however the run ends; but a lock
       // file is always empty, and a file of that name with something in it
       // (a roster so named) is no lock file, and stays.
@@ -411,24 +441,39 @@ RunLock::RunLock() {
       handle_ = reinterpret_cast<std::intptr_t>(lock);
       return;
     }
-    const DWORD error = GetLastError();
+    error = GetLastError();
     if (error == ERROR_ACCESS_DENIED) {
       ++denied;
-    } else if (!is_busy(error)) {
-      return;
+    } else if (is_busy(error)) {
+      // Another run holds it: wait for as long as it runs.
+      if (!told && on_wait) on_wait();
+      told = true;
+    } else {
+      break;
     }
     std::this_thread::sleep_for(kLockPause);
   }
+  failure_ = failure_to_open(error);
 }
 
-RunLock::~RunLock() {
+bool RunLock::give_up_lock_file() { return false; }
+
+void RunLock::release() {
   if (handle_ != -1) CloseHandle(handle_of(handle_));
+  handle_ = -1;
 }
+
+RunLock::~RunLock() { release(); }
+
+// Windows sets no limit of open files that a program could raise.
+void raise_open_file_limit() {}
+
+std::uint64_t process_id() { return GetCurrentProcessId(); }
 
 std::thread start_worker_thread(std::function<void()> work) {
   try {
     return std::thread(std::move(work));
-  } catch (const std::system_error&) {
+  } catch (...) {
     return {};  // not started: the caller does the work itself
   }
 }

@@ -49,6 +49,38 @@ std::string unexpected_stop(const std::string& cause) {
          "): every report is as it was or complete; run it again";
 }
 
+std::string lock_refused(LockFailure failure) {
+  std::string message = "ERROR!! Cannot lock the league folder: ";
+  switch (failure) {
+    case LockFailure::kAnotherUsersFile:
+      message +=
+          "~league.lock belongs to another user; when no run is going on, "
+          "that user (or the folder's owner) can remove it, then run it again";
+      break;
+    case LockFailure::kNotAFile:
+      message +=
+          "~league.lock is not an ordinary file (a folder, a link or a "
+          "device has its name); remove it, then run it again";
+      break;
+    case LockFailure::kCannotCreate:
+      message +=
+          "~league.lock cannot be made here, because the folder is "
+          "read-only or you may not write it; make it writable for you, "
+          "then run it again";
+      break;
+    case LockFailure::kNoRoom:
+      message += "the disk is full; make room on it, then run it again";
+      break;
+    case LockFailure::kNoDescriptor:
+      message +=
+          "too many files are open; close some programs, then run it again";
+      break;
+    case LockFailure::kNone:
+      break;
+  }
+  return message;
+}
+
 std::string saved_as_unicode(const std::string& file) {
   return "ERROR!! File " + file +
          " is saved as Unicode (UTF-16): open it in Notepad, choose Save As "

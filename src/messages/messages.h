@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/files.h"
+
 namespace league {
 
 inline const std::string kTeamListFile = "teams.dir";
@@ -29,6 +31,13 @@ std::string saved_as_unicode(const std::string& file);
 // the system), in the words of the system's own error.
 std::string unexpected_stop(const std::string& cause);
 std::string saved_as_csv(const std::string& file, char separator);
+
+// What a tool says, on a line of its own, when another run holds the
+// league folder and it waits for it.
+inline const std::string kWaitingForOtherRun =
+    "Waiting for the other run in this folder to end...";
+// The message that stops a tool which cannot lock the league folder.
+std::string lock_refused(LockFailure failure);
 
 // The league's files by what they hold; each has its own form.
 enum class LeagueFileKind { kTeamList, kSettings, kRoster, kReport };

@@ -18,14 +18,37 @@ void append_number(std::string& out, std::int64_t number) {
 
 }  // namespace
 
-std::string csv_text(std::string_view bytes) {
-  std::string text = to_utf8(bytes);
-  if (!text.empty() &&
-      std::string_view("=+-@").find(text.front()) != std::string_view::npos) {
-    text.insert(0, 1, '\'');
+namespace {
+
+// The characters that a spreadsheet may split a line at, whatever its
+// locale's list separator: a text after one of them may start a cell.
+constexpr std::string_view kSeparators = ",;\t\r\n";
+constexpr std::string_view kFormulaStarts = "=+-@";
+
+bool starts_formula(char c) {
+  return kFormulaStarts.find(c) != std::string_view::npos;
+}
+
+// A `'` before every start of a cell that a spreadsheet would read as a
+// formula: the text's start, and after each separator.
+std::string guarded_against_formulas(const std::string& text) {
+  std::string guarded;
+  guarded.reserve(text.size() + 1);
+  bool cell_start = true;
+  for (char c : text) {
+    if (cell_start && starts_formula(c)) guarded += '\'';
+    guarded += c;
+    cell_start = kSeparators.find(c) != std::string_view::npos;
   }
+  return guarded;
+}
+
+}  // namespace
+
+std::string csv_text(std::string_view bytes) {
+  std::string text = guarded_against_formulas(to_utf8(bytes));
   const bool quoted =
-      text.find_first_of(",\"\r\n") != std::string::npos ||
+      text.find_first_of(",;\"\t\r\n") != std::string::npos ||
       (!text.empty() && (text.front() == ' ' || text.back() == ' '));
   if (!quoted) return text;
   std::string cell = "\"";

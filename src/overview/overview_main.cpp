@@ -163,7 +163,12 @@ bool may_write(const fs::path& file, const LeagueNames& names) {
 int write_overview(const Options& options, bool open_page) {
   // Held while the league is read and the page written: a run in the same
   // folder waits, and the page never shows one half done.
-  const league::RunLock lock;
+  const league::RunLock lock(
+      [] { std::cout << league::kWaitingForOtherRun << std::endl; });
+  if (lock.failure() != league::LockFailure::kNone) {
+    std::cout << league::lock_refused(lock.failure()) << "\n";
+    return kNotWritten;
+  }
   std::vector<std::size_t> team_lines;
   const league::TeamList listed = read_team_names(team_lines);
   const LeagueNames names(listed);
@@ -171,8 +176,11 @@ int write_overview(const Options& options, bool open_page) {
       fs::absolute(league::file_path(std::string(league::kOverviewPageFile)));
   // Both files are staged as they are made, the CSV while the league is
   // read, and put in place together.
+  // A link in the place of either is replaced itself, never written
+  // through: it may lead to any league's report.
   league::FileReplacer replacer(
-      [&names](const std::string& name) { return names.contains(name); });
+      [&names](const std::string& name) { return names.contains(name); },
+      league::FileReplacer::Links::kReplace);
   league::DiskFiles files;
   league::OverviewCollector collector;
   const league::FileReplacer::Appender* csv = nullptr;
@@ -258,6 +266,10 @@ int write_overview(const Options& options, bool open_page) {
 int run(const Options& options, bool open_page) {
   std::error_code error;
   fs::current_path(league::file_path(options.folder), error);
+  if (error == std::errc::not_enough_memory) {
+    std::cout << league::unexpected_stop("out of memory") << "\n";
+    return kNotWritten;
+  }
   if (error) {
     std::cerr << "league-overview: cannot open the folder " << options.folder
               << "\n";
@@ -307,6 +319,7 @@ int main(int argc, char** argv) {
     }
   }
   league::install_interruption_handling();
+  league::raise_open_file_limit();
   // Started by a double click, or with a folder dropped onto it: the page
   // opens in the browser, and the window stays open until Enter.
   const bool own_window = league::has_console_of_its_own();

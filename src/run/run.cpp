@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <new>
 #include <set>
@@ -156,26 +157,60 @@ std::vector<std::filesystem::path> replacement_folders(const TeamList& teams) {
 // another would leave.
 class ReportBatch {
  public:
-  explicit ReportBatch(FileReplacer& replacer) : replacer_(replacer) {}
+  // Once a report finds no room, the batch gives back what the run holds
+  // beside it: the workers' reads, then the lock file.
+  ReportBatch(FileReplacer& replacer, std::function<void()> retire_workers,
+              std::function<bool()> give_up_lock_file)
+      : replacer_(replacer),
+        retire_workers_(std::move(retire_workers)),
+        give_up_lock_file_(std::move(give_up_lock_file)) {}
 
   bool full() const { return staged_.size() == replacer_.max_staged(); }
-  std::size_t size() const { return staged_.size(); }
-  void add(std::string info_file) { staged_.push_back(std::move(info_file)); }
+  void add(std::string info_file, std::string report) {
+    staged_.push_back({std::move(info_file), std::move(report)});
+  }
 
   // Puts every staged report in place; the message of the first that
   // could not be, if any.
   StopMessage commit() {
     const std::size_t committed = replacer_.commit();
     StopMessage stop;
-    if (committed < staged_.size())
-      stop = report_unwritable(staged_[committed]);
+    if (committed < staged_.size()) {
+      // A flush or close that found no room (as network file systems tell
+      // of a full disk) is tried again as one report after another, which
+      // needs room for one temporary file only.
+      stop = replacer_.lacked_room()
+                 ? commit_one_by_one(committed)
+                 : report_unwritable(staged_[committed].info_file);
+    }
     staged_.clear();
     return stop;
   }
 
  private:
+  struct StagedReport {
+    std::string info_file;
+    std::string report;
+  };
+
+  StopMessage commit_one_by_one(std::size_t from) {
+    retire_workers_();
+    for (std::size_t i = from; i < staged_.size(); ++i) {
+      const StagedReport& staged = staged_[i];
+      bool replaced = replacer_.replace(staged.info_file, staged.report);
+      // The lock file's inode may be the last one free.
+      if (!replaced && replacer_.lacked_room() && give_up_lock_file_()) {
+        replaced = replacer_.replace(staged.info_file, staged.report);
+      }
+      if (!replaced) return report_unwritable(staged.info_file);
+    }
+    return {};
+  }
+
   FileReplacer& replacer_;
-  std::vector<std::string> staged_;  // the names of the staged reports
+  std::function<void()> retire_workers_;
+  std::function<bool()> give_up_lock_file_;
+  std::vector<StagedReport> staged_;
 };
 
 // Values every team and replaces its report, batch after batch. Teams are
@@ -184,9 +219,11 @@ class ReportBatch {
 // before it take their reports; until its batch is committed, nothing of a
 // team is replaced.
 StopMessage report_teams(const TeamList& teams, const ValueSettings& settings,
-                         FileReplacer& replacer) {
+                         FileReplacer& replacer, RunLock& lock) {
   PreparationPool pool(teams, settings, preparation_workers());
-  ReportBatch batch(replacer);
+  ReportBatch batch(
+      replacer, [&pool] { pool.retire_workers(); },
+      [&lock] { return lock.give_up_lock_file(); });
   PreparedTeam prepared;
   for (std::size_t i = 0; i < teams.size(); ++i) {
     std::string info_file = teams.info_file(i);
@@ -215,6 +252,10 @@ StopMessage report_teams(const TeamList& teams, const ValueSettings& settings,
           return earlier;
         }
         staged = replacer.stage(info_file, prepared.report);
+        // The lock file's inode may be the last one free.
+        if (!staged && replacer.lacked_room() && lock.give_up_lock_file()) {
+          staged = replacer.stage(info_file, prepared.report);
+        }
       }
       if (!staged) stop = report_unwritable(info_file);
     }
@@ -222,7 +263,7 @@ StopMessage report_teams(const TeamList& teams, const ValueSettings& settings,
       StopMessage earlier = batch.commit();
       return earlier.empty() ? stop : earlier;
     }
-    batch.add(std::move(info_file));
+    batch.add(std::move(info_file), std::move(prepared.report));
     if (batch.full()) {
       if (StopMessage full_stop = batch.commit(); !full_stop.empty()) {
         return full_stop;
@@ -232,12 +273,19 @@ StopMessage report_teams(const TeamList& teams, const ValueSettings& settings,
   return batch.commit();
 }
 
+void say_that_it_waits() { std::cout << kWaitingForOtherRun << std::endl; }
+
 }  // namespace
 
 std::string run_league() {
   // Held until the message is shown, so that an open window waiting for
-  // Enter never keeps the next run waiting.
-  const RunLock lock;
+  // Enter never keeps the next run waiting. Without it another run may be
+  // writing the same reports: the run never goes on without it, but where
+  // the file system keeps no locks at all.
+  RunLock lock(say_that_it_waits);
+  if (lock.failure() != LockFailure::kNone) {
+    return lock_refused(lock.failure());
+  }
   TeamList teams;
   if (StopMessage stop = load_team_list(teams); !stop.empty()) return stop;
 
@@ -260,7 +308,7 @@ std::string run_league() {
     }
   }
   FileReplacer replacer(in_use);
-  if (StopMessage stop = report_teams(teams, settings, replacer);
+  if (StopMessage stop = report_teams(teams, settings, replacer, lock);
       !stop.empty()) {
     return stop;
   }
@@ -269,6 +317,7 @@ std::string run_league() {
 
 void run_valuation() {
   install_interruption_handling();
+  raise_open_file_limit();
   std::string message;
   // Whatever goes wrong, the run ends with a message and the pause, and
   // what it staged is removed as the stack unwinds.

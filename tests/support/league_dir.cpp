@@ -108,8 +108,11 @@ ToolRun LeagueDir::overview(const std::string& arguments) const {
 
 void LeagueDir::expect_agreement(const ToolRun& check_run,
                                  const ToolRun& valuation_run) {
-  const std::string message = valuation_run.console.substr(
+  std::string message = valuation_run.console.substr(
       0, valuation_run.console.size() - console_after("").size());
+  // A run that waited for another says so first; the checker never waits.
+  const std::string waited = kWaitingLine;
+  if (message.starts_with(waited)) message.erase(0, waited.size());
   if (message == "Complete") {
     EXPECT_EQ(check_run.exit_status, 0)
         << "the run completed, but the checker says:\n"
@@ -139,6 +142,8 @@ ToolRun LeagueDir::run_program(const std::string& program,
 
 std::string tool_executable() { return LEAGUE_VALUATION_EXE; }
 std::string checker_executable() { return LEAGUE_CHECK_EXE; }
+
+std::string overview_executable() { return LEAGUE_OVERVIEW_EXE; }
 
 std::string console_after(const std::string& message) {
 #ifdef _WIN32

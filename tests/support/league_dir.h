@@ -69,6 +69,7 @@ class LeagueDir {
 // The built tool and checker, as paths that this process can start.
 std::string tool_executable();
 std::string checker_executable();
+std::string overview_executable();
 
 // The line end of the tools' console output: CR LF on Windows.
 #ifdef _WIN32
@@ -79,6 +80,10 @@ inline const std::string kLineEnd = "\n";
 
 // What the console shows after a run that ends with `message`.
 std::string console_after(const std::string& message);
+
+// The line a tool prints before it waits for another run's lock.
+inline const std::string kWaitingLine =
+    "Waiting for the other run in this folder to end..." + kLineEnd;
 
 }  // namespace league::testing
 
