@@ -190,7 +190,7 @@ int write_overview(const Options& options, bool open_page) {
     league::OverviewTeam team = overview_team(valued, files);
     if (csv != nullptr) {
       league::append_players_csv(csv_piece, team);
-      if (csv_piece.size() >= 64 * 1024) {
+      if (csv_piece.size() >= std::size_t{64} * 1024) {
         csv_written = (*csv)(csv_piece) && csv_written;
         csv_piece.clear();
       }

@@ -211,7 +211,7 @@ constexpr std::string_view kScriptHash =
     "sha256-mH/Bpe5qU8p0QMFj55s/kpeCiRSwPJUTo0+5ZbKYzA8=";
 
 // Pieces of about this size go to the sink.
-constexpr std::size_t kPiece = 64 * 1024;
+constexpr std::size_t kPiece = std::size_t{64} * 1024;
 
 // The team's section, or its row where it has none.
 std::string team_anchor(std::size_t team) {
