@@ -159,6 +159,47 @@ TEST(OverviewE2ETest, ALeagueThatStopsTheRunStillGetsItsPage) {
             std::string::npos);
 }
 
+// After a run the reports hold what the next run writes: nothing changed
+// against them, unless the copy of a report before that run is kept, which
+// the page then compares with.
+TEST(OverviewE2ETest, AfterARunTheKeptCopyOfAReportIsComparedWith) {
+  LeagueDir league;
+  copy_example_league(league);
+  const std::string before = league.read("INFO_harbour");
+  league.run();
+  ASSERT_EQ(league.overview(".").exit_status, 0);
+  std::string page = league.read(kPage);
+  EXPECT_NE(page.find("4 teams' reports already hold what the next run "
+                      "writes"),
+            std::string::npos);
+  EXPECT_NE(page.find("Risers: most value gained</h3>\n<p class=\"muted\">No "
+                      "player is worth more."),
+            std::string::npos);
+
+  // The kept copy: harbour's first player was worth less and paid less.
+  std::string kept = before;
+  const std::size_t line = kept.find("Nico_Kell");
+  ASSERT_NE(line, std::string::npos);
+  kept.replace(kept.find("$3,475", line), 6, "$3,000");
+  kept.replace(kept.find("450K", line), 4, "400K");
+  fs::create_directory(league.path() / "previous-reports");
+  league.write("previous-reports/INFO_harbour", kept);
+  ASSERT_EQ(league.overview(".").exit_status, 0);
+  page = league.read(kPage);
+  EXPECT_NE(page.find("against the kept copy of the report"),
+            std::string::npos);
+  EXPECT_NE(page.find("<td class=\"up\" data-v=\"50000\">+50K</td><td "
+                      "class=\"up\" data-v=\"475\">+475</td>"),
+            std::string::npos);
+  const std::size_t risers = page.find("id=\"risers-table\"");
+  ASSERT_NE(risers, std::string::npos);
+  EXPECT_EQ(page.find("<tr><th scope=\"row\">Nico_Kell</th><td "
+                      "class=\"text\"><a href=\"#team-1\">harbour</a></td>",
+                      risers),
+            page.find("<tbody>", risers) + 8)
+      << "Nico_Kell is not the one riser";
+}
+
 TEST(OverviewE2ETest, WaitsWhileARunHoldsTheFolder) {
   LeagueDir league;
   copy_example_league(league);
