@@ -217,6 +217,26 @@ bool FileReplacer::move_over(const fs::path& from, const fs::path& to) {
 
 void FileReplacer::remove_file(const fs::path& path) { ::unlink(path.c_str()); }
 
+KeepResult FileReplacer::hard_link(const fs::path& existing,
+                                   const fs::path& link, bool& supported) {
+  supported = true;
+  if (::link(existing.c_str(), link.c_str()) == 0) return KeepResult::kKept;
+  switch (errno) {
+    case EEXIST:
+      return KeepResult::kNameTaken;
+    // Another disk; FAT and exFAT (EPERM), shares and other file systems
+    // without links; a file with as many links as it may have.
+    case EXDEV:
+    case EPERM:
+    case EOPNOTSUPP:
+    case EMLINK:
+      supported = false;
+      return KeepResult::kFailed;
+    default:
+      return KeepResult::kFailed;
+  }
+}
+
 bool FileReplacer::sync_folder(const fs::path& folder) {
   const char* const name = folder.empty() ? "." : folder.c_str();
   int descriptor = open_retrying(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -281,6 +281,30 @@ void FileReplacer::remove_file(const fs::path& path) {
   DeleteFileW(path.c_str());
 }
 
+KeepResult FileReplacer::hard_link(const fs::path& existing,
+                                   const fs::path& link, bool& supported) {
+  supported = true;
+  if (CreateHardLinkW(link.c_str(), existing.c_str(), nullptr) != 0) {
+    return KeepResult::kKept;
+  }
+  switch (GetLastError()) {
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+      return KeepResult::kNameTaken;
+    // Another volume; FAT and exFAT, shares and redirectors without links;
+    // a file with as many links as it may have.
+    case ERROR_NOT_SAME_DEVICE:
+    case ERROR_INVALID_FUNCTION:
+    case ERROR_NOT_SUPPORTED:
+    case ERROR_TOO_MANY_LINKS:
+    case ERROR_ACCESS_DENIED:
+      supported = false;
+      return KeepResult::kFailed;
+    default:
+      return KeepResult::kFailed;
+  }
+}
+
 // MOVEFILE_WRITE_THROUGH waits for the data of a move that copies; a
 // rename within a volume is a change of the folder, which NTFS writes to
 // its journal and the journal to the disk when it sees fit. Flushing a
