@@ -362,6 +362,7 @@ std::size_t FileReplacer::commit_files(std::vector<Staged>& files,
   // are on the disk before the first of them is replaced.
   if (keeper != nullptr && !files.empty() &&
       !keeper->commit_begins(files.size())) {
+    lacked_room = keeper->short_of_room();
     discard(files, 0);
     keeper->commit_ended(0);
     return 0;
@@ -377,7 +378,10 @@ std::size_t FileReplacer::commit_files(std::vector<Staged>& files,
     if (keeper != nullptr && first == 0) own_flushed = keeper->flush_own();
     for (std::size_t i = first; i < files.size(); i += threads) {
       // A file whose old one could not be kept is not renamed.
-      if (keeper != nullptr && !keeper->keep(i, files[i].target)) continue;
+      if (keeper != nullptr && !keeper->keep(i, files[i].target)) {
+        files[i].lacked_room = failed_for_room();
+        continue;
+      }
       files[i].flushed = flush(files[i].handle);
       // Asked on the thread that flushed: the cause is the thread's own.
       if (!files[i].flushed) files[i].lacked_room = failed_for_room();
@@ -424,7 +428,9 @@ std::size_t FileReplacer::commit_files(std::vector<Staged>& files,
     }
     ++committed;
   }
-  lacked_room = committed < files.size() && files[committed].lacked_room;
+  lacked_room = committed < files.size() &&
+                (files[committed].lacked_room ||
+                 (!may_rename && keeper->short_of_room()));
   discard(files, committed);
   std::size_t durable = committed;
   for (const auto& [folder, first] : folders) {

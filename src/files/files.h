@@ -125,7 +125,7 @@ bool same_file_name(std::string_view a, std::string_view b);
 bool file_name_less(std::string_view a, std::string_view b);
 
 // What a FileReplacer asks, when it is given one, of each commit before
-// anything is renamed: the run keeps the reports it replaces (issue 26).
+// anything is renamed: the run keeps the reports it replaces.
 // Files are numbered in the order they were staged, from 0 for each commit.
 class ReplacedFileKeeper {
  public:
@@ -146,6 +146,9 @@ class ReplacedFileKeeper {
   // After the renames and the folder syncs: how many files took their
   // target's place, as commit() returns it.
   virtual void commit_ended(std::size_t committed) = 0;
+  // Whether commit_begins() failed for want of room (no descriptor, a full
+  // disk): the commit then lacked room, and may be tried again.
+  virtual bool short_of_room() const { return false; }
 };
 
 // What keep_file() did.
@@ -225,6 +228,9 @@ class FileReplacer {
   static bool sync_folder_entries(const std::filesystem::path& folder) {
     return sync_folder(folder);
   }
+  // Whether the call that just failed on this thread failed for want of
+  // room: the disk or the quota full, no descriptor.
+  static bool last_failure_lacked_room() { return failed_for_room(); }
   // Renames `from` over `to` (a file), as commit() does.
   static bool rename_over(const std::filesystem::path& from,
                           const std::filesystem::path& to) {

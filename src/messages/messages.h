@@ -40,7 +40,7 @@ inline const std::string kWaitingForOtherRun =
 // The message that stops a tool which cannot lock the league folder.
 std::string lock_refused(LockFailure failure);
 
-// The kept folder of the reports a run replaced (issue 26), and --undo.
+// The kept folder of the reports a run replaced, and --undo.
 // A file of the kept folder's name that is no folder.
 std::string kept_folder_not_a_folder();
 // A report whose old one could not be kept, and so was not replaced.

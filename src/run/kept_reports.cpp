@@ -324,11 +324,21 @@ std::string KeptReports::reserve_name(const std::string& report) {
   return name;
 }
 
+void KeptReports::make_room() {
+  if (remover_.joinable()) remover_.join();
+  if (committed_any_) return;
+  if (started_) roll_back();
+  std::error_code ignored;
+  fs::remove_all(kept_folder_path(), ignored);
+}
+
 bool KeptReports::commit_begins(std::size_t files) {
   kept_paths_.assign(files, {});
   keep_failed_.assign(files, 0);
+  short_of_room_ = false;
   if (files != pending_.size() || (!started_ && !start())) {
-    if (failure_.empty() && !pending_.empty()) {
+    short_of_room_ = FileReplacer::last_failure_lacked_room();
+    if (failure_.empty() && !pending_.empty() && !short_of_room_) {
       failure_ = kept_report_failed(pending_.front().name);
     }
     return false;
@@ -362,6 +372,7 @@ bool KeptReports::commit_begins(std::size_t files) {
     }
   }
   list_ok_ = list_file_.append(lines);
+  if (!list_ok_) short_of_room_ = FileReplacer::last_failure_lacked_room();
   return true;
 }
 
@@ -371,11 +382,17 @@ bool KeptReports::keep(std::size_t index, const fs::path& target) {
       FileReplacer::keep_file(target, kept_paths_[index], by_copy_);
   // A name taken is the kept copy of an earlier try of this run.
   if (kept != KeepResult::kFailed) return true;
-  keep_failed_[index] = 1;
+  // For want of room it may be tried again, one report at a time.
+  keep_failed_[index] = FileReplacer::last_failure_lacked_room() ? 2 : 1;
   return false;
 }
 
-bool KeptReports::flush_own() { return list_ok_ && list_file_.flush(); }
+bool KeptReports::flush_own() {
+  if (!list_ok_) return false;
+  list_ok_ = list_file_.flush();
+  if (!list_ok_) short_of_room_ = FileReplacer::last_failure_lacked_room();
+  return list_ok_;
+}
 
 bool KeptReports::kept_durably() {
   if (!FileReplacer::sync_folder_entries(kept_folder_path())) return false;
@@ -389,9 +406,9 @@ bool KeptReports::kept_durably() {
 
 void KeptReports::commit_ended(std::size_t committed) {
   if (committed < pending_.size() && failure_.empty()) {
-    if (committed < keep_failed_.size() && keep_failed_[committed] != 0) {
-      failure_ = kept_report_failed(pending_[committed].name);
-    } else if (!list_ok_) {
+    // A list that could not be written is a disk that fails the reports
+    // too: the run says so of the report.
+    if (committed < keep_failed_.size() && keep_failed_[committed] == 1) {
       failure_ = kept_report_failed(pending_[committed].name);
     }
   }

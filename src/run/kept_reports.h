@@ -1,5 +1,5 @@
 // The reports a run replaced, kept in the league's folder previous-reports
-// (issue 26): each run keeps there exactly the reports it replaced, as they
+//: each run keeps there exactly the reports it replaced, as they
 // were just before it, by a hard link made before the new report is
 // renamed over the old one (a copy where the file system has no links),
 // and lists them in previous-reports/kept.txt, which `--undo` reads.
@@ -122,11 +122,17 @@ class KeptReports : public ReplacedFileKeeper {
   // The message that stops the run where keeping failed, or empty.
   const std::string& failure() const { return failure_; }
 
+  // Short of room: the last run's kept folder is removed now, even
+  // before a report of this run is in place, since the old reports this
+  // run keeps need the room that it takes.
+  void make_room();
+
   bool commit_begins(std::size_t files) override;
   bool keep(std::size_t index, const std::filesystem::path& target) override;
   bool flush_own() override;
   bool kept_durably() override;
   void commit_ended(std::size_t committed) override;
+  bool short_of_room() const override { return short_of_room_; }
 
  private:
   static constexpr std::uint32_t kNoEntry = static_cast<std::uint32_t>(-1);
@@ -152,6 +158,7 @@ class KeptReports : public ReplacedFileKeeper {
   std::filesystem::path aside_;  // the last run's folder, moved aside
   std::thread remover_;
   std::string failure_;
+  bool short_of_room_ = false;
 };
 
 }  // namespace league

@@ -38,7 +38,7 @@ struct PreparedTeam {
   bool lacked_descriptor = false;
   // The previous report as read and the new one, for the list of the kept
   // reports, and the notes of the previous report that the new one does
-  // not carry over whole (issue 26).
+  // not carry over whole.
   ReportState before;
   ReportState after;
   std::size_t notes_dropped = 0;

@@ -240,9 +240,10 @@ StopMessage report_teams(const TeamList& teams, const ValueSettings& settings,
   PreparationPool pool(teams, settings, preparation_workers());
   KeptReports kept(teams.size());
   replacer.keep_replaced(&kept);
-  ReportBatch batch(replacer, kept, [&pool, &lock] {
+  ReportBatch batch(replacer, kept, [&pool, &lock, &kept] {
     pool.retire_workers();
     lock.give_up_lock_file();
+    kept.make_room();
   });
   const auto finish = [&](StopMessage stop) {
     replacer.keep_replaced(nullptr);
@@ -273,6 +274,7 @@ StopMessage report_teams(const TeamList& teams, const ValueSettings& settings,
       bool staged = replacer.stage(info_file, prepared.report);
       if (!staged && replacer.lacked_room()) {
         pool.retire_workers();
+        kept.make_room();
         if (StopMessage earlier = batch.commit(); !earlier.empty()) {
           return finish(earlier);
         }

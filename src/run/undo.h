@@ -1,5 +1,5 @@
 // league-valuation --undo: swaps the league's reports with those kept in
-// previous-reports by the last run (issue 26), so that a second --undo
+// previous-reports by the last run, so that a second --undo
 // redoes, and nothing is ever lost.
 #ifndef LEAGUE_RUN_UNDO_H_
 #define LEAGUE_RUN_UNDO_H_
