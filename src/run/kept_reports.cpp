@@ -66,6 +66,39 @@ std::string_view next_word(std::string_view line, std::size_t& at) {
   return line.substr(start, at - start);
 }
 
+// Removes a kept folder moved aside. Freeing a file's blocks takes
+// longer than taking its name away, and is done beside the folder's lock:
+// several threads free the files together.
+void remove_folder(const fs::path& folder) {
+  std::vector<fs::path> files;
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error);
+       !error && entry != fs::directory_iterator(); entry.increment(error)) {
+    files.push_back(entry->path());
+  }
+  constexpr std::size_t kRemovers = 8;
+  const auto remove_share = [&files](std::size_t first) {
+    for (std::size_t i = first; i < files.size(); i += kRemovers) {
+      std::error_code ignored;
+      fs::remove_all(files[i], ignored);
+    }
+  };
+  std::vector<std::thread> removers;
+  for (std::size_t first = 1; first < kRemovers && first < files.size();
+       ++first) {
+    std::thread remover =
+        start_worker_thread([&remove_share, first] { remove_share(first); });
+    if (remover.joinable()) {
+      removers.push_back(std::move(remover));
+    } else {
+      remove_share(first);
+    }
+  }
+  remove_share(0);
+  for (std::thread& remover : removers) remover.join();
+  fs::remove_all(folder, error);
+}
+
 }  // namespace
 
 fs::path kept_folder_path() { return fs::path(kKeptFolder); }
@@ -263,12 +296,7 @@ KeptReports::KeptReports(std::size_t teams)
 }
 
 KeptReports::~KeptReports() {
-  if (remover_.joinable()) {
-    remover_.join();
-  } else if (committed_any_ && !aside_.empty()) {
-    std::error_code ignored;
-    fs::remove_all(aside_, ignored);
-  }
+  if (remover_.joinable()) remover_.join();
 }
 
 bool KeptReports::start() {
@@ -295,6 +323,14 @@ bool KeptReports::start() {
     return false;
   }
   started_ = true;
+  // The last run's kept reports are older than this run: they go while
+  // this commit flushes, as the renames of a run that keeps nothing free
+  // the old reports.
+  if (!aside_.empty()) {
+    const fs::path aside = aside_;
+    remover_ = start_worker_thread([aside] { remove_folder(aside); });
+    if (!remover_.joinable()) remove_folder(aside);
+  }
   return true;
 }
 
@@ -326,8 +362,7 @@ std::string KeptReports::reserve_name(const std::string& report) {
 
 void KeptReports::make_room() {
   if (remover_.joinable()) remover_.join();
-  if (committed_any_) return;
-  if (started_) roll_back();
+  if (started_) return;
   std::error_code ignored;
   fs::remove_all(kept_folder_path(), ignored);
 }
@@ -412,25 +447,10 @@ void KeptReports::commit_ended(std::size_t committed) {
       failure_ = kept_report_failed(pending_[committed].name);
     }
   }
-  if (committed > 0 && !committed_any_) {
-    committed_any_ = true;
-    // The last run's kept folder is gone from the moment a report of this
-    // run is in place; it is removed beside the rest of the run.
-    if (!aside_.empty()) {
-      const fs::path aside = aside_;
-      remover_ = start_worker_thread([aside] {
-        std::error_code ignored;
-        fs::remove_all(aside, ignored);
-      });
-    }
-  } else if (committed == 0 && !committed_any_ && started_) {
-    // Nothing of this run is in place: the last run's folder stays.
-    roll_back();
-  }
+  if (committed > 0) committed_any_ = true;
   // What was kept for a report that stays as it was goes again.
   for (std::size_t i = committed; i < kept_paths_.size(); ++i) {
-    if (!kept_paths_[i].empty() && committed_any_ &&
-        keep_failed_[i] == 0) {
+    if (!kept_paths_[i].empty() && keep_failed_[i] == 0) {
       std::error_code ignored;
       fs::remove(kept_paths_[i], ignored);
     }

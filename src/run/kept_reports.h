@@ -94,11 +94,11 @@ std::string kept_folder_stop();
 bool is_old_kept_folder_name(std::string_view name);
 
 // Keeps, for a FileReplacer, every report a run replaces: the first commit
-// moves the last run's kept folder aside (removed once a report of this
-// run is in place, or put back when none could be) and makes the folder
-// anew, each commit links (or copies) the old reports of its files into
-// it, adds them to the list and flushes that, and syncs the folder before
-// the first rename.
+// moves the last run's kept folder aside (removed while it flushes) and
+// makes the folder anew, each commit links (or copies) the old reports of
+// its files into it, adds them to the list and flushes that, and syncs the
+// folder before the first rename. A run that commits nothing leaves the
+// last run's folder as it was.
 class KeptReports : public ReplacedFileKeeper {
  public:
   explicit KeptReports(std::size_t teams);
@@ -154,7 +154,7 @@ class KeptReports : public ReplacedFileKeeper {
   bool list_ok_ = true;
   bool started_ = false;
   bool league_synced_ = false;
-  bool committed_any_ = false;
+  bool committed_any_ = false;  // a report of this run is in place
   std::filesystem::path aside_;  // the last run's folder, moved aside
   std::thread remover_;
   std::string failure_;
