@@ -831,9 +831,7 @@ std::string DiskFiles::folder_shown() {
   }
 }
 
-std::string DiskFiles::kept_folder_stop() {
-  return league::kept_folder_stop();
-}
+std::string DiskFiles::kept_folder_stop() { return league::kept_folder_stop(); }
 
 CheckResult check_league(LeagueFiles& files, const ValuedTeamSink& valued) {
   return Checker(files, valued).run();

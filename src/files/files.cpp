@@ -428,9 +428,9 @@ std::size_t FileReplacer::commit_files(std::vector<Staged>& files,
     }
     ++committed;
   }
-  lacked_room = committed < files.size() &&
-                (files[committed].lacked_room ||
-                 (!may_rename && keeper->short_of_room()));
+  lacked_room =
+      committed < files.size() && (files[committed].lacked_room ||
+                                   (!may_rename && keeper->short_of_room()));
   discard(files, committed);
   std::size_t durable = committed;
   for (const auto& [folder, first] : folders) {

@@ -282,8 +282,7 @@ class FileReplacer {
 
   std::filesystem::path next_temporary(const std::filesystem::path& folder);
   // What commit() does, for any batch.
-  static std::size_t commit_files(std::vector<Staged>& files,
-                                  bool& lacked_room,
+  static std::size_t commit_files(std::vector<Staged>& files, bool& lacked_room,
                                   ReplacedFileKeeper* keeper);
   static void discard(std::vector<Staged>& files, std::size_t from);
 

@@ -56,8 +56,8 @@ std::string undo_done(std::size_t reports, std::size_t made,
                       const std::string& time, bool older);
 std::string undo_nothing_kept();
 std::string undo_nothing_replaced(const std::string& time);
-std::string undo_changed_since(const std::string& report,
-                               std::size_t more, const std::string& time);
+std::string undo_changed_since(const std::string& report, std::size_t more,
+                               const std::string& time);
 std::string undo_kept_damaged(const std::string& kept);
 std::string undo_list_unreadable();
 

@@ -161,7 +161,8 @@ std::string kept_list_header(const KeptList& list) {
   if (list.holds_before) {
     text +=
         "League Valuation keeps in this folder the reports that its run of " +
-        list.time_shown + " replaced, as they were just before it.\r\n"
+        list.time_shown +
+        " replaced, as they were just before it.\r\n"
         "league-valuation --undo puts them back (run it again to return to "
         "the newer ones);\r\n";
   } else {
@@ -186,8 +187,8 @@ std::string kept_list_entry(const KeptList::Entry& entry) {
   line += ' ';
   line += state_text(entry.kept_state);
   line += ' ';
-  line += entry.league_states.empty() ? "-"
-                                      : state_text(entry.league_states[0]);
+  line +=
+      entry.league_states.empty() ? "-" : state_text(entry.league_states[0]);
   line += ' ';
   line += entry.name;
   line += "\r\n";
@@ -272,8 +273,7 @@ bool read_kept_list(std::string_view bytes, KeptList& list) {
 bool is_old_kept_folder_name(std::string_view name) {
   return name.size() > kOldFolderPrefix.size() + kOldFolderSuffix.size() &&
          name.substr(0, kOldFolderPrefix.size()) == kOldFolderPrefix &&
-         name.substr(name.size() - kOldFolderSuffix.size()) ==
-             kOldFolderSuffix;
+         name.substr(name.size() - kOldFolderSuffix.size()) == kOldFolderSuffix;
 }
 
 std::string kept_folder_stop() {
@@ -286,8 +286,7 @@ std::string kept_folder_stop() {
   return {};
 }
 
-KeptReports::KeptReports(std::size_t teams)
-    : entry_of_team_(teams, kNoEntry) {
+KeptReports::KeptReports(std::size_t teams) : entry_of_team_(teams, kNoEntry) {
   list_.time = static_cast<std::int64_t>(std::time(nullptr));
   list_.time_shown = shown_time(list_.time);
   // A test switch, for the copy that file systems without links get.
@@ -310,8 +309,8 @@ bool KeptReports::start() {
       return false;
     }
     // The last run's: gone once a report of this run is in place.
-    const fs::path aside =
-        std::string(kOldFolderPrefix) + run_tag() + std::string(kOldFolderSuffix);
+    const fs::path aside = std::string(kOldFolderPrefix) + run_tag() +
+                           std::string(kOldFolderSuffix);
     fs::rename(folder, aside, error);
     if (error) return false;
     aside_ = aside;
@@ -353,8 +352,7 @@ std::string KeptReports::reserve_name(const std::string& report) {
   std::string name = wanted;
   // In small letters: two names that differ only there are one on FAT and
   // on Windows.
-  for (int number = 2; !taken_.insert(ascii_lowercase(name)).second;
-       ++number) {
+  for (int number = 2; !taken_.insert(ascii_lowercase(name)).second; ++number) {
     name = wanted + "~" + std::to_string(number);
   }
   return name;

@@ -148,13 +148,13 @@ class KeptReports : public ReplacedFileKeeper {
   std::vector<char> keep_failed_;                  // per pending file
   std::vector<std::uint32_t> entry_of_team_;
   std::uint32_t entries_ = 0;
-  std::vector<std::string> kept_names_;  // per entry; empty for none
+  std::vector<std::string> kept_names_;    // per entry; empty for none
   std::unordered_set<std::string> taken_;  // kept names, in small letters
   FileReplacer::OwnFile list_file_;
   bool list_ok_ = true;
   bool started_ = false;
   bool league_synced_ = false;
-  bool committed_any_ = false;  // a report of this run is in place
+  bool committed_any_ = false;   // a report of this run is in place
   std::filesystem::path aside_;  // the last run's folder, moved aside
   std::thread remover_;
   std::string failure_;

@@ -31,8 +31,7 @@ const char kUsage[] =
 void undo_if_asked(int argc, char** argv) {
   if (argc < 2 || std::string_view(argv[1]) != "--undo") return;
   if (argc > 3) {
-    std::cerr << "league-valuation: unexpected " << argv[3] << "\n\n"
-              << kUsage;
+    std::cerr << "league-valuation: unexpected " << argv[3] << "\n\n" << kUsage;
     std::exit(2);
   }
   league::undo_valuation(argc == 3 ? argv[2] : "");

@@ -184,7 +184,8 @@ WriteOrder write_order(const TeamList& teams) {
     for (std::size_t i = 0; i < teams.size(); ++i) {
       std::string key = file_key(teams.info_file(i));
       writers[i] = {key_hash(key), i};
-      order.first_writer[i] = first_of_key.emplace(std::move(key), i).first->second;
+      order.first_writer[i] =
+          first_of_key.emplace(std::move(key), i).first->second;
     }
   }
   std::vector<std::size_t> reports(teams.size());

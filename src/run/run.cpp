@@ -311,8 +311,8 @@ void remove_old_kept_folders(const TeamList& teams) {
        !error && entry != fs::directory_iterator(); entry.increment(error)) {
     const std::string name = entry->path().filename().string();
     std::error_code ignored;
-    if (!is_old_kept_folder_name(name) ||
-        !entry->is_directory(ignored) || entry->is_symlink(ignored)) {
+    if (!is_old_kept_folder_name(name) || !entry->is_directory(ignored) ||
+        entry->is_symlink(ignored)) {
       continue;
     }
     bool holds_league_file = false;
@@ -320,10 +320,10 @@ void remove_old_kept_folders(const TeamList& teams) {
       for (const std::string& file :
            {std::string(teams.roster_file(i)), teams.info_file(i)}) {
         const std::string normal = normal_name(file);
-        holds_league_file |= normal.size() > name.size() &&
-                             same_file_name(normal.substr(0, name.size()),
-                                            name) &&
-                             normal[name.size()] == '/';
+        holds_league_file |=
+            normal.size() > name.size() &&
+            same_file_name(normal.substr(0, name.size()), name) &&
+            normal[name.size()] == '/';
       }
     }
     if (!holds_league_file) fs::remove_all(entry->path(), ignored);

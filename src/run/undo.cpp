@@ -51,8 +51,8 @@ struct Swap {
 };
 
 struct Plan {
-  KeptList list;             // as it will be
-  std::vector<Swap> swaps;   // list.entries, with their sources
+  KeptList list;                   // as it will be
+  std::vector<Swap> swaps;         // list.entries, with their sources
   std::vector<std::string> drops;  // kept files that go
 };
 

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -169,19 +169,18 @@ TEST(KeptReportsTest, UndoSwapsAndASecondUndoRedoes) {
   const League made = write_league(league, 6);
   league.run();
   const ToolRun undo = league.run_with("--undo");
-  EXPECT_TRUE(undo.console.starts_with("Put back 6 reports from before the "
-                                       "run of "))
+  EXPECT_TRUE(
+      undo.console.starts_with("Put back 6 reports from before the "
+                               "run of "))
       << undo.console;
   EXPECT_TRUE(undo.console.ends_with(
-      "; run --undo again to return to the newer ones" +
-      console_after("")));
+      "; run --undo again to return to the newer ones" + console_after("")));
   EXPECT_EQ(undo.exit_status, 1);
   EXPECT_EQ(reports_of(league), made.old_reports);
   EXPECT_EQ(kept_files(league), made.new_reports);
   EXPECT_FALSE(fs::exists(league.path() / "previous-reports" / "~undo"));
 
-  const ToolRun redo = league.run_with("--undo " +
-                                       league.path().string());
+  const ToolRun redo = league.run_with("--undo " + league.path().string());
   EXPECT_TRUE(redo.console.starts_with("Put back 6 reports of the run of "))
       << redo.console;
   EXPECT_EQ(reports_of(league), made.new_reports);
@@ -242,11 +241,9 @@ TEST(KeptReportsTest, NoNoteIsLostAcrossRunUndoRun) {
   league.write("INFO_t0", report);
   const FileMap before = reports_of(league);
   const ToolRun run = league.run();
-  EXPECT_EQ(run.console,
-            console_after("2 notes were not carried over" + kDroppedLine +
-                          kLineEnd + "Complete"));
-  EXPECT_EQ(reports_of(league).at("INFO_t1").find("note1"),
-            std::string::npos);
+  EXPECT_EQ(run.console, console_after("2 notes were not carried over" +
+                                       kDroppedLine + kLineEnd + "Complete"));
+  EXPECT_EQ(reports_of(league).at("INFO_t1").find("note1"), std::string::npos);
   EXPECT_EQ(kept_files(league), before);
   league.run_with("--undo");
   EXPECT_EQ(reports_of(league), before);
@@ -294,9 +291,8 @@ TEST(KeptReportsTest, ACopyKeepsTheReportsWhereThereAreNoLinks) {
 #ifndef _WIN32
   for (const auto& [name, bytes] : kept_files(league)) {
     struct stat status {};
-    ASSERT_EQ(stat((league.path() / "previous-reports" / name).c_str(),
-                   &status),
-              0);
+    ASSERT_EQ(
+        stat((league.path() / "previous-reports" / name).c_str(), &status), 0);
     EXPECT_EQ(status.st_nlink, 1u) << name << " is a link, not a copy";
   }
 #endif
