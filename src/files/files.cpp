@@ -490,11 +490,11 @@ bool FileReplacer::OwnFile::create(const fs::path& path) {
   return create_new(path, false, {}, handle_) == Created::kCreated;
 }
 
-bool FileReplacer::OwnFile::append(std::string_view bytes) {
+bool FileReplacer::OwnFile::append(std::string_view bytes) const {
   return handle_ != -1 && write_bytes(handle_, bytes);
 }
 
-bool FileReplacer::OwnFile::flush() {
+bool FileReplacer::OwnFile::flush() const {
   return handle_ != -1 && FileReplacer::flush(handle_);
 }
 

@@ -251,8 +251,8 @@ class FileReplacer {
     OwnFile& operator=(const OwnFile&) = delete;
     // Never over a file that is there.
     bool create(const std::filesystem::path& path);
-    bool append(std::string_view bytes);
-    bool flush();
+    bool append(std::string_view bytes) const;
+    bool flush() const;
     void close();
 
    private:
