@@ -236,6 +236,9 @@ class FileReplacer {
                           const std::filesystem::path& to) {
     return move_over(from, to);
   }
+  // Renames the folder `from` to the new name `to` (never over anything).
+  static bool rename_folder(const std::filesystem::path& from,
+                            const std::filesystem::path& to);
   // Writes `bytes` to the new file `path` (never over one) and flushes it
   // to the disk; its folder's entry is not synced.
   static bool write_new_file(const std::filesystem::path& path,

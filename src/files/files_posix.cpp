@@ -217,6 +217,11 @@ bool FileReplacer::move_over(const fs::path& from, const fs::path& to) {
 
 void FileReplacer::remove_file(const fs::path& path) { ::unlink(path.c_str()); }
 
+bool FileReplacer::rename_folder(const fs::path& from, const fs::path& to) {
+  // The new name is one of a run's own: nothing else has it.
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
 KeepResult FileReplacer::hard_link(const fs::path& existing,
                                    const fs::path& link, bool& supported) {
   supported = true;

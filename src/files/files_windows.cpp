@@ -281,6 +281,15 @@ void FileReplacer::remove_file(const fs::path& path) {
   DeleteFileW(path.c_str());
 }
 
+bool FileReplacer::rename_folder(const fs::path& from, const fs::path& to) {
+  // No MOVEFILE_REPLACE_EXISTING, which a folder does not take.
+  return retry_while_busy(
+      [&] { return MoveFileExW(from.c_str(), to.c_str(), 0) != 0; },
+      [](DWORD error) {
+        return is_busy(error) || error == ERROR_ACCESS_DENIED;
+      });
+}
+
 KeepResult FileReplacer::hard_link(const fs::path& existing,
                                    const fs::path& link, bool& supported) {
   supported = true;

@@ -311,8 +311,7 @@ bool KeptReports::start() {
     // The last run's: gone once a report of this run is in place.
     const fs::path aside = std::string(kOldFolderPrefix) + run_tag() +
                            std::string(kOldFolderSuffix);
-    fs::rename(folder, aside, error);
-    if (error) return false;
+    if (!FileReplacer::rename_folder(folder, aside)) return false;
     aside_ = aside;
   }
   if (!fs::create_directory(folder, error) ||
@@ -337,7 +336,7 @@ void KeptReports::roll_back() {
   list_file_.close();
   std::error_code ignored;
   fs::remove_all(kept_folder_path(), ignored);
-  if (!aside_.empty()) fs::rename(aside_, kept_folder_path(), ignored);
+  if (!aside_.empty()) FileReplacer::rename_folder(aside_, kept_folder_path());
   aside_.clear();
   started_ = false;
   league_synced_ = false;
