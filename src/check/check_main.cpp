@@ -39,6 +39,10 @@ const char kUsage[] =
 int check(const std::string& folder, const std::string& shown_folder) {
   std::error_code error;
   std::filesystem::current_path(league::file_path(folder), error);
+  if (error == std::errc::not_enough_memory) {
+    std::cout << league::unexpected_stop("out of memory");
+    return kErrorFound;
+  }
   if (error) {
     std::cerr << "league-check: cannot open the folder " << folder << "\n";
     return kBadCommandLine;

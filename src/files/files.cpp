@@ -155,12 +155,11 @@ bool is_temporary_name(std::string_view name) {
       name.substr(name.size() - kTemporarySuffix.size()) != kTemporarySuffix) {
     return false;
   }
-  std::string_view middle = name.substr(
+  const std::string_view middle = name.substr(
       kTemporaryPrefix.size(),
       name.size() - kTemporaryPrefix.size() - kTemporarySuffix.size());
-  const auto is_decimal = [](char c) { return is_digit(c); };
   // An earlier version's: a number alone.
-  if (all_of_class(middle, is_decimal)) return true;
+  if (all_of_class(middle, is_digit)) return true;
   // Process id, random part, number.
   const std::size_t first_dash = middle.find('-');
   const std::size_t last_dash = middle.rfind('-');
@@ -168,10 +167,10 @@ bool is_temporary_name(std::string_view name) {
       last_dash != first_dash + 1 + kRandomDigits) {
     return false;
   }
-  return all_of_class(middle.substr(0, first_dash), is_decimal) &&
+  return all_of_class(middle.substr(0, first_dash), is_digit) &&
          all_of_class(middle.substr(first_dash + 1, kRandomDigits),
                       is_hex_digit) &&
-         all_of_class(middle.substr(last_dash + 1), is_decimal);
+         all_of_class(middle.substr(last_dash + 1), is_digit);
 }
 
 bool names_a_temporary_file(std::string_view name) {

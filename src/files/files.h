@@ -417,6 +417,8 @@ class RunLock {
   bool give_up_lock_file();
 
  private:
+  void release();
+
   std::intptr_t handle_ = -1;
   std::intptr_t folder_handle_ = -1;
   bool made_file_ = false;

@@ -368,6 +368,15 @@ int lock_folder(const std::function<void()>& on_wait) {
   return descriptor;
 }
 
+// Whether the process may open one more file beside the lock: a run that
+// holds the lock and can read nothing would name teams.dir as missing.
+bool leaves_a_descriptor(int lock) {
+  const int spare = ::fcntl(lock, F_DUPFD_CLOEXEC, 0);
+  if (spare < 0) return !means_no_descriptor(errno);
+  ::close(spare);
+  return true;
+}
+
 // The lock file, opened to be locked: made by this run where there is
 // none, else opened for writing where we may, as NFS wants for an
 // exclusive lock, or for reading. Never through a link, never blocking on
@@ -441,19 +450,30 @@ RunLock::RunLock(const std::function<void()>& on_wait) {
       handle_ = descriptor;
       made_file_ = made;
       held_lock_file.store(descriptor);
-      return;
+      if (leaves_a_descriptor(descriptor)) return;
+      failure_ = LockFailure::kNoDescriptor;
+      break;
     }
     ::close(descriptor);  // a removed file locks nothing: the next one
   }
   // Without a free inode the folder's own lock holds alone; any other
-  // failure stops the run, which lets go of the folder too.
+  // failure stops the run, which lets go of the folder and the file too.
   if (failure_ == LockFailure::kNoRoom && folder_handle_ != -1) {
     failure_ = LockFailure::kNone;
   }
-  if (failure_ != LockFailure::kNone && folder_handle_ != -1) {
-    ::close(descriptor_of(folder_handle_));
-    folder_handle_ = -1;
+  if (failure_ != LockFailure::kNone) release();
+}
+
+void RunLock::release() {
+  if (handle_ != -1) {
+    const int descriptor = descriptor_of(handle_);
+    held_lock_file.store(-1);
+    remove_lock_file(descriptor);
+    ::close(descriptor);
+    handle_ = -1;
   }
+  if (folder_handle_ != -1) ::close(descriptor_of(folder_handle_));
+  folder_handle_ = -1;
 }
 
 bool RunLock::give_up_lock_file() {
@@ -466,15 +486,7 @@ bool RunLock::give_up_lock_file() {
   return true;
 }
 
-RunLock::~RunLock() {
-  if (handle_ != -1) {
-    const int descriptor = descriptor_of(handle_);
-    held_lock_file.store(-1);
-    remove_lock_file(descriptor);
-    ::close(descriptor);
-  }
-  if (folder_handle_ != -1) ::close(descriptor_of(folder_handle_));
-}
+RunLock::~RunLock() { release(); }
 
 void raise_open_file_limit() {
   struct rlimit limit {};

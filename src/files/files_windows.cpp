@@ -491,9 +491,12 @@ RunLock::RunLock(const std::function<void()>& on_wait) {
 
 bool RunLock::give_up_lock_file() { return false; }
 
-RunLock::~RunLock() {
+void RunLock::release() {
   if (handle_ != -1) CloseHandle(handle_of(handle_));
+  handle_ = -1;
 }
+
+RunLock::~RunLock() { release(); }
 
 // Windows sets no limit of open files that a program could raise.
 void raise_open_file_limit() {}

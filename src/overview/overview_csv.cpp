@@ -46,7 +46,7 @@ std::string guarded_against_formulas(const std::string& text) {
 }  // namespace
 
 std::string csv_text(std::string_view bytes) {
-  const std::string text = guarded_against_formulas(to_utf8(bytes));
+  std::string text = guarded_against_formulas(to_utf8(bytes));
   const bool quoted =
       text.find_first_of(",;\"\t\r\n") != std::string::npos ||
       (!text.empty() && (text.front() == ' ' || text.back() == ' '));

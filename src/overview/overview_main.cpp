@@ -157,6 +157,10 @@ int write_overview(const Options& options, bool open_page) {
 int run(const Options& options, bool open_page) {
   std::error_code error;
   fs::current_path(league::file_path(options.folder), error);
+  if (error == std::errc::not_enough_memory) {
+    std::cout << league::unexpected_stop("out of memory") << "\n";
+    return kNotWritten;
+  }
   if (error) {
     std::cerr << "league-overview: cannot open the folder " << options.folder
               << "\n";

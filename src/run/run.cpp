@@ -158,11 +158,16 @@ std::vector<std::filesystem::path> replacement_folders(const TeamList& teams) {
 // another would leave. Each commit keeps the old reports first.
 class ReportBatch {
  public:
-  // `make_room` gives back what the run holds beside the batch (the
-  // workers' reads, the lock file) once a report finds no room.
+  // Once a report finds no room, the batch gives back what the run holds
+  // beside it: the workers' reads (and the last run's kept reports), then
+  // the lock file.
   ReportBatch(FileReplacer& replacer, KeptReports& kept,
-              std::function<void()> make_room)
-      : replacer_(replacer), kept_(kept), make_room_(std::move(make_room)) {}
+              std::function<void()> retire_workers,
+              std::function<bool()> give_up_lock_file)
+      : replacer_(replacer),
+        kept_(kept),
+        retire_workers_(std::move(retire_workers)),
+        give_up_lock_file_(std::move(give_up_lock_file)) {}
 
   bool full() const { return staged_.size() == replacer_.max_staged(); }
   // A report just staged.
@@ -208,11 +213,17 @@ class ReportBatch {
   }
 
   StopMessage commit_one_by_one(std::size_t from) {
-    make_room_();
+    retire_workers_();
     for (std::size_t i = from; i < staged_.size(); ++i) {
       const StagedReport& staged = staged_[i];
       kept_.add(staged.kept);
-      if (!replacer_.replace(staged.kept.name, staged.report)) {
+      bool replaced = replacer_.replace(staged.kept.name, staged.report);
+      // The lock file's inode may be the last one free.
+      if (!replaced && replacer_.lacked_room() && give_up_lock_file_()) {
+        kept_.add(staged.kept);
+        replaced = replacer_.replace(staged.kept.name, staged.report);
+      }
+      if (!replaced) {
         return !kept_.failure().empty() ? kept_.failure()
                                         : report_unwritable(staged.kept.name);
       }
@@ -223,7 +234,8 @@ class ReportBatch {
 
   FileReplacer& replacer_;
   KeptReports& kept_;
-  std::function<void()> make_room_;
+  std::function<void()> retire_workers_;
+  std::function<bool()> give_up_lock_file_;
   std::vector<StagedReport> staged_;
   std::size_t notes_dropped_ = 0;
 };
@@ -240,11 +252,13 @@ StopMessage report_teams(const TeamList& teams, const ValueSettings& settings,
   PreparationPool pool(teams, settings, preparation_workers());
   KeptReports kept(teams.size());
   replacer.keep_replaced(&kept);
-  ReportBatch batch(replacer, kept, [&pool, &lock, &kept] {
-    pool.retire_workers();
-    lock.give_up_lock_file();
-    kept.make_room();
-  });
+  ReportBatch batch(
+      replacer, kept,
+      [&pool, &kept] {
+        pool.retire_workers();
+        kept.make_room();
+      },
+      [&lock] { return lock.give_up_lock_file(); });
   const auto finish = [&](StopMessage stop) {
     replacer.keep_replaced(nullptr);
     notes_dropped = batch.notes_dropped();

@@ -96,6 +96,13 @@ TEST(LeagueOverviewTest, CsvCells) {
       {"-x", "'-x"},
       {"@here", "'@here"},
       {"=a,b", "\"'=a,b\""},
+      // Where a spreadsheet splits at ";" (or a tab), the text after one
+      // starts a cell of its own: quoted, and guarded there too.
+      {"x;=1+1", "\"x;'=1+1\""},
+      {"a;b", "\"a;b\""},
+      {"a,+1", "\"a,'+1\""},
+      {"a\t@b", "\"a\t'@b\""},
+      {"a;b=c", "\"a;b=c\""},
       {"J\xFCrgen", "J\xC3\xBCrgen"},
   };
   for (const auto& c : kCases) EXPECT_EQ(csv_text(c.bytes), c.cell) << c.bytes;

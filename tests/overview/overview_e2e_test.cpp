@@ -7,11 +7,19 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 #include "report/value_display.h"
 #include "support/fixtures.h"
@@ -190,6 +198,69 @@ TEST(OverviewE2ETest, NeverWritesOverALeagueFile) {
   EXPECT_EQ(league.overview(".").exit_status, 1);
   EXPECT_EQ(league.read("rovers"), roster);
 #endif
+}
+
+// A symbolic link at `link` to `target`; false where the system makes
+// none (on Windows without the right to, under wine without support).
+bool make_link(const fs::path& target, const fs::path& link) {
+#ifdef _WIN32
+  return CreateSymbolicLinkW(link.c_str(), target.c_str(),
+                             SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0;
+#else
+  std::error_code error;
+  fs::create_symlink(target, link, error);
+  return !error;
+#endif
+}
+
+// The page's and the CSV's names may be links onto another league's
+// reports: the link is replaced by the overview's own file, and the report
+// it led to keeps every note.
+TEST(OverviewE2ETest, NeverWritesThroughALink) {
+  LeagueDir league;
+  copy_example_league(league);
+  const fs::path other = league.path().parent_path() / "other-league";
+  fs::create_directory(other);
+  const std::string report = league.read("INFO_harbour");
+  for (const char* name : {"INFO_harbour", "INFO_rovers"}) {
+    std::ofstream(other / name, std::ios::binary) << report;
+  }
+  if (!make_link(other / "INFO_harbour", league.path() / kPage) ||
+      !make_link(fs::path("..") / "other-league" / "INFO_rovers",
+                 league.path() / "players.csv")) {
+    GTEST_SKIP() << "this system makes no symbolic links";
+  }
+  const ToolRun overview = league.overview(". --csv players.csv");
+  EXPECT_EQ(overview.exit_status, 0) << overview.console;
+  for (const char* name : {"INFO_harbour", "INFO_rovers"}) {
+    std::ifstream kept(other / name, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), report)
+        << name;
+  }
+  for (const char* name : {kPage, "players.csv"}) {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(league.path() / name)))
+        << name;
+  }
+  EXPECT_TRUE(league.read(kPage).starts_with("<!DOCTYPE html>"));
+  fs::remove_all(other);
+}
+
+// A report that a listed team does not have yet is a league file however
+// its name is spelled: the CSV never takes its place.
+TEST(OverviewE2ETest, NeverWritesWhereAReportWillGo) {
+  LeagueDir league;
+  copy_example_league(league);
+  league.write("newteam", league.read("rovers"));
+  league.write("teams.dir", league.read("teams.dir") + "newteam\r\n");
+  for (const char* csv : {"INFO_newteam", "./INFO_newteam"}) {
+    SCOPED_TRACE(csv);
+    const ToolRun overview = league.overview(std::string(". --csv ") + csv);
+    EXPECT_EQ(overview.exit_status, 1);
+    EXPECT_NE(overview.console.find(
+                  "ERROR!! Not written over a file of the league: "),
+              std::string::npos);
+    EXPECT_FALSE(league.exists("INFO_newteam"));
+  }
 }
 
 TEST(OverviewE2ETest, CommandLine) {

@@ -148,6 +148,8 @@ ToolRun LeagueDir::run_program(const std::string& program,
 std::string tool_executable() { return LEAGUE_VALUATION_EXE; }
 std::string checker_executable() { return LEAGUE_CHECK_EXE; }
 
+std::string overview_executable() { return LEAGUE_OVERVIEW_EXE; }
+
 std::string console_after(const std::string& message) {
 #ifdef _WIN32
   return message + "\r\nPress Enter.";

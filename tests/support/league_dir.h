@@ -69,6 +69,7 @@ class LeagueDir {
 // The built tool and checker, as paths that this process can start.
 std::string tool_executable();
 std::string checker_executable();
+std::string overview_executable();
 
 // The line end of the tools' console output: CR LF on Windows.
 #ifdef _WIN32
