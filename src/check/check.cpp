@@ -266,7 +266,7 @@ class Checker {
 
   CheckResult run() {
     if (const std::string stop = files_.kept_folder_stop(); !stop.empty()) {
-      add_stop(kKeptFolder, 0, stop);
+      add_stop(std::string(kKeptFolder), 0, stop);
     }
     const TeamList teams = check_team_list();
     note_later_reads(teams);

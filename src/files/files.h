@@ -336,6 +336,12 @@ std::size_t most_open_files();
 void remove_leftover_temporaries(const std::filesystem::path& folder,
                                  const NameInUse& in_use);
 
+// What a folder holds, without "." and "..": none where it cannot be
+// listed. Listed with the system's own calls, which leave a failed
+// allocation to be thrown as any other.
+std::vector<std::filesystem::path> folder_entries(
+    const std::filesystem::path& folder);
+
 // The file that `name` stands for once every symbolic link on the way is
 // followed: the file that FileReplacer replaces for it.
 std::filesystem::path file_behind(const std::string& name);

@@ -300,6 +300,24 @@ void remove_leftover_temporaries(const fs::path& folder,
   ::closedir(listing);
 }
 
+std::vector<fs::path> folder_entries(const fs::path& folder) {
+  std::vector<fs::path> entries;
+  DIR* const listing = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (listing == nullptr) return entries;
+  try {
+    while (const dirent* entry = ::readdir(listing)) {
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      entries.push_back(folder / name);
+    }
+  } catch (...) {
+    ::closedir(listing);
+    throw;
+  }
+  ::closedir(listing);
+  return entries;
+}
+
 bool identify_file(const fs::path& path, FileIdentity& identity) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) return false;

@@ -367,6 +367,27 @@ void remove_leftover_temporaries(const fs::path& folder,
   FindClose(search);
 }
 
+std::vector<fs::path> folder_entries(const fs::path& folder) {
+  std::vector<fs::path> entries;
+  WIN32_FIND_DATAW found;
+  const fs::path base = folder.empty() ? fs::path(L".") : folder;
+  HANDLE search = FindFirstFileExW((base / L"*").c_str(), FindExInfoBasic,
+                                   &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return entries;
+  try {
+    do {
+      const std::wstring_view name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      entries.push_back(base / name);
+    } while (FindNextFileW(search, &found));
+  } catch (...) {
+    FindClose(search);
+    throw;
+  }
+  FindClose(search);
+  return entries;
+}
+
 bool identify_file(const fs::path& path, FileIdentity& identity) {
   HANDLE file = CreateFileW(
       path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

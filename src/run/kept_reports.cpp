@@ -66,21 +66,30 @@ std::string_view next_word(std::string_view line, std::size_t& at) {
   return line.substr(start, at - start);
 }
 
+void remove_folder_now(const fs::path& folder);
+
 // Removes a kept folder moved aside. Freeing a file's blocks takes
 // longer than taking its name away, and is done beside the folder's lock:
 // several threads free the files together.
-void remove_folder(const fs::path& folder) {
-  std::vector<fs::path> files;
-  std::error_code error;
-  for (fs::directory_iterator entry(folder, error);
-       !error && entry != fs::directory_iterator(); entry.increment(error)) {
-    files.push_back(entry->path());
+void remove_folder(const fs::path& folder) noexcept {
+  // On threads of their own: what cannot be removed now (no memory) the
+  // next run removes.
+  try {
+    remove_folder_now(folder);
+  } catch (...) {
   }
+}
+
+void remove_folder_now(const fs::path& folder) {
+  const std::vector<fs::path> files = folder_entries(folder);
   constexpr std::size_t kRemovers = 8;
-  const auto remove_share = [&files](std::size_t first) {
+  const auto remove_share = [&files](std::size_t first) noexcept {
     for (std::size_t i = first; i < files.size(); i += kRemovers) {
-      std::error_code ignored;
-      fs::remove_all(files[i], ignored);
+      try {
+        remove_tree(files[i]);
+      } catch (...) {
+        // Left to the next run.
+      }
     }
   };
   std::vector<std::thread> removers;
@@ -96,10 +105,20 @@ void remove_folder(const fs::path& folder) {
   }
   remove_share(0);
   for (std::thread& remover : removers) remover.join();
-  fs::remove_all(folder, error);
+  std::error_code error;
+  fs::remove(folder, error);
 }
 
 }  // namespace
+
+void remove_tree(const fs::path& path) {
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(path, error);
+  if (fs::is_directory(status)) {
+    for (const fs::path& entry : folder_entries(path)) remove_tree(entry);
+  }
+  fs::remove(path, error);
+}
 
 fs::path kept_folder_path() { return fs::path(kKeptFolder); }
 fs::path kept_list_path() { return kept_folder_path() / kKeptList; }
@@ -334,8 +353,7 @@ bool KeptReports::start() {
 
 void KeptReports::roll_back() {
   list_file_.close();
-  std::error_code ignored;
-  fs::remove_all(kept_folder_path(), ignored);
+  remove_tree(kept_folder_path());
   if (!aside_.empty()) FileReplacer::rename_folder(aside_, kept_folder_path());
   aside_.clear();
   started_ = false;
@@ -360,8 +378,7 @@ std::string KeptReports::reserve_name(const std::string& report) {
 void KeptReports::make_room() {
   if (remover_.joinable()) remover_.join();
   if (started_) return;
-  std::error_code ignored;
-  fs::remove_all(kept_folder_path(), ignored);
+  remove_tree(kept_folder_path());
 }
 
 bool KeptReports::commit_begins(std::size_t files) {
@@ -410,8 +427,15 @@ bool KeptReports::commit_begins(std::size_t files) {
 
 bool KeptReports::keep(std::size_t index, const fs::path& target) {
   if (kept_paths_[index].empty()) return true;
-  const KeepResult kept =
-      FileReplacer::keep_file(target, kept_paths_[index], by_copy_);
+  KeepResult kept = KeepResult::kFailed;
+  // On a flush thread, where nothing may be thrown: a copy that finds no
+  // memory is a report not kept.
+  try {
+    kept = FileReplacer::keep_file(target, kept_paths_[index], by_copy_);
+  } catch (...) {
+    keep_failed_[index] = 1;
+    return false;
+  }
   // A name taken is the kept copy of an earlier try of this run.
   if (kept != KeepResult::kFailed) return true;
   // For want of room it may be tried again, one report at a time.

@@ -20,13 +20,15 @@
 namespace league {
 
 // The folder of the league that holds the reports the last run replaced.
-inline const std::string kKeptFolder = "previous-reports";
+// (Views, not strings: a string made before main could fail to allocate
+// where nothing catches it.)
+inline constexpr std::string_view kKeptFolder = "previous-reports";
 // The list in it of what it holds and of which run.
-inline const std::string kKeptList = "kept.txt";
+inline constexpr std::string_view kKeptList = "kept.txt";
 // While an --undo is under way: the folder inside the kept folder that
 // holds the reports it is replacing, and the plan of what it does.
-inline const std::string kUndoFolder = "~undo";
-inline const std::string kUndoPlan = "plan.txt";
+inline constexpr std::string_view kUndoFolder = "~undo";
+inline constexpr std::string_view kUndoPlan = "plan.txt";
 
 std::filesystem::path kept_folder_path();
 std::filesystem::path kept_list_path();
@@ -87,6 +89,9 @@ std::string shown_time(std::int64_t seconds);
 // The league's own checks of its kept folder before a run: the message
 // that stops the run, or an empty text.
 std::string kept_folder_stop();
+
+// Removes a file, or a folder and all it holds (never through a link).
+void remove_tree(const std::filesystem::path& path);
 
 // Whether `name`, a file name in the league folder, is one of the kept
 // folder's old copies that a run moved aside to remove ("~previous-

@@ -8,6 +8,7 @@
 #include <new>
 #include <set>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -320,15 +321,21 @@ StopMessage report_teams(const TeamList& teams, const ValueSettings& settings,
 // did not remove, unless a league file lies in one.
 void remove_old_kept_folders(const TeamList& teams) {
   namespace fs = std::filesystem;
-  std::error_code error;
-  for (fs::directory_iterator entry(".", error);
-       !error && entry != fs::directory_iterator(); entry.increment(error)) {
-    const std::string name = entry->path().filename().string();
-    std::error_code ignored;
-    if (!is_old_kept_folder_name(name) || !entry->is_directory(ignored) ||
-        entry->is_symlink(ignored)) {
-      continue;
+  std::vector<std::string> old_folders;
+  for (const fs::path& entry : folder_entries(".")) {
+    std::string name;
+    try {
+      name = entry.filename().string();
+    } catch (const std::system_error&) {
+      continue;  // a name the code page cannot show is none of ours
     }
+    std::error_code ignored;
+    if (is_old_kept_folder_name(name) &&
+        fs::is_directory(fs::symlink_status(entry, ignored))) {
+      old_folders.push_back(std::move(name));
+    }
+  }
+  for (const std::string& name : old_folders) {
     bool holds_league_file = false;
     for (std::size_t i = 0; i < teams.size() && !holds_league_file; ++i) {
       for (const std::string& file :
@@ -340,7 +347,7 @@ void remove_old_kept_folders(const TeamList& teams) {
             normal[name.size()] == '/';
       }
     }
-    if (!holds_league_file) fs::remove_all(entry->path(), ignored);
+    if (!holds_league_file) remove_tree(name);
   }
 }
 

@@ -105,7 +105,7 @@ bool state_of_report(const std::string& name, ReportState& state) {
 }
 
 bool read_kept(const std::string& kept, std::string& bytes) {
-  return read_whole_file(kKeptFolder + "/" + kept, bytes) ==
+  return read_whole_file(std::string(kKeptFolder) + "/" + kept, bytes) ==
          OpenResult::kOpened;
 }
 
@@ -189,7 +189,7 @@ StopMessage make_plan(Plan& plan) {
 // Step 1, on the disk: the league's reports kept in ~undo, and the plan.
 StopMessage keep_league_reports(const Plan& plan) {
   std::error_code error;
-  fs::remove_all(undo_folder_path(), error);
+  remove_tree(undo_folder_path());
   if (!fs::create_directory(undo_folder_path(), error)) {
     return kept_report_failed(plan.swaps.front().after.name);
   }
@@ -199,7 +199,7 @@ StopMessage keep_league_reports(const Plan& plan) {
     if (FileReplacer::keep_file(file_behind(swap.after.name),
                                 undo_folder_path() / file_path(swap.after.kept),
                                 copy) != KeepResult::kKept) {
-      fs::remove_all(undo_folder_path(), error);
+      remove_tree(undo_folder_path());
       return kept_report_failed(swap.after.name);
     }
   }
@@ -208,7 +208,7 @@ StopMessage keep_league_reports(const Plan& plan) {
       !FileReplacer::rename_over(written, undo_plan_path()) ||
       !FileReplacer::sync_folder_entries(undo_folder_path()) ||
       !FileReplacer::sync_folder_entries(kept_folder_path())) {
-    fs::remove_all(undo_folder_path(), error);
+    remove_tree(undo_folder_path());
     return kept_report_failed(plan.swaps.front().after.name);
   }
   return {};
@@ -294,7 +294,7 @@ StopMessage finish_plan(const Plan& plan) {
       !FileReplacer::sync_folder_entries(kept_folder_path())) {
     return kept_report_failed(plan.swaps.front().after.name);
   }
-  fs::remove_all(undo_folder_path(), error);
+  remove_tree(undo_folder_path());
   FileReplacer::sync_folder_entries(kept_folder_path());
   return {};
 }
