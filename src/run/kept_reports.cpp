@@ -336,6 +336,11 @@ bool KeptReports::start() {
   if (!fs::create_directory(folder, error) ||
       !list_file_.create(kept_list_path()) ||
       !list_file_.append(kept_list_header(list_))) {
+    // Asked before the roll-back's calls tell of their own.
+    short_of_room_ =
+        FileReplacer::last_failure_lacked_room() ||
+        error == std::errc::no_space_on_device ||
+        error == std::errc::too_many_files_open;
     roll_back();
     return false;
   }
@@ -386,7 +391,6 @@ bool KeptReports::commit_begins(std::size_t files) {
   keep_failed_.assign(files, 0);
   short_of_room_ = false;
   if (files != pending_.size() || (!started_ && !start())) {
-    short_of_room_ = FileReplacer::last_failure_lacked_room();
     if (failure_.empty() && !pending_.empty() && !short_of_room_) {
       failure_ = kept_report_failed(pending_.front().name);
     }
