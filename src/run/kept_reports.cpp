@@ -337,10 +337,9 @@ bool KeptReports::start() {
       !list_file_.create(kept_list_path()) ||
       !list_file_.append(kept_list_header(list_))) {
     // Asked before the roll-back's calls tell of their own.
-    short_of_room_ =
-        FileReplacer::last_failure_lacked_room() ||
-        error == std::errc::no_space_on_device ||
-        error == std::errc::too_many_files_open;
+    short_of_room_ = FileReplacer::last_failure_lacked_room() ||
+                     error == std::errc::no_space_on_device ||
+                     error == std::errc::too_many_files_open;
     roll_back();
     return false;
   }
