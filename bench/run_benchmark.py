@@ -61,8 +61,10 @@ def peak_memory_kib(command, cwd):
 def fresh_copy(pristine, work):
     shutil.rmtree(work, ignore_errors=True)
     shutil.copytree(pristine, work)
-    # Warm caches: every input read once.
-    subprocess.run("cat * > /dev/null", shell=True, cwd=work, check=True)
+    # Warm caches: every input read once (and the kept reports of a league
+    # that holds an earlier run's previous-reports).
+    subprocess.run("find . -type f -exec cat {} + > /dev/null", shell=True,
+                   cwd=work, check=True)
 
 
 def page_load_seconds(page, work, loads=5):

@@ -14,6 +14,7 @@
 #include "inputs/value_settings.h"
 #include "messages/messages.h"
 #include "report/info_report.h"
+#include "run/kept_reports.h"
 #include "textfile/text_file.h"
 #include "valuation/wage_value.h"
 
@@ -264,6 +265,9 @@ class Checker {
       : files_(files), valued_(valued) {}
 
   CheckResult run() {
+    if (const std::string stop = files_.kept_folder_stop(); !stop.empty()) {
+      add_stop(std::string(kKeptFolder), 0, stop);
+    }
     const TeamList teams = check_team_list();
     note_later_reads(teams);
     const bool settings_read = check_settings();
@@ -793,7 +797,13 @@ std::vector<std::string> DiskFiles::names_in_folder(const std::string& folder) {
   for (std::filesystem::directory_iterator entry(path, error), end;
        !error && entry != end; entry.increment(error)) {
     try {
-      names.push_back(entry->path().filename().string());
+      std::string name = entry->path().filename().string();
+      // The reports a run kept are no league files to suggest.
+      if (folder.empty() &&
+          (name == kKeptFolder || is_old_kept_folder_name(name))) {
+        continue;
+      }
+      names.push_back(std::move(name));
     } catch (const std::exception&) {
       // A name this system's code page cannot show is no suggestion.
     }
@@ -823,6 +833,8 @@ std::string DiskFiles::folder_shown() {
     return {};
   }
 }
+
+std::string DiskFiles::kept_folder_stop() { return league::kept_folder_stop(); }
 
 CheckResult check_league(LeagueFiles& files, const ValuedTeamSink& valued) {
   return Checker(files, valued).run();

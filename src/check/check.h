@@ -62,6 +62,9 @@ class LeagueFiles {
   virtual std::string file_key(const std::string& name);
   // The league's folder as officials would look for it.
   virtual std::string folder_shown() { return {}; }
+  // What stops a run before it reads a file: the folder of the reports the
+  // last run replaced is no folder, or an --undo in it was stopped.
+  virtual std::string kept_folder_stop() { return {}; }
 };
 
 // The files in the working folder.
@@ -76,6 +79,7 @@ class DiskFiles : public LeagueFiles {
     return league::file_key(name);
   }
   std::string folder_shown() override;
+  std::string kept_folder_stop() override;
 };
 
 // What the checker found in one team's files.

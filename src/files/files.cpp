@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <random>
 #include <system_error>
 #include <thread>
@@ -99,6 +101,10 @@ OpenResult read_whole_file(const std::string& name, std::string& bytes) {
   const OpenResult read = read_whole_file(name, buffer);
   bytes.assign(buffer.bytes());
   return read;
+}
+
+fs::path file_behind(const std::string& name) {
+  return resolve_links(file_path(name));
 }
 
 fs::path replacement_folder(const std::string& name) {
@@ -347,7 +353,7 @@ bool FileReplacer::may_stage(const std::string& target) {
 
 std::size_t FileReplacer::commit() {
   lacked_room_ = false;
-  return commit_files(staged_, lacked_room_);
+  return commit_files(staged_, lacked_room_, keeper_);
 }
 
 namespace {
@@ -371,13 +377,32 @@ class JoiningThreads {
 }  // namespace
 
 std::size_t FileReplacer::commit_files(std::vector<Staged>& files,
-                                       bool& lacked_room) {
+                                       bool& lacked_room,
+                                       ReplacedFileKeeper* keeper) {
+  // What a keeper asks for comes before any rename: the files it keeps
+  // are on the disk before the first of them is replaced.
+  if (keeper != nullptr && !files.empty() &&
+      !keeper->commit_begins(files.size())) {
+    lacked_room = keeper->short_of_room();
+    discard(files, 0);
+    keeper->commit_ended(0);
+    return 0;
+  }
+  const std::size_t count = files.size();
+  bool own_flushed = true;
   // A flush waits for the disk; flushes that wait at the same time are
   // written together (ext4 takes them into one journal commit).
   constexpr std::size_t kFlushThreads = 64;
   const std::size_t threads = std::min(kFlushThreads, files.size());
-  const auto flush_share = [&files, threads](std::size_t first) {
+  const auto flush_share = [&files, threads, keeper,
+                            &own_flushed](std::size_t first) {
+    if (keeper != nullptr && first == 0) own_flushed = keeper->flush_own();
     for (std::size_t i = first; i < files.size(); i += threads) {
+      // A file whose old one could not be kept is not renamed.
+      if (keeper != nullptr && !keeper->keep(i, files[i].target)) {
+        files[i].lacked_room = failed_for_room();
+        continue;
+      }
       files[i].flushed = flush(files[i].handle);
       // Asked on the thread that flushed: the cause is the thread's own.
       if (!files[i].flushed) files[i].lacked_room = failed_for_room();
@@ -409,8 +434,11 @@ std::size_t FileReplacer::commit_files(std::vector<Staged>& files,
     }
     file.handle = -1;
   }
+  // Nothing is renamed before what the keeper kept is on the disk.
+  const bool may_rename =
+      keeper == nullptr || (own_flushed && keeper->kept_durably());
   std::size_t committed = 0;
-  while (committed < files.size() && files[committed].flushed &&
+  while (may_rename && committed < files.size() && files[committed].flushed &&
          move_over(files[committed].temporary, files[committed].target)) {
     detail::remove_on_interruption(files[committed].slot, {});
     const fs::path folder = files[committed].target.parent_path();
@@ -421,13 +449,79 @@ std::size_t FileReplacer::commit_files(std::vector<Staged>& files,
     }
     ++committed;
   }
-  lacked_room = committed < files.size() && files[committed].lacked_room;
+  lacked_room =
+      committed < files.size() && (files[committed].lacked_room ||
+                                   (!may_rename && keeper->short_of_room()));
   discard(files, committed);
   std::size_t durable = committed;
   for (const auto& [folder, first] : folders) {
     if (!sync_folder(folder)) durable = std::min(durable, first);
   }
+  if (keeper != nullptr && count > 0) keeper->commit_ended(durable);
   return durable;
+}
+
+KeepResult FileReplacer::keep_file(const fs::path& existing,
+                                   const fs::path& kept, bool by_copy) {
+  if (!by_copy) {
+    bool supported = true;
+    const KeepResult linked = hard_link(existing, kept, supported);
+    if (supported) return linked;
+  }
+  // A copy: where the file system has no links (FAT and exFAT, some
+  // shares), or the two folders are on two disks.
+  std::string bytes;
+  {
+    std::ifstream in(existing, std::ios::binary);
+    if (!in) return KeepResult::kFailed;
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    if (in.bad()) return KeepResult::kFailed;
+  }
+  std::intptr_t handle = -1;
+  switch (create_new(kept, false, {}, handle)) {
+    case Created::kCreated:
+      break;
+    case Created::kNameTaken:
+      return KeepResult::kNameTaken;
+    case Created::kFailed:
+      return KeepResult::kFailed;
+  }
+  const bool written = write_bytes(handle, bytes) && flush(handle);
+  if (!close_file(handle) || !written) {
+    remove_file(kept);
+    return KeepResult::kFailed;
+  }
+  return KeepResult::kKept;
+}
+
+bool FileReplacer::write_new_file(const fs::path& path,
+                                  std::string_view bytes) {
+  std::intptr_t handle = -1;
+  if (create_new(path, false, {}, handle) != Created::kCreated) return false;
+  const bool written = write_bytes(handle, bytes) && flush(handle);
+  if (!close_file(handle) || !written) {
+    remove_file(path);
+    return false;
+  }
+  return true;
+}
+
+bool FileReplacer::OwnFile::create(const fs::path& path) {
+  close();
+  return create_new(path, false, {}, handle_) == Created::kCreated;
+}
+
+bool FileReplacer::OwnFile::append(std::string_view bytes) const {
+  return handle_ != -1 && write_bytes(handle_, bytes);
+}
+
+bool FileReplacer::OwnFile::flush() const {
+  return handle_ != -1 && FileReplacer::flush(handle_);
+}
+
+void FileReplacer::OwnFile::close() {
+  if (handle_ != -1) close_file(handle_);
+  handle_ = -1;
 }
 
 bool FileReplacer::replace(const std::string& target, std::string_view bytes) {

@@ -124,6 +124,36 @@ bool same_file_name(std::string_view a, std::string_view b);
 // An order of league names in which the names of one file are neighbours.
 bool file_name_less(std::string_view a, std::string_view b);
 
+// What a FileReplacer asks, when it is given one, of each commit before
+// anything is renamed: the run keeps the reports it replaces.
+// Files are numbered in the order they were staged, from 0 for each commit.
+class ReplacedFileKeeper {
+ public:
+  virtual ~ReplacedFileKeeper() = default;
+  // On the committing thread, before the flushes, with the number of files
+  // of the commit. False: nothing of the commit is renamed.
+  virtual bool commit_begins(std::size_t files) = 0;
+  // On a flush thread, before file `index` is flushed: keeps what its
+  // target, free of links, holds now. False: that file is not renamed,
+  // nor any after it.
+  virtual bool keep(std::size_t index, const std::filesystem::path& target) = 0;
+  // On a flush thread, beside the files' flushes: flushes the keeper's
+  // own records. False: nothing of the commit is renamed.
+  virtual bool flush_own() = 0;
+  // On the committing thread, once every keep and flush is done: makes
+  // what was kept durable (syncs its folder). False: nothing is renamed.
+  virtual bool kept_durably() = 0;
+  // After the renames and the folder syncs: how many files took their
+  // target's place, as commit() returns it.
+  virtual void commit_ended(std::size_t committed) = 0;
+  // Whether commit_begins() failed for want of room (no descriptor, a full
+  // disk): the commit then lacked room, and may be tried again.
+  virtual bool short_of_room() const { return false; }
+};
+
+// What keep_file() did.
+enum class KeepResult { kKept, kNameTaken, kFailed };
+
 // Replaces files whole and durably, several at a time. A new file goes to
 // a temporary file in the folder of the file it replaces (stage); commit
 // then flushes every staged file to the disk, from many threads at once,
@@ -191,6 +221,56 @@ class FileReplacer {
   // folder is there, and it is no folder and no write-protected file.
   static bool may_stage(const std::string& target);
 
+  // From now on each commit() asks `keeper` (which must outlive the
+  // commits) to keep what it replaces before it renames anything; nullptr
+  // for none, as by default.
+  void keep_replaced(ReplacedFileKeeper* keeper) { keeper_ = keeper; }
+
+  // Makes the new name `kept` hold what `existing` holds now: a hard link
+  // to it where the file system has them and `by_copy` is false, else a
+  // copy, flushed to the disk. Never replaces a file that `kept` names
+  // (kNameTaken). Its folder's entry is not synced: sync_folder() that.
+  static KeepResult keep_file(const std::filesystem::path& existing,
+                              const std::filesystem::path& kept, bool by_copy);
+  // Syncs a folder as commit() syncs the folders it renamed into: false
+  // when what was made or renamed in it may not be on the disk.
+  static bool sync_folder_entries(const std::filesystem::path& folder) {
+    return sync_folder(folder);
+  }
+  // Whether the call that just failed on this thread failed for want of
+  // room: the disk or the quota full, no descriptor.
+  static bool last_failure_lacked_room() { return failed_for_room(); }
+  // Renames `from` over `to` (a file), as commit() does.
+  static bool rename_over(const std::filesystem::path& from,
+                          const std::filesystem::path& to) {
+    return move_over(from, to);
+  }
+  // Renames the folder `from` to the new name `to` (never over anything).
+  static bool rename_folder(const std::filesystem::path& from,
+                            const std::filesystem::path& to);
+  // Writes `bytes` to the new file `path` (never over one) and flushes it
+  // to the disk; its folder's entry is not synced.
+  static bool write_new_file(const std::filesystem::path& path,
+                             std::string_view bytes);
+
+  // A new file of the tool's own, written in pieces and flushed as staged
+  // files are: the list of the reports a run keeps.
+  class OwnFile {
+   public:
+    OwnFile() = default;
+    ~OwnFile() { close(); }
+    OwnFile(const OwnFile&) = delete;
+    OwnFile& operator=(const OwnFile&) = delete;
+    // Never over a file that is there.
+    bool create(const std::filesystem::path& path);
+    bool append(std::string_view bytes) const;
+    bool flush() const;
+    void close();
+
+   private:
+    std::intptr_t handle_ = -1;
+  };
+
  private:
   struct Staged {
     std::filesystem::path temporary;
@@ -214,8 +294,8 @@ class FileReplacer {
 
   std::filesystem::path next_temporary(const std::filesystem::path& folder);
   // What commit() does, for any batch.
-  static std::size_t commit_files(std::vector<Staged>& files,
-                                  bool& lacked_room);
+  static std::size_t commit_files(std::vector<Staged>& files, bool& lacked_room,
+                                  ReplacedFileKeeper* keeper);
   static void discard(std::vector<Staged>& files, std::size_t from);
 
   // The platform's part. `kept` is what a new file keeps of the target.
@@ -234,6 +314,12 @@ class FileReplacer {
   static void remove_file(const std::filesystem::path& path);
   // False when the folder's renames may not be on the disk.
   static bool sync_folder(const std::filesystem::path& folder);
+  // A hard link `link` to `existing`: kKept, kNameTaken, kFailed, or
+  // false in `supported` where the file system or the pair of folders has
+  // no links (another disk, FAT, a share).
+  static KeepResult hard_link(const std::filesystem::path& existing,
+                              const std::filesystem::path& link,
+                              bool& supported);
 
   NameInUse in_use_;
   Links links_;
@@ -243,6 +329,7 @@ class FileReplacer {
   std::string run_tag_;
   std::uint64_t next_number_ = 1;
   std::vector<Staged> staged_;
+  ReplacedFileKeeper* keeper_ = nullptr;
 };
 
 // How many files the process may hold open at once (as good as no limit
@@ -257,6 +344,16 @@ std::size_t most_open_files();
 // replaced; `in_use` is asked of names with that folder in front.
 void remove_leftover_temporaries(const std::filesystem::path& folder,
                                  const NameInUse& in_use);
+
+// What a folder holds, without "." and "..": none where it cannot be
+// listed. Listed with the system's own calls, which leave a failed
+// allocation to be thrown as any other.
+std::vector<std::filesystem::path> folder_entries(
+    const std::filesystem::path& folder);
+
+// The file that `name` stands for once every symbolic link on the way is
+// followed: the file that FileReplacer replaces for it.
+std::filesystem::path file_behind(const std::string& name);
 
 // The folder in which the file that `name` stands for is replaced: that
 // of its name, or of the file a link leads to.

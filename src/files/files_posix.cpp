@@ -217,6 +217,31 @@ bool FileReplacer::move_over(const fs::path& from, const fs::path& to) {
 
 void FileReplacer::remove_file(const fs::path& path) { ::unlink(path.c_str()); }
 
+bool FileReplacer::rename_folder(const fs::path& from, const fs::path& to) {
+  // The new name is one of a run's own: nothing else has it.
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+KeepResult FileReplacer::hard_link(const fs::path& existing,
+                                   const fs::path& link, bool& supported) {
+  supported = true;
+  if (::link(existing.c_str(), link.c_str()) == 0) return KeepResult::kKept;
+  switch (errno) {
+    case EEXIST:
+      return KeepResult::kNameTaken;
+    // Another disk; FAT and exFAT (EPERM), shares and other file systems
+    // without links; a file with as many links as it may have.
+    case EXDEV:
+    case EPERM:
+    case EOPNOTSUPP:
+    case EMLINK:
+      supported = false;
+      return KeepResult::kFailed;
+    default:
+      return KeepResult::kFailed;
+  }
+}
+
 bool FileReplacer::sync_folder(const fs::path& folder) {
   const char* const name = folder.empty() ? "." : folder.c_str();
   int descriptor = open_retrying(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -273,6 +298,24 @@ void remove_leftover_temporaries(const fs::path& folder,
     throw;
   }
   ::closedir(listing);
+}
+
+std::vector<fs::path> folder_entries(const fs::path& folder) {
+  std::vector<fs::path> entries;
+  DIR* const listing = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (listing == nullptr) return entries;
+  try {
+    while (const dirent* entry = ::readdir(listing)) {
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      entries.push_back(folder / name);
+    }
+  } catch (...) {
+    ::closedir(listing);
+    throw;
+  }
+  ::closedir(listing);
+  return entries;
 }
 
 bool identify_file(const fs::path& path, FileIdentity& identity) {

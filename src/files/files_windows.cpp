@@ -281,6 +281,39 @@ void FileReplacer::remove_file(const fs::path& path) {
   DeleteFileW(path.c_str());
 }
 
+bool FileReplacer::rename_folder(const fs::path& from, const fs::path& to) {
+  // No MOVEFILE_REPLACE_EXISTING, which a folder does not take.
+  return retry_while_busy(
+      [&] { return MoveFileExW(from.c_str(), to.c_str(), 0) != 0; },
+      [](DWORD error) {
+        return is_busy(error) || error == ERROR_ACCESS_DENIED;
+      });
+}
+
+KeepResult FileReplacer::hard_link(const fs::path& existing,
+                                   const fs::path& link, bool& supported) {
+  supported = true;
+  if (CreateHardLinkW(link.c_str(), existing.c_str(), nullptr) != 0) {
+    return KeepResult::kKept;
+  }
+  switch (GetLastError()) {
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+      return KeepResult::kNameTaken;
+    // Another volume; FAT and exFAT, shares and redirectors without links;
+    // a file with as many links as it may have.
+    case ERROR_NOT_SAME_DEVICE:
+    case ERROR_INVALID_FUNCTION:
+    case ERROR_NOT_SUPPORTED:
+    case ERROR_TOO_MANY_LINKS:
+    case ERROR_ACCESS_DENIED:
+      supported = false;
+      return KeepResult::kFailed;
+    default:
+      return KeepResult::kFailed;
+  }
+}
+
 // MOVEFILE_WRITE_THROUGH waits for the data of a move that copies; a
 // rename within a volume is a change of the folder, which NTFS writes to
 // its journal and the journal to the disk when it sees fit. Flushing a
@@ -332,6 +365,27 @@ void remove_leftover_temporaries(const fs::path& folder,
     }
   } while (FindNextFileW(search, &found));
   FindClose(search);
+}
+
+std::vector<fs::path> folder_entries(const fs::path& folder) {
+  std::vector<fs::path> entries;
+  WIN32_FIND_DATAW found;
+  const fs::path base = folder.empty() ? fs::path(L".") : folder;
+  HANDLE search = FindFirstFileExW((base / L"*").c_str(), FindExInfoBasic,
+                                   &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return entries;
+  try {
+    do {
+      const std::wstring_view name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      entries.push_back(base / name);
+    } while (FindNextFileW(search, &found));
+  } catch (...) {
+    FindClose(search);
+    throw;
+  }
+  FindClose(search);
+  return entries;
 }
 
 bool identify_file(const fs::path& path, FileIdentity& identity) {

@@ -81,6 +81,79 @@ std::string lock_refused(LockFailure failure) {
   return message;
 }
 
+std::string kept_folder_not_a_folder() {
+  return "ERROR!! previous-reports is not a folder: the run keeps the "
+         "reports it replaces in a folder of that name; rename or remove "
+         "that file, then run it again";
+}
+
+std::string kept_report_failed(const std::string& info_file) {
+  return "ERROR!! Failed to keep the old report " + info_file +
+         " in previous-reports, so it was not replaced: make room on the "
+         "disk, make the league folder writable, then run it again";
+}
+
+std::string undo_unfinished() {
+  return "ERROR!! An --undo was stopped before it had put back every "
+         "report: run league-valuation --undo again to finish it";
+}
+
+std::string notes_not_carried(std::size_t notes) {
+  return std::to_string(notes) +
+         (notes == 1 ? " note was not carried over"
+                     : " notes were not carried over") +
+         " (the reports before this run are in previous-reports)";
+}
+
+std::string undo_done(std::size_t reports, std::size_t made,
+                      const std::string& time, bool older) {
+  std::string message = "Put back " + std::to_string(reports) +
+                        (reports == 1 ? " report " : " reports ") +
+                        (older ? "from before the run of " : "of the run of ") +
+                        time;
+  if (made > 0) {
+    message += " (" + std::to_string(made) +
+               (older ? " made by that run, for teams that had none, moved "
+                        "into previous-reports)"
+                      : " of them for teams that had none before it)");
+  }
+  return message + "; run --undo again to return to the " +
+         (older ? "newer" : "older") + " ones";
+}
+
+std::string undo_nothing_kept() {
+  return "ERROR!! Nothing to put back: previous-reports holds no reports "
+         "that a run replaced";
+}
+
+std::string undo_nothing_replaced(const std::string& time) {
+  return "ERROR!! Nothing to put back: the run of " + time +
+         " replaced no report";
+}
+
+std::string undo_changed_since(const std::string& report, std::size_t more,
+                               const std::string& time) {
+  std::string message =
+      "ERROR!! Nothing was put back: previous-reports belongs to an older "
+      "state of the league, since " +
+      report + " is not the report that the run of " + time + " left";
+  if (more > 0) {
+    message += " (nor are " + std::to_string(more) + " more)";
+  }
+  return message +
+         "; copy what you need from previous-reports by hand (see the guide)";
+}
+
+std::string undo_kept_damaged(const std::string& kept) {
+  return "ERROR!! Nothing was put back: previous-reports/" + kept +
+         " is missing or was changed after the run kept it";
+}
+
+std::string undo_list_unreadable() {
+  return "ERROR!! Failed to read previous-reports/kept.txt: nothing was "
+         "put back";
+}
+
 std::string saved_as_unicode(const std::string& file) {
   return "ERROR!! File " + file +
          " is saved as Unicode (UTF-16): open it in Notepad, choose Save As "

@@ -569,7 +569,7 @@ TEST(DurabilityTest, AnInterruptionRemovesTheTemporaryFileBeingWritten) {
   const int quiet = open("/dev/null", O_WRONLY);
   ASSERT_GE(quiet, 0);
   std::mt19937 random(2026);
-  std::uniform_int_distribution<int> moment_us(0, 40000);
+  std::uniform_int_distribution<int> moment_us(0, 80000);
   int caught = 0;
   for (int attempt = 0; attempt < 300 && caught < 6; ++attempt) {
     for (const auto& entry : fs::directory_iterator(league.path())) {

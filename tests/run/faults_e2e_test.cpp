@@ -349,6 +349,11 @@ TEST(FaultsTest, ANearlyFullDiskStillCompletesTheRun) {
     std::string folder;
     ~Unmount() { std::system(("umount '" + folder + "'").c_str()); }
   } unmount{folder};
+  // An earlier run kept its replaced reports: the room they take is what
+  // this run's kept reports need, since the old reports it replaces stay
+  // on the disk in previous-reports.
+  write_league(league);
+  ASSERT_EQ(league.run().console, console_after("Complete"));
   write_league(league);
   // Fill the disk up to about 100 KB, room for some 25 staged reports of
   // a page each and not for a batch of them.

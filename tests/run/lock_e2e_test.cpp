@@ -299,6 +299,11 @@ TEST(LockTest, TheLockLeavesTheInodesAReportNeeds) {
       std::string folder;
       ~Unmount() { std::system(("umount '" + folder + "'").c_str()); }
     } unmount{folder};
+    // An earlier run kept its replaced reports: on a disk without a free
+    // inode, the folder and the list that this run keeps its own in take
+    // those of the earlier run's.
+    write_league(league);
+    ASSERT_EQ(league.run_with("").console, console_after("Complete"));
     write_league(league);
     // Every inode taken, then the last one given back or left to a
     // killed run's temporary file.

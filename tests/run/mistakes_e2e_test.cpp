@@ -102,9 +102,13 @@ const Mistake kMistakes[] = {
      "semicolons" +
          kCsv,
      "ERROR!! File INFO_tigers is saved as CSV, with semicolons" + kCsv},
+    // Its header, of eleven words, is taken for a player's line that the
+    // reader skips, as the checker warns.
     {"a report header typed over by hand",
      [](League& l) { l.info_tigers.replace(0, 4, "Player, notes; see"); }, "",
-     "Complete"},
+     "1 note was not carried over (the reports before this run are in "
+     "previous-reports)" +
+         kLineEnd + "Complete"},
     {"a roster with tabs between its columns",
      [](League& l) {
        std::string tabbed;
@@ -144,7 +148,7 @@ TEST(MistakesTest, EachIsNamedOnceAndNoNoteIsLost) {
     const ToolRun run = league.run();  // also requires the two to agree
     EXPECT_EQ(run.console, console_after(mistake.message));
     const FileMap after = league.files();
-    if (mistake.message == "Complete") {
+    if (mistake.message.ends_with("Complete")) {
       EXPECT_NE(after.at("INFO_tigers").find("loan"), std::string::npos);
       EXPECT_NE(after.at("INFO_tigers").find("fast"), std::string::npos);
     } else {

@@ -113,6 +113,11 @@ void LeagueDir::expect_agreement(const ToolRun& check_run,
   // A run that waited for another says so first; the checker never waits.
   const std::string waited = kWaitingLine;
   if (message.starts_with(waited)) message.erase(0, waited.size());
+  // A line may come before the last (the notes a run did not carry over).
+  const std::size_t last_line = message.rfind(kLineEnd);
+  if (last_line != std::string::npos) {
+    message.erase(0, last_line + kLineEnd.size());
+  }
   if (message == "Complete") {
     EXPECT_EQ(check_run.exit_status, 0)
         << "the run completed, but the checker says:\n"
