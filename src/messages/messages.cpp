@@ -6,6 +6,23 @@
 
 namespace league {
 
+std::string kept_name_of(std::string_view report) {
+  std::string name;
+  name.reserve(report.size());
+  for (char c : report) {
+    if (c == '%') {
+      name += "%25";
+    } else if (c == '/') {
+      name += "%2F";
+    } else if (c == '\\') {
+      name += "%5C";
+    } else {
+      name += c;
+    }
+  }
+  return name;
+}
+
 std::string team_list_missing() {
   return "ERROR!! Failed to open file " + kTeamListFile;
 }

@@ -16,6 +16,15 @@ namespace league {
 inline const std::string kTeamListFile = "teams.dir";
 inline const std::string kSettingsFile = "value_settings.dat";
 
+// The folder of the league that holds the reports the last run replaced.
+// (A view, not a string: a string made before main could fail to allocate
+// where nothing catches it.)
+inline constexpr std::string_view kKeptFolder = "previous-reports";
+// The name in that folder of the kept copy of `report`: its own, with "%",
+// "/" and "\\" written as "%25", "%2F" and "%5C", so that a report in a
+// folder of its own is kept in the folder itself.
+std::string kept_name_of(std::string_view report);
+
 std::string team_list_missing();
 // Names the settings file with an s after "value": league staff know the
 // message by that text.

@@ -71,11 +71,6 @@ struct OverviewTeam {
   TeamFindings found;
 };
 
-// Where the copies of the reports that the last run replaced are kept,
-// once runs keep them: the reports the overview compares with when a
-// report already holds what the next run writes.
-inline constexpr std::string_view kKeptReportsFolder = "previous-reports";
-
 // The team's players as its next report lists them.
 std::vector<OverviewPlayer> overview_players(const ValuedTeam& team);
 

@@ -138,8 +138,8 @@ league::OverviewTeam overview_team(const league::ValuedTeam& valued,
     return team;
   }
   std::string kept;
-  const std::string kept_file =
-      std::string(league::kKeptReportsFolder) + "/" + valued.team.info_file;
+  const std::string kept_file = std::string(league::kKeptFolder) + "/" +
+                                league::kept_name_of(valued.team.info_file);
   if (files.read(kept_file, kept) == league::OpenResult::kOpened) {
     const std::vector<league::InfoRecord> lines =
         league::read_info_notes(kept, league::kMaxNotes);

@@ -955,7 +955,7 @@ void write_changes(Page& page, const LeagueOverview& overview,
       page.raw("the report it replaces");
     } else if (previous == 0) {
       page.raw("the report that the last run replaced (kept in ");
-      page.raw(kKeptReportsFolder);
+      page.raw(kKeptFolder);
       page.raw(")");
     } else {
       page.raw("the report it replaces, or for ");

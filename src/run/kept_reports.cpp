@@ -158,23 +158,6 @@ std::string shown_time(std::int64_t seconds) {
   return text;
 }
 
-std::string kept_name_of(std::string_view report) {
-  std::string name;
-  name.reserve(report.size());
-  for (char c : report) {
-    if (c == '%') {
-      name += "%25";
-    } else if (c == '/') {
-      name += "%2F";
-    } else if (c == '\\') {
-      name += "%5C";
-    } else {
-      name += c;
-    }
-  }
-  return name;
-}
-
 std::string kept_list_header(const KeptList& list) {
   std::string text;
   if (list.holds_before) {

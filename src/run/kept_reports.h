@@ -16,13 +16,10 @@
 #include <vector>
 
 #include "files/files.h"
+#include "messages/messages.h"
 
 namespace league {
 
-// The folder of the league that holds the reports the last run replaced.
-// (Views, not strings: a string made before main could fail to allocate
-// where nothing catches it.)
-inline constexpr std::string_view kKeptFolder = "previous-reports";
 // The list in it of what it holds and of which run.
 inline constexpr std::string_view kKeptList = "kept.txt";
 // While an --undo is under way: the folder inside the kept folder that
@@ -77,11 +74,6 @@ std::string kept_list_also(std::size_t index, const ReportState& state);
 std::string compose_kept_list(const KeptList& list);
 // False when `bytes` is no such list.
 bool read_kept_list(std::string_view bytes, KeptList& list);
-
-// The name under which a report is kept: its name, with "%", "/" and "\"
-// written as "%25", "%2F" and "%5C", so that a report in a folder of its
-// own is kept in previous-reports itself.
-std::string kept_name_of(std::string_view report);
 
 // "2026-12-24 18:02" in local time.
 std::string shown_time(std::int64_t seconds);

@@ -91,12 +91,17 @@ const write = (folder, file, text) =>
 const rosters = (folder) => read(folder, "teams.dir").split(/\s+/).filter(Boolean);
 
 // A report's player lines, token by token.
-function reportLines(folder, roster) {
-  const file = path.join(folder, "INFO_" + roster);
+function reportLines(folder, roster, name = "INFO_" + roster) {
+  const file = path.join(folder, name);
   if (!fs.existsSync(file)) return [];
-  return read(folder, "INFO_" + roster).split("\r\n").slice(2)
+  return read(folder, name).split("\r\n").slice(2)
       .map((line) => line.split(/\s+/).filter(Boolean))
       .filter((cells) => cells.length >= 11).slice(0, 50);
+}
+
+// The lines of the copy of a report that the last run kept.
+function keptLines(folder, roster) {
+  return reportLines(folder, roster, path.join("previous-reports", "INFO_" + roster));
 }
 
 // What a Value cell stands for: 450K, 1.9M, 12.25M.
@@ -230,13 +235,16 @@ function checkAgainstReports(dom, folder, what) {
   }
 }
 
-// The changes as the reports before and after a run show them.
-function checkChanges(dom, folder, before, what) {
+// The changes as the reports before and after a run show them; where a
+// report already held what the run wrote, against the copy that the run
+// before it kept.
+function checkChanges(dom, folder, before, kept, what) {
   const column = (name) => dom.heads.indexOf(name);
   let players = 0;
   for (const roster of rosters(folder)) {
-    const old = before[roster];
     const now = reportLines(folder, roster);
+    const unchanged = JSON.stringify(before[roster]) === JSON.stringify(now);
+    const old = unchanged && kept[roster].length > 0 ? kept[roster] : before[roster];
     const byName = new Map();
     for (const cells of old) if (!byName.has(cells[0])) byName.set(cells[0], cells);
     const rows = dom.sections[roster] || [];
@@ -268,7 +276,9 @@ function checkChanges(dom, folder, before, what) {
 
 async function checkSortAndFilter(page, what) {
   const order = async (column) => page.evaluate((column) =>
-    Array.from(document.querySelectorAll("#teams-table tbody tr"), (row) => row.cells[column].textContent), column);
+    // A team's cell: its link's text, without the marks beside it.
+    Array.from(document.querySelectorAll("#teams-table tbody tr"),
+               (row) => (row.cells[column].querySelector("a") || row.cells[column]).textContent), column);
   const heads = (await tables(page)).heads;
   const click = (name) => page.evaluate((index) =>
     document.querySelectorAll("#teams-table thead th")[index].querySelector("button").click(), heads.indexOf(name));
@@ -288,7 +298,8 @@ async function checkSortAndFilter(page, what) {
   await page.type("#filter", "t12");
   await new Promise((resolve) => setTimeout(resolve, 500));
   const shown = await page.evaluate(() => ({
-    rows: Array.from(document.querySelectorAll("#teams-table tbody tr")).filter((r) => !r.hidden).map((r) => r.cells[0].textContent),
+    rows: Array.from(document.querySelectorAll("#teams-table tbody tr")).filter((r) => !r.hidden)
+        .map((r) => (r.cells[0].querySelector("a") || r.cells[0]).textContent),
     sections: Array.from(document.querySelectorAll("section.team")).filter((s) => !s.hidden).length,
     count: document.getElementById("filter-count").textContent}));
   const wanted = names.filter((name) => name.includes("t12"));
@@ -364,6 +375,7 @@ async function main() {
     aWeekPasses(leagues["league-149"]);
     for (const [what, folder] of Object.entries(leagues)) {
       const before = Object.fromEntries(rosters(folder).map((r) => [r, reportLines(folder, r)]));
+      const kept = Object.fromEntries(rosters(folder).map((r) => [r, keptLines(folder, r)]));
       const overview = run(tools.overview, folder);
       check(overview.status === 0, `${what}: league-overview: ${overview.stdout}`);
       const file = path.join(folder, "league-overview.html");
@@ -401,7 +413,7 @@ async function main() {
       const dom = await tables(page);
       checkAgainstReports(dom, folder, what);
       if (what === "league-149") {
-        checkChanges(dom, folder, before, what);
+        checkChanges(dom, folder, before, kept, what);
         if (tools.docs) {
           await page.screenshot({path: tools.docs});
         }

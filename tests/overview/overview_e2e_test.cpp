@@ -167,6 +167,10 @@ TEST(OverviewE2ETest, AfterARunTheKeptCopyOfAReportIsComparedWith) {
   copy_example_league(league);
   const std::string before = league.read("INFO_harbour");
   league.run();
+  // The run kept the reports it replaced; without them, nothing changed.
+  const fs::path kept_folder = league.path() / "previous-reports";
+  ASSERT_TRUE(fs::is_directory(kept_folder));
+  fs::remove_all(kept_folder);
   ASSERT_EQ(league.overview(".").exit_status, 0);
   std::string page = league.read(kPage);
   EXPECT_NE(page.find("4 teams' reports already hold what the next run "
@@ -182,7 +186,7 @@ TEST(OverviewE2ETest, AfterARunTheKeptCopyOfAReportIsComparedWith) {
   ASSERT_NE(line, std::string::npos);
   kept.replace(kept.find("$3,475", line), 6, "$3,000");
   kept.replace(kept.find("450K", line), 4, "400K");
-  fs::create_directory(league.path() / "previous-reports");
+  fs::create_directory(kept_folder);
   league.write("previous-reports/INFO_harbour", kept);
   ASSERT_EQ(league.overview(".").exit_status, 0);
   page = league.read(kPage);
