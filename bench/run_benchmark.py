@@ -13,11 +13,12 @@ Also the tool's user CPU time per team and its peak resident memory (the
 "Maximum resident set size" of /usr/bin/time -v, Debian package time).
 With --checker, the checker is timed in the same rounds on the same
 leagues, with its peak memory; with --overview, league-overview the same
-way, and for leagues of fewer than 1000 teams also the time its page takes
-to load in headless Chromium (navigation start to the load event, the
-median of five loads). With --warnings W the leagues' previous reports hold
-notes of players who left, W warnings of the checker in all (see
-make_league.py); --no-floors times the tool and its companions only.
+way, and the size of its page and the time the page takes to load in
+headless Chromium (navigation start to the load event, the median of five
+loads, of three for leagues of 1000 teams and more). With --warnings W
+the leagues' previous reports hold notes of players who left, W warnings
+of the checker in all (see make_league.py); --no-floors times the tool and
+its companions only.
 
 usage: run_benchmark.py TOOL FLOORS [--checker CHECKER] [--overview OVERVIEW]
                         [--folder DIR] [--teams N ...] [--runs N]
@@ -63,8 +64,10 @@ def peak_memory_kib(command, cwd):
 def fresh_copy(pristine, work):
     shutil.rmtree(work, ignore_errors=True)
     shutil.copytree(pristine, work)
-    # Warm caches: every input read once.
-    subprocess.run("cat * > /dev/null", shell=True, cwd=work, check=True)
+    # Warm caches: every input read once (and the kept reports of a league
+    # that holds an earlier run's previous-reports).
+    subprocess.run("find . -type f -exec cat {} + > /dev/null", shell=True,
+                   cwd=work, check=True)
 
 
 def page_load_seconds(page, work, loads=5):
@@ -156,11 +159,12 @@ def measure(tool, floors, companions, teams, folder, runs, warnings=0,
         print("%6d teams  %s %7.3f s (%.2f of the run)  peak %5.1f MiB"
               % (teams, name, median[name], median[name] / run,
                  companion_peak / 1024))
-    if "overview" in companions and teams < 1000:
+    if "overview" in companions:
         page = os.path.join(work, "league-overview.html")
+        # A large page loads in seconds: three loads are enough there.
         print("%6d teams  the page (%.1f MB) loads in %.3f s"
               % (teams, os.path.getsize(page) / 1e6,
-                 page_load_seconds(page, work)))
+                 page_load_seconds(page, work, 5 if teams < 1000 else 3)))
 
 
 def main():

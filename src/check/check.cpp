@@ -15,6 +15,7 @@
 #include "inputs/value_settings.h"
 #include "messages/messages.h"
 #include "report/info_report.h"
+#include "run/kept_reports.h"
 #include "textfile/text_file.h"
 #include "valuation/wage_value.h"
 
@@ -464,6 +465,9 @@ class Checker {
       : files_(files), valued_(valued), found_(found) {}
 
   CheckResult run() {
+    if (const std::string stop = files_.kept_folder_stop(); !stop.empty()) {
+      add_stop(std::string(kKeptFolder), 0, stop);
+    }
     TeamList teams = check_team_list();
     send_findings();
     note_later_reads(teams);
@@ -743,7 +747,10 @@ class Checker {
     }
     // Errors that give wrong values the run writes all the same.
     if (result_.errors_that_stop != stops_before) return;
-    if (valued_) valued_({index, team, roster.players, valuations, notes});
+    if (valued_) {
+      valued_({index, team, roster.players, valuations, notes,
+               result_.per_team[index]});
+    }
     if (!check_report_writable(team)) return;
     // What the run writes for this team, kept while a later team reads it.
     const std::string key = files_.file_key(team.info_file);
@@ -778,8 +785,13 @@ class Checker {
         if (!folders_told_.insert(files_.file_key(folder + ".")).second) {
           return false;
         }
-        hint = folder.empty() ? ": no file can be made in the league folder"
-                              : ": no file can be made in the folder " + folder;
+        if (folder.empty()) {
+          // The run cannot even make its lock file there, and stops
+          // before it reads anything.
+          add_stop(team.info_file, 0, lock_refused(LockFailure::kCannotCreate));
+          return false;
+        }
+        hint = ": no file can be made in the folder " + folder;
         hint +=
             " (it is read-only, or you may not write there): make it "
             "writable, or copy the league to a folder of your own";
@@ -1053,7 +1065,13 @@ std::vector<std::string> DiskFiles::names_in_folder(const std::string& folder) {
   for (std::filesystem::directory_iterator entry(path, error), end;
        !error && entry != end; entry.increment(error)) {
     try {
-      names.push_back(entry->path().filename().string());
+      std::string name = entry->path().filename().string();
+      // The reports a run kept are no league files to suggest.
+      if (folder.empty() &&
+          (name == kKeptFolder || is_old_kept_folder_name(name))) {
+        continue;
+      }
+      names.push_back(std::move(name));
     } catch (const std::exception&) {
       // A name this system's code page cannot show is no suggestion.
     }
@@ -1093,6 +1111,8 @@ std::string DiskFiles::folder_shown() {
     return {};
   }
 }
+
+std::string DiskFiles::kept_folder_stop() { return league::kept_folder_stop(); }
 
 CheckResult check_league(LeagueFiles& files, const ValuedTeamSink& valued,
                          const FindingSink& found) {

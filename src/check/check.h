@@ -71,6 +71,9 @@ class LeagueFiles {
   virtual std::string file_key(const std::string& name);
   // The league's folder as officials would look for it.
   virtual std::string folder_shown() { return {}; }
+  // What stops a run before it reads a file: the folder of the reports the
+  // last run replaced is no folder, or an --undo in it was stopped.
+  virtual std::string kept_folder_stop() { return {}; }
 };
 
 // The files in the working folder.
@@ -85,6 +88,7 @@ class DiskFiles : public LeagueFiles {
     return league::file_key(name);
   }
   std::string folder_shown() override;
+  std::string kept_folder_stop() override;
 
  private:
   // Whether new files can be made in a folder, by its path.
@@ -127,6 +131,8 @@ struct ValuedTeam {
   const std::vector<PlayerRecord>& players;
   const std::vector<PlayerValuation>& valuations;
   const std::vector<InfoRecord>& notes;
+  // What the checker has found in the team's files so far.
+  const TeamFindings& found;
 };
 using ValuedTeamSink = std::function<void(const ValuedTeam&)>;
 

@@ -1,12 +1,15 @@
 // league-check: runs the checker on a league folder and prints what it
-// finds, one line per finding as each file's findings are complete, then a
-// summary.
+// finds, one line per finding as each team's findings are complete, then
+// a summary.
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "check/check.h"
 #include "cli/command_line.h"
 #include "files/files.h"
+#include "messages/messages.h"
 
 #ifndef LEAGUE_VERSION
 #define LEAGUE_VERSION "unknown"
@@ -35,13 +38,21 @@ const char kUsage[] =
 const league::ToolText kTool = {"league-check", kUsage, LEAGUE_VERSION};
 
 int check(const std::string& shown_folder) {
-  league::DiskFiles files;
-  const league::CheckResult result = league::check_league(
-      files, {}, [&shown_folder](const league::Finding& finding) {
-        std::cout << league::format_finding(finding, shown_folder) << "\n";
-      });
-  std::cout << league::summary_line(result);
-  return result.count(league::Severity::kError) == 0 ? kNoError : kErrorFound;
+  // Whatever goes wrong (no memory), the checker ends with its message.
+  try {
+    league::DiskFiles files;
+    const league::CheckResult result = league::check_league(
+        files, {}, [&shown_folder](const league::Finding& finding) {
+          std::cout << league::format_finding(finding, shown_folder) << "\n";
+        });
+    std::cout << league::summary_line(result);
+    return result.count(league::Severity::kError) == 0 ? kNoError : kErrorFound;
+  } catch (const std::bad_alloc&) {
+    std::cout << league::unexpected_stop("out of memory");
+  } catch (const std::exception& failure) {
+    std::cout << league::unexpected_stop(failure.what());
+  }
+  return kErrorFound;
 }
 
 }  // namespace

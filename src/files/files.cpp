@@ -3,8 +3,12 @@
 #include "files/files.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <random>
 #include <system_error>
 #include <thread>
 
@@ -99,6 +103,10 @@ OpenResult read_whole_file(const std::string& name, std::string& bytes) {
   return read;
 }
 
+fs::path file_behind(const std::string& name) {
+  return resolve_links(file_path(name));
+}
+
 fs::path replacement_folder(const std::string& name) {
   const fs::path folder = resolve_links(file_path(name)).parent_path();
   return folder.empty() ? fs::path(".") : folder;
@@ -120,11 +128,26 @@ std::string file_key(const fs::path& file) {
     }
     return key;
   }
+  // Made absolute first: the normal form of a relative name that does not
+  // exist yet would keep its spelling ("./x" and "x" two keys).
   std::error_code error;
-  fs::path absolute = fs::weakly_canonical(path, error);
-  if (error) absolute = fs::absolute(path, error).lexically_normal();
+  const fs::path from_root = fs::absolute(path, error);
+  fs::path absolute = fs::weakly_canonical(from_root, error);
+  if (error) absolute = from_root.lexically_normal();
   return "\x02" + comparable_path(absolute);
 }
+
+namespace {
+
+bool all_of_class(std::string_view text, bool (*in_class)(char)) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), in_class);
+}
+
+bool is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f'); }
+
+constexpr std::size_t kRandomDigits = 8;
+
+}  // namespace
 
 bool is_temporary_name(std::string_view name) {
   if (name.size() <= kTemporaryPrefix.size() + kTemporarySuffix.size() ||
@@ -132,21 +155,60 @@ bool is_temporary_name(std::string_view name) {
       name.substr(name.size() - kTemporarySuffix.size()) != kTemporarySuffix) {
     return false;
   }
-  const std::string_view number = name.substr(
+  const std::string_view middle = name.substr(
       kTemporaryPrefix.size(),
       name.size() - kTemporaryPrefix.size() - kTemporarySuffix.size());
-  return std::all_of(number.begin(), number.end(), is_digit);
+  // An earlier version's: a number alone.
+  if (all_of_class(middle, is_digit)) return true;
+  // Process id, random part, number.
+  const std::size_t first_dash = middle.find('-');
+  const std::size_t last_dash = middle.rfind('-');
+  if (first_dash == std::string_view::npos ||
+      last_dash != first_dash + 1 + kRandomDigits) {
+    return false;
+  }
+  return all_of_class(middle.substr(0, first_dash), is_digit) &&
+         all_of_class(middle.substr(first_dash + 1, kRandomDigits),
+                      is_hex_digit) &&
+         all_of_class(middle.substr(last_dash + 1), is_digit);
 }
 
 bool names_a_temporary_file(std::string_view name) {
   return is_temporary_name(name.substr(folder_part_size(name)));
 }
 
-std::string temporary_name(std::uint64_t number) {
+std::string temporary_name(std::string_view run, std::uint64_t number) {
   std::string name(kTemporaryPrefix);
+  name += run;
+  name += '-';
   name += std::to_string(number);
   name += kTemporarySuffix;
   return name;
+}
+
+std::string run_tag() {
+  // The random part keeps apart two runs with one process id on two
+  // machines that share the folder; the time, a run on a system whose
+  // random device is not random.
+  std::uint64_t random =
+      static_cast<std::uint64_t>(
+          std::chrono::steady_clock::now().time_since_epoch().count()) ^
+      static_cast<std::uint64_t>(
+          std::chrono::system_clock::now().time_since_epoch().count());
+  try {
+    std::random_device device;
+    random ^= (std::uint64_t{device()} << 32) | device();
+  } catch (...) {
+    // No random device: the clocks alone.
+  }
+  random ^= random >> 32;
+  std::string tag = std::to_string(process_id());
+  tag += '-';
+  constexpr char kHex[] = "0123456789abcdef";
+  for (std::size_t digit = 0; digit < kRandomDigits; ++digit) {
+    tag += kHex[(random >> (4 * digit)) & 0xF];
+  }
+  return tag;
 }
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
@@ -197,15 +259,30 @@ std::size_t staging_room() {
 
 }  // namespace
 
-FileReplacer::FileReplacer(NameInUse in_use)
-    : in_use_(std::move(in_use)), max_staged_(staging_room()) {}
+FileReplacer::FileReplacer(NameInUse in_use, Links links)
+    : in_use_(std::move(in_use)),
+      links_(links),
+      max_staged_(staging_room()),
+      run_tag_(run_tag()) {
+  // Room for every file of a batch, taken now: once a temporary file is on
+  // the disk, nothing may fail before it is known to be staged.
+  staged_.reserve(max_staged_);
+}
 
 FileReplacer::~FileReplacer() { discard(staged_, 0); }
 
 bool FileReplacer::stage(const std::string& target, std::string_view bytes) {
+  return stage(target,
+               [bytes](const Appender& append) { return append(bytes); });
+}
+
+bool FileReplacer::stage(const std::string& target,
+                         const std::function<bool(const Appender&)>& write) {
   lacked_room_ = false;
   if (staged_.size() == max_staged_) return false;
-  const fs::path resolved = resolve_links(file_path(target));
+  const fs::path resolved = links_ == Links::kFollow
+                                ? resolve_links(file_path(target))
+                                : file_path(target);
   league_folder_ = folder_prefix(target);
   bool had_old = false;
   KeptFromOld kept;
@@ -213,11 +290,21 @@ bool FileReplacer::stage(const std::string& target, std::string_view bytes) {
   const std::size_t slot = staged_.size();
   // Names are tried until one is free; a taken name alone never fails.
   for (int attempt = 0; attempt < 1'000'000; ++attempt) {
-    const fs::path temporary = next_temporary(resolved.parent_path());
+    // Everything that allocates comes before the file is made.
+    Staged entry{next_temporary(resolved.parent_path()), resolved, -1, slot};
+    const fs::path& temporary = entry.temporary;
     // Armed first, so that no moment passes with the file on the disk and
     // unknown to the handler. A name of ours that is taken is no league
     // file: a killed run's leftover, which may go.
     std::intptr_t handle = -1;
+    bool appended = true;
+    const Appender append = [&handle, &appended, this](std::string_view piece) {
+      if (appended && !write_bytes(handle, piece)) {
+        appended = false;
+        lacked_room_ = failed_for_room();
+      }
+      return appended;
+    };
     Created created = Created::kFailed;
     {
       const detail::CreationGuard guard;
@@ -225,13 +312,22 @@ bool FileReplacer::stage(const std::string& target, std::string_view bytes) {
       created = create_new(temporary, had_old, kept, handle);
     }
     if (created == Created::kCreated) {
-      if (!write_bytes(handle, bytes)) {
-        lacked_room_ = failed_for_room();
+      bool written = false;
+      try {
+        written = write(append) && appended;
+      } catch (...) {  // what is not staged never happened
+        close_file(handle);
+        remove_file(temporary);
+        detail::remove_on_interruption(slot, {});
+        throw;
+      }
+      if (!written) {
         close_file(handle);
         remove_file(temporary);
         break;
       }
-      staged_.push_back({temporary, resolved, handle, slot});
+      entry.handle = handle;
+      staged_.push_back(std::move(entry));  // within the reserved room
       return true;
     }
     detail::remove_on_interruption(slot, {});
@@ -255,40 +351,94 @@ bool FileReplacer::may_stage(const std::string& target) {
   return may_replace(resolved, had_old, kept);
 }
 
-std::size_t FileReplacer::commit() { return commit_files(staged_); }
+std::size_t FileReplacer::commit() {
+  lacked_room_ = false;
+  return commit_files(staged_, lacked_room_, keeper_);
+}
 
-std::size_t FileReplacer::commit_files(std::vector<Staged>& files) {
+namespace {
+
+// Joins the threads it holds however the scope is left: a thread still
+// joinable when destroyed would end the process.
+class JoiningThreads {
+ public:
+  explicit JoiningThreads(std::size_t most) { threads_.reserve(most); }
+  ~JoiningThreads() {
+    for (std::thread& thread : threads_) thread.join();
+  }
+  JoiningThreads(const JoiningThreads&) = delete;
+  JoiningThreads& operator=(const JoiningThreads&) = delete;
+  void add(std::thread thread) { threads_.push_back(std::move(thread)); }
+
+ private:
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
+std::size_t FileReplacer::commit_files(std::vector<Staged>& files,
+                                       bool& lacked_room,
+                                       ReplacedFileKeeper* keeper) {
+  // What a keeper asks for comes before any rename: the files it keeps
+  // are on the disk before the first of them is replaced.
+  if (keeper != nullptr && !files.empty() &&
+      !keeper->commit_begins(files.size())) {
+    lacked_room = keeper->short_of_room();
+    discard(files, 0);
+    keeper->commit_ended(0);
+    return 0;
+  }
+  const std::size_t count = files.size();
+  bool own_flushed = true;
   // A flush waits for the disk; flushes that wait at the same time are
   // written together (ext4 takes them into one journal commit).
   constexpr std::size_t kFlushThreads = 64;
   const std::size_t threads = std::min(kFlushThreads, files.size());
-  const auto flush_share = [&files, threads](std::size_t first) {
+  const auto flush_share = [&files, threads, keeper,
+                            &own_flushed](std::size_t first) {
+    if (keeper != nullptr && first == 0) own_flushed = keeper->flush_own();
     for (std::size_t i = first; i < files.size(); i += threads) {
+      // A file whose old one could not be kept is not renamed.
+      if (keeper != nullptr && !keeper->keep(i, files[i].target)) {
+        files[i].lacked_room = failed_for_room();
+        continue;
+      }
       files[i].flushed = flush(files[i].handle);
+      // Asked on the thread that flushed: the cause is the thread's own.
+      if (!files[i].flushed) files[i].lacked_room = failed_for_room();
     }
   };
-  std::vector<std::thread> flushers;
-  flushers.reserve(threads);
-  for (std::size_t first = 0; first < threads; ++first) {
-    std::thread flusher =
-        start_worker_thread([&flush_share, first] { flush_share(first); });
-    // A share whose thread did not start is flushed here.
-    if (!flusher.joinable()) {
-      flush_share(first);
-      continue;
+  // Each folder renamed into, with the first file renamed into it; room
+  // for all taken before anything is renamed.
+  std::vector<std::pair<fs::path, std::size_t>> folders;
+  folders.reserve(files.size());
+  {
+    JoiningThreads flushers(threads);
+    for (std::size_t first = 0; first < threads; ++first) {
+      std::thread flusher =
+          start_worker_thread([&flush_share, first] { flush_share(first); });
+      // A share whose thread did not start is flushed here.
+      if (!flusher.joinable()) {
+        flush_share(first);
+        continue;
+      }
+      flushers.add(std::move(flusher));
     }
-    flushers.push_back(std::move(flusher));
   }
-  for (std::thread& flusher : flushers) flusher.join();
 
   for (Staged& file : files) {
-    file.flushed = close_file(file.handle) && file.flushed;
+    // Network file systems report a failed write at the close.
+    if (!close_file(file.handle) && file.flushed) {
+      file.flushed = false;
+      file.lacked_room = failed_for_room();
+    }
     file.handle = -1;
   }
+  // Nothing is renamed before what the keeper kept is on the disk.
+  const bool may_rename =
+      keeper == nullptr || (own_flushed && keeper->kept_durably());
   std::size_t committed = 0;
-  // Each folder renamed into, with the first file renamed into it.
-  std::vector<std::pair<fs::path, std::size_t>> folders;
-  while (committed < files.size() && files[committed].flushed &&
+  while (may_rename && committed < files.size() && files[committed].flushed &&
          move_over(files[committed].temporary, files[committed].target)) {
     detail::remove_on_interruption(files[committed].slot, {});
     const fs::path folder = files[committed].target.parent_path();
@@ -299,12 +449,79 @@ std::size_t FileReplacer::commit_files(std::vector<Staged>& files) {
     }
     ++committed;
   }
+  lacked_room =
+      committed < files.size() && (files[committed].lacked_room ||
+                                   (!may_rename && keeper->short_of_room()));
   discard(files, committed);
   std::size_t durable = committed;
   for (const auto& [folder, first] : folders) {
     if (!sync_folder(folder)) durable = std::min(durable, first);
   }
+  if (keeper != nullptr && count > 0) keeper->commit_ended(durable);
   return durable;
+}
+
+KeepResult FileReplacer::keep_file(const fs::path& existing,
+                                   const fs::path& kept, bool by_copy) {
+  if (!by_copy) {
+    bool supported = true;
+    const KeepResult linked = hard_link(existing, kept, supported);
+    if (supported) return linked;
+  }
+  // A copy: where the file system has no links (FAT and exFAT, some
+  // shares), or the two folders are on two disks.
+  std::string bytes;
+  {
+    std::ifstream in(existing, std::ios::binary);
+    if (!in) return KeepResult::kFailed;
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    if (in.bad()) return KeepResult::kFailed;
+  }
+  std::intptr_t handle = -1;
+  switch (create_new(kept, false, {}, handle)) {
+    case Created::kCreated:
+      break;
+    case Created::kNameTaken:
+      return KeepResult::kNameTaken;
+    case Created::kFailed:
+      return KeepResult::kFailed;
+  }
+  const bool written = write_bytes(handle, bytes) && flush(handle);
+  if (!close_file(handle) || !written) {
+    remove_file(kept);
+    return KeepResult::kFailed;
+  }
+  return KeepResult::kKept;
+}
+
+bool FileReplacer::write_new_file(const fs::path& path,
+                                  std::string_view bytes) {
+  std::intptr_t handle = -1;
+  if (create_new(path, false, {}, handle) != Created::kCreated) return false;
+  const bool written = write_bytes(handle, bytes) && flush(handle);
+  if (!close_file(handle) || !written) {
+    remove_file(path);
+    return false;
+  }
+  return true;
+}
+
+bool FileReplacer::OwnFile::create(const fs::path& path) {
+  close();
+  return create_new(path, false, {}, handle_) == Created::kCreated;
+}
+
+bool FileReplacer::OwnFile::append(std::string_view bytes) const {
+  return handle_ != -1 && write_bytes(handle_, bytes);
+}
+
+bool FileReplacer::OwnFile::flush() const {
+  return handle_ != -1 && FileReplacer::flush(handle_);
+}
+
+void FileReplacer::OwnFile::close() {
+  if (handle_ != -1) close_file(handle_);
+  handle_ = -1;
 }
 
 bool FileReplacer::replace(const std::string& target, std::string_view bytes) {
@@ -326,10 +543,10 @@ fs::path FileReplacer::next_temporary(const fs::path& folder) {
   // The name that the temporary file would have as a league name; a roster
   // or report of that name is never taken.
   std::uint64_t number = next_number_++;
-  while (in_use_(league_folder_ + temporary_name(number))) {
+  while (in_use_(league_folder_ + temporary_name(run_tag_, number))) {
     number = next_number_++;
   }
-  return folder / temporary_name(number);
+  return folder / temporary_name(run_tag_, number);
 }
 
 void pause_and_exit(int status) {

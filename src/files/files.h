@@ -91,11 +91,21 @@ OpenResult read_whole_file(const std::string& name, std::string& bytes);
 // Tells whether a file name belongs to the league (a roster or a report).
 using NameInUse = std::function<bool(const std::string&)>;
 
-// The temporary files of this tool: "~league-" followed by a number, then
-// ".tmp". Their names do not depend on the report's, and no league file
-// that the tool writes has such a name.
+// The temporary files of this tool: "~league-", the process's id, "-",
+// eight hexadecimal digits drawn at random for the run, "-", a number, then
+// ".tmp", so that no two runs, whether on one machine or on two that share
+// the folder, ever take the same name. Their names do not depend on the
+// report's, and no league file that the tool writes has such a name.
+// Earlier versions named them "~league-" and a number: such names are
+// temporary files too, which a killed run of theirs may have left.
 bool is_temporary_name(std::string_view name);
-std::string temporary_name(std::uint64_t number);
+// `run` is this run's part of the name, from run_tag().
+std::string temporary_name(std::string_view run, std::uint64_t number);
+// The id of this process and a random part, joined by "-".
+std::string run_tag();
+
+// This process's id.
+std::uint64_t process_id();
 
 // Whether a league name, with its folder part if it has one, names such a
 // temporary file.
@@ -114,6 +124,36 @@ bool same_file_name(std::string_view a, std::string_view b);
 // An order of league names in which the names of one file are neighbours.
 bool file_name_less(std::string_view a, std::string_view b);
 
+// What a FileReplacer asks, when it is given one, of each commit before
+// anything is renamed: the run keeps the reports it replaces.
+// Files are numbered in the order they were staged, from 0 for each commit.
+class ReplacedFileKeeper {
+ public:
+  virtual ~ReplacedFileKeeper() = default;
+  // On the committing thread, before the flushes, with the number of files
+  // of the commit. False: nothing of the commit is renamed.
+  virtual bool commit_begins(std::size_t files) = 0;
+  // On a flush thread, before file `index` is flushed: keeps what its
+  // target, free of links, holds now. False: that file is not renamed,
+  // nor any after it.
+  virtual bool keep(std::size_t index, const std::filesystem::path& target) = 0;
+  // On a flush thread, beside the files' flushes: flushes the keeper's
+  // own records. False: nothing of the commit is renamed.
+  virtual bool flush_own() = 0;
+  // On the committing thread, once every keep and flush is done: makes
+  // what was kept durable (syncs its folder). False: nothing is renamed.
+  virtual bool kept_durably() = 0;
+  // After the renames and the folder syncs: how many files took their
+  // target's place, as commit() returns it.
+  virtual void commit_ended(std::size_t committed) = 0;
+  // Whether commit_begins() failed for want of room (no descriptor, a full
+  // disk): the commit then lacked room, and may be tried again.
+  virtual bool short_of_room() const { return false; }
+};
+
+// What keep_file() did.
+enum class KeepResult { kKept, kNameTaken, kFailed };
+
 // Replaces files whole and durably, several at a time. A new file goes to
 // a temporary file in the folder of the file it replaces (stage); commit
 // then flushes every staged file to the disk, from many threads at once,
@@ -130,8 +170,14 @@ class FileReplacer {
   // files a commit takes, the less each costs.
   static constexpr std::size_t kMaxStaged = 256;
 
+  // What a target that is a symbolic link has replaced: the file it leads
+  // to (the reports, whose links the league keeps), or the link itself (a
+  // file of the tool's own, which must never write through a link onto a
+  // file that is not its own).
+  enum class Links { kFollow, kReplace };
+
   // The temporary file never takes a name for which `in_use` holds.
-  explicit FileReplacer(NameInUse in_use);
+  explicit FileReplacer(NameInUse in_use, Links links = Links::kFollow);
   // Removes what is still staged: what was not committed never happened.
   ~FileReplacer();
   FileReplacer(const FileReplacer&) = delete;
@@ -140,9 +186,19 @@ class FileReplacer {
   // Writes `bytes` to a new temporary file for `target`. Returns false,
   // with nothing left behind, when it cannot; at most max_staged() at once.
   bool stage(const std::string& target, std::string_view bytes);
-  // Whether the last stage() failed for want of room: the disk or the
-  // quota full, no file descriptor left. What is staged takes room of its
-  // own; once it is committed, a new try may succeed.
+
+  // Appends bytes to the file being staged; false when the write failed.
+  using Appender = std::function<bool(std::string_view)>;
+  // The same for a file written in pieces as it is made: `write` is given
+  // an appender and returns false when it gives up, or when an append
+  // failed. The file is staged once `write` returns true; otherwise it is
+  // removed, as when stage() fails.
+  bool stage(const std::string& target,
+             const std::function<bool(const Appender&)>& write);
+  // Whether the last stage() or commit() failed for want of room: the disk
+  // or the quota full, no file descriptor left, at the write, the flush or
+  // the close. What is staged takes room of its own; once it is committed,
+  // a new try may succeed.
   bool lacked_room() const { return lacked_room_; }
   std::size_t staged() const { return staged_.size(); }
 
@@ -165,6 +221,56 @@ class FileReplacer {
   // folder is there, and it is no folder and no write-protected file.
   static bool may_stage(const std::string& target);
 
+  // From now on each commit() asks `keeper` (which must outlive the
+  // commits) to keep what it replaces before it renames anything; nullptr
+  // for none, as by default.
+  void keep_replaced(ReplacedFileKeeper* keeper) { keeper_ = keeper; }
+
+  // Makes the new name `kept` hold what `existing` holds now: a hard link
+  // to it where the file system has them and `by_copy` is false, else a
+  // copy, flushed to the disk. Never replaces a file that `kept` names
+  // (kNameTaken). Its folder's entry is not synced: sync_folder() that.
+  static KeepResult keep_file(const std::filesystem::path& existing,
+                              const std::filesystem::path& kept, bool by_copy);
+  // Syncs a folder as commit() syncs the folders it renamed into: false
+  // when what was made or renamed in it may not be on the disk.
+  static bool sync_folder_entries(const std::filesystem::path& folder) {
+    return sync_folder(folder);
+  }
+  // Whether the call that just failed on this thread failed for want of
+  // room: the disk or the quota full, no descriptor.
+  static bool last_failure_lacked_room() { return failed_for_room(); }
+  // Renames `from` over `to` (a file), as commit() does.
+  static bool rename_over(const std::filesystem::path& from,
+                          const std::filesystem::path& to) {
+    return move_over(from, to);
+  }
+  // Renames the folder `from` to the new name `to` (never over anything).
+  static bool rename_folder(const std::filesystem::path& from,
+                            const std::filesystem::path& to);
+  // Writes `bytes` to the new file `path` (never over one) and flushes it
+  // to the disk; its folder's entry is not synced.
+  static bool write_new_file(const std::filesystem::path& path,
+                             std::string_view bytes);
+
+  // A new file of the tool's own, written in pieces and flushed as staged
+  // files are: the list of the reports a run keeps.
+  class OwnFile {
+   public:
+    OwnFile() = default;
+    ~OwnFile() { close(); }
+    OwnFile(const OwnFile&) = delete;
+    OwnFile& operator=(const OwnFile&) = delete;
+    // Never over a file that is there.
+    bool create(const std::filesystem::path& path);
+    bool append(std::string_view bytes) const;
+    bool flush() const;
+    void close();
+
+   private:
+    std::intptr_t handle_ = -1;
+  };
+
  private:
   struct Staged {
     std::filesystem::path temporary;
@@ -172,6 +278,7 @@ class FileReplacer {
     std::intptr_t handle;          // open for writing until the commit
     std::size_t slot;              // its slot for interruptions
     bool flushed = false;
+    bool lacked_room = false;  // its flush or close failed for want of room
   };
 
   enum class Created { kCreated, kNameTaken, kFailed };
@@ -187,7 +294,8 @@ class FileReplacer {
 
   std::filesystem::path next_temporary(const std::filesystem::path& folder);
   // What commit() does, for any batch.
-  static std::size_t commit_files(std::vector<Staged>& files);
+  static std::size_t commit_files(std::vector<Staged>& files, bool& lacked_room,
+                                  ReplacedFileKeeper* keeper);
   static void discard(std::vector<Staged>& files, std::size_t from);
 
   // The platform's part. `kept` is what a new file keeps of the target.
@@ -206,13 +314,22 @@ class FileReplacer {
   static void remove_file(const std::filesystem::path& path);
   // False when the folder's renames may not be on the disk.
   static bool sync_folder(const std::filesystem::path& folder);
+  // A hard link `link` to `existing`: kKept, kNameTaken, kFailed, or
+  // false in `supported` where the file system or the pair of folders has
+  // no links (another disk, FAT, a share).
+  static KeepResult hard_link(const std::filesystem::path& existing,
+                              const std::filesystem::path& link,
+                              bool& supported);
 
   NameInUse in_use_;
+  Links links_;
   bool lacked_room_ = false;
   std::size_t max_staged_;
   std::string league_folder_;  // the folder part of the target's name
+  std::string run_tag_;
   std::uint64_t next_number_ = 1;
   std::vector<Staged> staged_;
+  ReplacedFileKeeper* keeper_ = nullptr;
 };
 
 // How many files the process may hold open at once (as good as no limit
@@ -227,6 +344,16 @@ std::size_t most_open_files();
 // replaced; `in_use` is asked of names with that folder in front.
 void remove_leftover_temporaries(const std::filesystem::path& folder,
                                  const NameInUse& in_use);
+
+// What a folder holds, without "." and "..": none where it cannot be
+// listed. Listed with the system's own calls, which leave a failed
+// allocation to be thrown as any other.
+std::vector<std::filesystem::path> folder_entries(
+    const std::filesystem::path& folder);
+
+// The file that `name` stands for once every symbolic link on the way is
+// followed: the file that FileReplacer replaces for it.
+std::filesystem::path file_behind(const std::string& name);
 
 // The folder in which the file that `name` stands for is replaced: that
 // of its name, or of the file a link leads to.
@@ -262,28 +389,66 @@ std::string file_key(const std::filesystem::path& file);
 // in capitals, without the dots and blanks that end a component.
 std::string comparable_path(const std::filesystem::path& path);
 
+// Why a run could not lock its league folder.
+enum class LockFailure {
+  kNone,
+  // The lock file is another user's, and this user may not open it to lock
+  // it (a run under umask 077 made it so, or someone changed its mode).
+  kAnotherUsersFile,
+  // Something other than an ordinary file has the lock file's name: a
+  // folder, a link, a FIFO, a device.
+  kNotAFile,
+  // The lock file cannot be made: the folder may not be written, or is on
+  // a read-only disk.
+  kCannotCreate,
+  // The disk has no room (or no free inode) for the lock file.
+  kNoRoom,
+  // The process may open no more files.
+  kNoDescriptor,
+};
+
 // One run at a time in a league folder: waits until no other run holds the
 // working folder, and holds it until destroyed. Both systems lock the same
 // empty file, "~league.lock", in the folder, so that a Windows run and a
 // Linux run on one shared folder exclude each other: Linux locks it with
 // flock (which NFS and SMB clients pass on to the server) and removes it
 // at the end; Windows opens it to itself and the system deletes it when
-// the run ends, however it ends.
+// the run ends, however it ends. The file is made writable for everyone
+// who may write the folder, whatever the umask of the run that makes it.
+// On Linux a run also locks the folder itself where it can, which needs no
+// file of its own: on a disk without a free inode that lock alone holds.
 class RunLock {
  public:
-  RunLock();
+  // `on_wait` is called once, before the wait, when another run holds the
+  // folder.
+  explicit RunLock(const std::function<void()>& on_wait = {});
   ~RunLock();
   RunLock(const RunLock&) = delete;
   RunLock& operator=(const RunLock&) = delete;
 
-  // False where no lock can be had (the lock file cannot be made, as in a
-  // read-only folder, or is a link; the file system has no locks):
-  // another run may be at work in the folder.
-  bool held() const { return handle_ != -1; }
+  bool held() const { return handle_ != -1 || folder_handle_ != -1; }
+  // Why the lock is not held: kNone when it is, and when the file system
+  // keeps no locks at all (some network file systems), where no run can
+  // keep another out and the run goes on as one always did.
+  LockFailure failure() const { return failure_; }
+
+  // Lets go of the lock file, keeping the folder's own lock, when this run
+  // made the file and holds that lock: its inode is then free for a
+  // report on a disk that has no other. False when it cannot.
+  bool give_up_lock_file();
 
  private:
+  void release();
+
   std::intptr_t handle_ = -1;
+  std::intptr_t folder_handle_ = -1;
+  bool made_file_ = false;
+  LockFailure failure_ = LockFailure::kNone;
 };
+
+// Raises the process's limit of open files to the most it may have, so
+// that neither the lock nor a reading worker leaves a report without one.
+void raise_open_file_limit();
 
 // Makes the process safe to stop: a closed console pipe or a file-size
 // limit makes a write fail instead of killing the process, and an

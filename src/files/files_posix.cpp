@@ -1,4 +1,5 @@
 // The file system on POSIX systems.
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/file.h>
@@ -36,6 +37,11 @@ bool means_no_descriptor(int error) {
   return error == EMFILE || error == ENFILE;
 }
 
+// How often, and after what pause, a call that found no descriptor is
+// tried again where nothing can be given back first.
+constexpr int kRoomRetries = 5;
+constexpr auto kRoomRetryPause = std::chrono::milliseconds(20);
+
 int open_retrying(const char* name, int flags, mode_t mode = 0) {
   int descriptor;
   do {
@@ -69,14 +75,46 @@ std::atomic<int> pending[detail::kInterruptionSlots];
 static_assert(std::atomic<int>::is_always_lock_free,
               "a signal handler reads the slots");
 
+// The descriptor of the lock file this process holds, -1 when none: an
+// interruption removes the file as the end of the run would.
+std::atomic<int> held_lock_file{-1};
+
+constexpr char kLockFile[] = "~league.lock";
+
+// Whether `descriptor` is still the file of the lock file's name: the run
+// before may have removed it after we opened it and before we locked it.
+// Safe in a signal handler.
+bool still_named(int descriptor) {
+  struct stat held {};
+  struct stat named {};
+  return ::fstat(descriptor, &held) == 0 && ::lstat(kLockFile, &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// Removes the lock file that `descriptor` holds, while it still holds it,
+// so that a run waiting on it finds it gone and makes its own. A lock file
+// is always empty: a file of that name with something in it is no lock
+// file, and stays. Safe in a signal handler.
+void remove_lock_file(int descriptor) {
+  struct stat held {};
+  if (::fstat(descriptor, &held) == 0 && held.st_size == 0 &&
+      still_named(descriptor)) {
+    ::unlink(kLockFile);
+  }
+}
+
 extern "C" void on_interruption(int) {
   detail::remove_pending_temporaries();
+  const int lock = held_lock_file.load();
+  if (lock >= 0) remove_lock_file(lock);
   _exit(1);
 }
 
 }  // namespace
 
 fs::path file_path(const std::string& name) { return fs::path(name); }
+
+std::uint64_t process_id() { return static_cast<std::uint64_t>(::getpid()); }
 
 OpenResult InputFile::open_regular(const std::string& name,
                                    std::intptr_t& handle, std::uint64_t& size) {
@@ -120,6 +158,12 @@ bool FileReplacer::may_replace(const fs::path& target, bool& had_old,
   struct stat old {};
   had_old = ::lstat(target.c_str(), &old) == 0;
   if (!had_old) return errno == ENOENT;
+  // A link that is itself replaced keeps nothing: the new file is a file
+  // of its own.
+  if (S_ISLNK(old.st_mode)) {
+    had_old = false;
+    return true;
+  }
   kept.mode = old.st_mode & 0777;
   kept.owner = static_cast<std::uint32_t>(old.st_uid);
   kept.group = static_cast<std::uint32_t>(old.st_gid);
@@ -173,9 +217,42 @@ bool FileReplacer::move_over(const fs::path& from, const fs::path& to) {
 
 void FileReplacer::remove_file(const fs::path& path) { ::unlink(path.c_str()); }
 
+bool FileReplacer::rename_folder(const fs::path& from, const fs::path& to) {
+  // The new name is one of a run's own: nothing else has it.
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+KeepResult FileReplacer::hard_link(const fs::path& existing,
+                                   const fs::path& link, bool& supported) {
+  supported = true;
+  if (::link(existing.c_str(), link.c_str()) == 0) return KeepResult::kKept;
+  switch (errno) {
+    case EEXIST:
+      return KeepResult::kNameTaken;
+    // Another disk; FAT and exFAT (EPERM), shares and other file systems
+    // without links; a file with as many links as it may have.
+    case EXDEV:
+    case EPERM:
+    case EOPNOTSUPP:
+    case EMLINK:
+      supported = false;
+      return KeepResult::kFailed;
+    default:
+      return KeepResult::kFailed;
+  }
+}
+
 bool FileReplacer::sync_folder(const fs::path& folder) {
-  const int descriptor = open_retrying(folder.empty() ? "." : folder.c_str(),
-                                       O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const char* const name = folder.empty() ? "." : folder.c_str();
+  int descriptor = open_retrying(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // The workers' reads may hold every descriptor for a moment: the renames
+  // are done, and only this open stands between them and Complete.
+  for (int retry = 0;
+       retry < kRoomRetries && descriptor < 0 && means_no_descriptor(errno);
+       ++retry) {
+    std::this_thread::sleep_for(kRoomRetryPause * (retry + 1));
+    descriptor = open_retrying(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }
   if (descriptor < 0 && errno == EACCES) {
     // A folder that may be written but not read cannot be opened to be
     // synced: everything is, which takes the renames with it (Linux waits
@@ -207,17 +284,44 @@ std::size_t most_open_files() {
 
 void remove_leftover_temporaries(const fs::path& folder,
                                  const NameInUse& in_use) {
-  std::error_code error;
-  for (fs::directory_iterator entry(folder, error);
-       !error && entry != fs::directory_iterator(); entry.increment(error)) {
-    const std::string name = entry->path().filename().string();
-    if (!is_temporary_name(name) ||
-        in_use((folder / name).lexically_normal().string())) {
-      continue;
+  // readdir, not directory_iterator: its increment may not throw, and one
+  // that runs out of memory would end the process on the spot.
+  DIR* const listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return;
+  try {
+    while (const dirent* entry = ::readdir(listing)) {
+      const std::string_view name = entry->d_name;
+      if (!is_temporary_name(name)) continue;
+      const fs::path path = folder / name;
+      if (in_use(path.lexically_normal().string())) continue;
+      struct stat status {};
+      if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+        ::unlink(path.c_str());
+      }
     }
-    std::error_code ignored;
-    if (entry->is_regular_file(ignored)) fs::remove(entry->path(), ignored);
+  } catch (...) {
+    ::closedir(listing);
+    throw;
   }
+  ::closedir(listing);
+}
+
+std::vector<fs::path> folder_entries(const fs::path& folder) {
+  std::vector<fs::path> entries;
+  DIR* const listing = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (listing == nullptr) return entries;
+  try {
+    while (const dirent* entry = ::readdir(listing)) {
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      entries.push_back(folder / name);
+    }
+  } catch (...) {
+    ::closedir(listing);
+    throw;
+  }
+  ::closedir(listing);
+  return entries;
 }
 
 bool identify_file(const fs::path& path, FileIdentity& identity) {
@@ -234,72 +338,188 @@ std::string comparable_path(const fs::path& path) {
 
 namespace {
 
-constexpr char kLockFile[] = "~league.lock";
+bool means_no_locks(int error) {
+  return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS ||
+         error == EINVAL;
+}
 
-// The lock file, opened to be locked: for writing where we may, as NFS
-// wants for an exclusive lock, else for reading (a lock file that another
-// user's run made). -1 where there is none to be had. Never through a link.
-int open_lock_file() {
+LockFailure failure_to_open(int error, bool file_exists) {
+  if (means_no_descriptor(error)) return LockFailure::kNoDescriptor;
+  if (error == ENOSPC || error == EDQUOT) return LockFailure::kNoRoom;
+  if (error == EACCES || error == EPERM) {
+    return file_exists ? LockFailure::kAnotherUsersFile
+                       : LockFailure::kCannotCreate;
+  }
+  if (error == ELOOP || error == EISDIR || error == ENXIO || error == ENODEV ||
+      error == ETXTBSY) {
+    return LockFailure::kNotAFile;
+  }
+  return LockFailure::kCannotCreate;
+}
+
+// The new lock file's permission: readable by all, writable by whoever may
+// write the folder, whatever the umask of the run that makes it.
+mode_t lock_file_mode() {
+  struct stat folder {};
+  mode_t mode = 0644;
+  if (::stat(".", &folder) == 0) mode |= folder.st_mode & 0022;
+  return mode;
+}
+
+// Locks `descriptor`, calling `on_wait` before it waits for another run.
+// 0, or -1 with errno set.
+int lock_waiting(int descriptor, const std::function<void()>& on_wait) {
+  if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) return 0;
+  if (errno != EWOULDBLOCK && errno != EINTR) return -1;
+  on_wait();
+  int locked;
+  do {
+    locked = ::flock(descriptor, LOCK_EX);
+  } while (locked != 0 && errno == EINTR);
+  return locked;
+}
+
+// The folder itself, locked; -1 where it cannot be opened (one that may be
+// written but not listed) or locked (NFS locks only files open for
+// writing). It needs no file of its own.
+int lock_folder(const std::function<void()>& on_wait) {
+  const int descriptor = open_retrying(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return -1;
+  if (lock_waiting(descriptor, on_wait) != 0) {
+    ::close(descriptor);
+    return -1;
+  }
+  return descriptor;
+}
+
+// Whether the process may open one more file beside the lock: a run that
+// holds the lock and can read nothing would name teams.dir as missing.
+bool leaves_a_descriptor(int lock) {
+  const int spare = ::fcntl(lock, F_DUPFD_CLOEXEC, 0);
+  if (spare < 0) return !means_no_descriptor(errno);
+  ::close(spare);
+  return true;
+}
+
+// The lock file, opened to be locked: made by this run where there is
+// none, else opened for writing where we may, as NFS wants for an
+// exclusive lock, or for reading. Never through a link, never blocking on
+// a FIFO, only an ordinary file. -1, with `failure` set, where there is
+// none to be had.
+int open_lock_file(LockFailure& failure, bool& made,
+                   const std::function<void()>& on_wait) {
+  constexpr int kFlags = O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
   for (;;) {
-    int descriptor = open_retrying(
-        kLockFile, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (descriptor < 0 && errno == EACCES) {
-      descriptor = open_retrying(kLockFile, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    made = false;
+    bool exists = false;
+    int descriptor =
+        open_retrying(kLockFile, O_RDWR | O_CREAT | O_EXCL | kFlags, 0600);
+    if (descriptor >= 0) {
+      made = true;
+      (void)::fchmod(descriptor, lock_file_mode());
+    } else if (errno == EEXIST) {
+      exists = true;
+      descriptor = open_retrying(kLockFile, O_RDWR | kFlags);
+      if (descriptor < 0 && (errno == EACCES || errno == EPERM)) {
+        descriptor = open_retrying(kLockFile, O_RDONLY | kFlags);
+      }
+      // Removed by the run before, between the two opens.
+      if (descriptor < 0 && errno == ENOENT) continue;
     }
     // A Windows run on a shared folder holds the file open to itself: a
     // Linux client's open then fails as busy until that run ends.
-    if (descriptor < 0 && (errno == EBUSY || errno == ETXTBSY)) {
+    if (descriptor < 0 && errno == EBUSY) {
+      on_wait();
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       continue;
+    }
+    if (descriptor < 0) {
+      failure = failure_to_open(errno, exists);
+      return -1;
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+      ::close(descriptor);
+      failure = LockFailure::kNotAFile;
+      return -1;
     }
     return descriptor;
   }
 }
 
-// Whether `descriptor` is still the file of the lock file's name: the run
-// before may have removed it after we opened it and before we locked it.
-bool still_named(int descriptor) {
-  struct stat held {};
-  struct stat named {};
-  return ::fstat(descriptor, &held) == 0 && ::lstat(kLockFile, &named) == 0 &&
-         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
-}
-
 }  // namespace
 
-RunLock::RunLock() {
+RunLock::RunLock(const std::function<void()>& on_wait) {
+  bool told = false;
+  const std::function<void()> wait_once = [&told, &on_wait] {
+    if (!told && on_wait) on_wait();
+    told = true;
+  };
+  folder_handle_ = lock_folder(wait_once);
   for (;;) {
-    const int descriptor = open_lock_file();
-    if (descriptor < 0) return;  // a folder we may not write, a link
-    int locked;
-    do {
-      locked = ::flock(descriptor, LOCK_EX);
-    } while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
-      // No lock to be had here (ENOLCK, some network file systems).
+    bool made = false;
+    const int descriptor = open_lock_file(failure_, made, wait_once);
+    if (descriptor < 0) break;
+    if (lock_waiting(descriptor, wait_once) != 0) {
+      const int error = errno;
       ::close(descriptor);
-      return;
+      // No locks on this file system: no run can keep another out, and
+      // the run goes on as one always did. A file opened only for reading
+      // cannot be locked on some (NFS): it is another user's.
+      failure_ = means_no_locks(error) ? LockFailure::kNone
+                                       : LockFailure::kAnotherUsersFile;
+      break;
     }
     if (still_named(descriptor)) {
       handle_ = descriptor;
-      return;
+      made_file_ = made;
+      held_lock_file.store(descriptor);
+      if (leaves_a_descriptor(descriptor)) return;
+      failure_ = LockFailure::kNoDescriptor;
+      break;
     }
     ::close(descriptor);  // a removed file locks nothing: the next one
   }
+  // Without a free inode the folder's own lock holds alone; any other
+  // failure stops the run, which lets go of the folder and the file too.
+  if (failure_ == LockFailure::kNoRoom && folder_handle_ != -1) {
+    failure_ = LockFailure::kNone;
+  }
+  if (failure_ != LockFailure::kNone) release();
 }
 
-RunLock::~RunLock() {
-  if (handle_ < 0) return;
-  const int descriptor = descriptor_of(handle_);
-  // Removed while still locked, so that a run waiting on it finds it gone
-  // and makes its own. A lock file is always empty: a file of that name
-  // with something in it is no lock file, and stays.
-  struct stat held {};
-  if (::fstat(descriptor, &held) == 0 && held.st_size == 0 &&
-      still_named(descriptor)) {
-    ::unlink(kLockFile);
+void RunLock::release() {
+  if (handle_ != -1) {
+    const int descriptor = descriptor_of(handle_);
+    held_lock_file.store(-1);
+    remove_lock_file(descriptor);
+    ::close(descriptor);
+    handle_ = -1;
   }
+  if (folder_handle_ != -1) ::close(descriptor_of(folder_handle_));
+  folder_handle_ = -1;
+}
+
+bool RunLock::give_up_lock_file() {
+  if (handle_ == -1 || folder_handle_ == -1 || !made_file_) return false;
+  const int descriptor = descriptor_of(handle_);
+  held_lock_file.store(-1);
+  remove_lock_file(descriptor);
   ::close(descriptor);
+  handle_ = -1;
+  return true;
+}
+
+RunLock::~RunLock() { release(); }
+
+void raise_open_file_limit() {
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 ||
+      limit.rlim_cur >= limit.rlim_max) {
+    return;
+  }
+  limit.rlim_cur = limit.rlim_max;
+  (void)::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 bool has_console_of_its_own() { return false; }
@@ -339,9 +559,9 @@ std::thread start_worker_thread(std::function<void()> work) {
   std::thread worker;
   try {
     worker = std::thread(std::move(work));
-  } catch (const std::system_error&) {
-    // Not started (too many threads, no memory for its stack): the caller
-    // does the work itself.
+  } catch (...) {
+    // Not started (too many threads, no memory for its stack or its
+    // state): the caller does the work itself.
   }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   return worker;

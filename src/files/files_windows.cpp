@@ -281,6 +281,39 @@ void FileReplacer::remove_file(const fs::path& path) {
   DeleteFileW(path.c_str());
 }
 
+bool FileReplacer::rename_folder(const fs::path& from, const fs::path& to) {
+  // No MOVEFILE_REPLACE_EXISTING, which a folder does not take.
+  return retry_while_busy(
+      [&] { return MoveFileExW(from.c_str(), to.c_str(), 0) != 0; },
+      [](DWORD error) {
+        return is_busy(error) || error == ERROR_ACCESS_DENIED;
+      });
+}
+
+KeepResult FileReplacer::hard_link(const fs::path& existing,
+                                   const fs::path& link, bool& supported) {
+  supported = true;
+  if (CreateHardLinkW(link.c_str(), existing.c_str(), nullptr) != 0) {
+    return KeepResult::kKept;
+  }
+  switch (GetLastError()) {
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+      return KeepResult::kNameTaken;
+    // Another volume; FAT and exFAT, shares and redirectors without links;
+    // a file with as many links as it may have.
+    case ERROR_NOT_SAME_DEVICE:
+    case ERROR_INVALID_FUNCTION:
+    case ERROR_NOT_SUPPORTED:
+    case ERROR_TOO_MANY_LINKS:
+    case ERROR_ACCESS_DENIED:
+      supported = false;
+      return KeepResult::kFailed;
+    default:
+      return KeepResult::kFailed;
+  }
+}
+
 // MOVEFILE_WRITE_THROUGH waits for the data of a move that copies; a
 // rename within a volume is a change of the folder, which NTFS writes to
 // its journal and the journal to the disk when it sees fit. Flushing a
@@ -348,6 +381,27 @@ void remove_leftover_temporaries(const fs::path& folder,
   FindClose(search);
 }
 
+std::vector<fs::path> folder_entries(const fs::path& folder) {
+  std::vector<fs::path> entries;
+  WIN32_FIND_DATAW found;
+  const fs::path base = folder.empty() ? fs::path(L".") : folder;
+  HANDLE search = FindFirstFileExW((base / L"*").c_str(), FindExInfoBasic,
+                                   &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return entries;
+  try {
+    do {
+      const std::wstring_view name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      entries.push_back(base / name);
+    } while (FindNextFileW(search, &found));
+  } catch (...) {
+    FindClose(search);
+    throw;
+  }
+  FindClose(search);
+  return entries;
+}
+
 bool identify_file(const fs::path& path, FileIdentity& identity) {
   HANDLE file = CreateFileW(
       path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -402,16 +456,46 @@ std::string comparable_path(const fs::path& path) {
   return key;
 }
 
-RunLock::RunLock() {
+namespace {
+
+LockFailure failure_to_open(DWORD error) {
+  if (error == ERROR_TOO_MANY_OPEN_FILES) return LockFailure::kNoDescriptor;
+  if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) {
+    return LockFailure::kNoRoom;
+  }
+  const DWORD attributes = GetFileAttributesW(kLockFile);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return LockFailure::kCannotCreate;
+  if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE |
+                     FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+    return LockFailure::kNotAFile;
+  }
+  return LockFailure::kAnotherUsersFile;
+}
+
+}  // namespace
+
+RunLock::RunLock(const std::function<void()>& on_wait) {
   // Access is denied for a moment while the last run's lock file is being
-  // deleted; for longer, the folder does not let us create it at all, and
-  // the run goes on without the lock.
+  // deleted; for longer, the folder does not let us create it, or the file
+  // is not ours to open, and the run stops.
   constexpr int kDeniedAttempts = 40;
+  bool told = false;
+  DWORD error = ERROR_ACCESS_DENIED;
   for (int denied = 0; denied < kDeniedAttempts;) {
-    HANDLE lock =
-        CreateFileW(kLockFile, GENERIC_READ | GENERIC_WRITE | DELETE, 0,
-                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    HANDLE lock = CreateFileW(
+        kLockFile, GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+        OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT,
+        nullptr);
     if (lock != INVALID_HANDLE_VALUE) {
+      BY_HANDLE_FILE_INFORMATION information{};
+      if (GetFileType(lock) != FILE_TYPE_DISK ||
+          !GetFileInformationByHandle(lock, &information) ||
+          (information.dwFileAttributes &
+           (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+        CloseHandle(lock);
+        failure_ = LockFailure::kNotAFile;
+        return;
+      }
       // Deleted when the handle closes, however the run ends; but a lock
       // file is always empty, and a file of that name with something in it
       // (a roster so named) is no lock file, and stays.
@@ -425,24 +509,39 @@ RunLock::RunLock() {
       handle_ = reinterpret_cast<std::intptr_t>(lock);
       return;
     }
-    const DWORD error = GetLastError();
+    error = GetLastError();
     if (error == ERROR_ACCESS_DENIED) {
       ++denied;
-    } else if (!is_busy(error)) {
-      return;
+    } else if (is_busy(error)) {
+      // Another run holds it: wait for as long as it runs.
+      if (!told && on_wait) on_wait();
+      told = true;
+    } else {
+      break;
     }
     std::this_thread::sleep_for(kLockPause);
   }
+  failure_ = failure_to_open(error);
 }
 
-RunLock::~RunLock() {
+bool RunLock::give_up_lock_file() { return false; }
+
+void RunLock::release() {
   if (handle_ != -1) CloseHandle(handle_of(handle_));
+  handle_ = -1;
 }
+
+RunLock::~RunLock() { release(); }
+
+// Windows sets no limit of open files that a program could raise.
+void raise_open_file_limit() {}
+
+std::uint64_t process_id() { return GetCurrentProcessId(); }
 
 std::thread start_worker_thread(std::function<void()> work) {
   try {
     return std::thread(std::move(work));
-  } catch (const std::system_error&) {
+  } catch (...) {
     return {};  // not started: the caller does the work itself
   }
 }

@@ -6,6 +6,23 @@
 
 namespace league {
 
+std::string kept_name_of(std::string_view report) {
+  std::string name;
+  name.reserve(report.size());
+  for (char c : report) {
+    if (c == '%') {
+      name += "%25";
+    } else if (c == '/') {
+      name += "%2F";
+    } else if (c == '\\') {
+      name += "%5C";
+    } else {
+      name += c;
+    }
+  }
+  return name;
+}
+
 std::string team_list_missing() {
   return "ERROR!! Failed to open file " + kTeamListFile;
 }
@@ -47,6 +64,111 @@ std::string amount_out_of_range(const std::string& player) {
 std::string unexpected_stop(const std::string& cause) {
   return "ERROR!! The run stopped unexpectedly (" + cause +
          "): every report is as it was or complete; run it again";
+}
+
+std::string lock_refused(LockFailure failure) {
+  std::string message = "ERROR!! Cannot lock the league folder: ";
+  switch (failure) {
+    case LockFailure::kAnotherUsersFile:
+      message +=
+          "~league.lock belongs to another user; when no run is going on, "
+          "that user (or the folder's owner) can remove it, then run it again";
+      break;
+    case LockFailure::kNotAFile:
+      message +=
+          "~league.lock is not an ordinary file (a folder, a link or a "
+          "device has its name); remove it, then run it again";
+      break;
+    case LockFailure::kCannotCreate:
+      message +=
+          "~league.lock cannot be made here, because the folder is "
+          "read-only or you may not write it; make it writable for you, "
+          "then run it again";
+      break;
+    case LockFailure::kNoRoom:
+      message += "the disk is full; make room on it, then run it again";
+      break;
+    case LockFailure::kNoDescriptor:
+      message +=
+          "too many files are open; close some programs, then run it again";
+      break;
+    case LockFailure::kNone:
+      break;
+  }
+  return message;
+}
+
+std::string kept_folder_not_a_folder() {
+  return "ERROR!! previous-reports is not a folder: the run keeps the "
+         "reports it replaces in a folder of that name; rename or remove "
+         "that file, then run it again";
+}
+
+std::string kept_report_failed(const std::string& info_file) {
+  return "ERROR!! Failed to keep the old report " + info_file +
+         " in previous-reports, so it was not replaced: make room on the "
+         "disk, make the league folder writable, then run it again";
+}
+
+std::string undo_unfinished() {
+  return "ERROR!! An --undo was stopped before it had put back every "
+         "report: run league-valuation --undo again to finish it";
+}
+
+std::string notes_not_carried(std::size_t notes) {
+  return std::to_string(notes) +
+         (notes == 1 ? " note was not carried over"
+                     : " notes were not carried over") +
+         " (the reports before this run are in previous-reports)";
+}
+
+std::string undo_done(std::size_t reports, std::size_t made,
+                      const std::string& time, bool older) {
+  std::string message = "Put back " + std::to_string(reports) +
+                        (reports == 1 ? " report " : " reports ") +
+                        (older ? "from before the run of " : "of the run of ") +
+                        time;
+  if (made > 0) {
+    message += " (" + std::to_string(made) +
+               (older ? " made by that run, for teams that had none, moved "
+                        "into previous-reports)"
+                      : " of them for teams that had none before it)");
+  }
+  return message + "; run --undo again to return to the " +
+         (older ? "newer" : "older") + " ones";
+}
+
+std::string undo_nothing_kept() {
+  return "ERROR!! Nothing to put back: previous-reports holds no reports "
+         "that a run replaced";
+}
+
+std::string undo_nothing_replaced(const std::string& time) {
+  return "ERROR!! Nothing to put back: the run of " + time +
+         " replaced no report";
+}
+
+std::string undo_changed_since(const std::string& report, std::size_t more,
+                               const std::string& time) {
+  std::string message =
+      "ERROR!! Nothing was put back: previous-reports belongs to an older "
+      "state of the league, since " +
+      report + " is not the report that the run of " + time + " left";
+  if (more > 0) {
+    message += " (nor are " + std::to_string(more) + " more)";
+  }
+  return message +
+         "; copy what you need from previous-reports by hand (see the guide)";
+}
+
+std::string undo_kept_damaged(const std::string& kept) {
+  return "ERROR!! Nothing was put back: previous-reports/" + kept +
+         " is missing or was changed after the run kept it";
+}
+
+std::string undo_list_unreadable() {
+  return "ERROR!! Failed to read previous-reports/kept.txt: nothing was "
+         "put back";
 }
 
 std::string saved_as_unicode(const std::string& file) {

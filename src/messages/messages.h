@@ -4,16 +4,27 @@
 #ifndef LEAGUE_MESSAGES_MESSAGES_H_
 #define LEAGUE_MESSAGES_MESSAGES_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "files/files.h"
 #include "inputs/value_settings.h"
 
 namespace league {
 
 inline const std::string kTeamListFile = "teams.dir";
 inline const std::string kSettingsFile = "value_settings.dat";
+
+// The folder of the league that holds the reports the last run replaced.
+// (A view, not a string: a string made before main could fail to allocate
+// where nothing catches it.)
+inline constexpr std::string_view kKeptFolder = "previous-reports";
+// The name in that folder of the kept copy of `report`: its own, with "%",
+// "/" and "\\" written as "%25", "%2F" and "%5C", so that a report in a
+// folder of its own is kept in the folder itself.
+std::string kept_name_of(std::string_view report);
 
 std::string team_list_missing();
 // Names the settings file with an s after "value": league staff know the
@@ -35,6 +46,34 @@ std::string saved_with_old_mac_line_ends(const std::string& file);
 // A number of value_settings.dat written with a point or a comma, or a
 // line of it saved as CSV.
 std::string settings_separated(const SeparatedNumber& number);
+
+// What a tool says, on a line of its own, when another run holds the
+// league folder and it waits for it.
+inline const std::string kWaitingForOtherRun =
+    "Waiting for the other run in this folder to end...";
+// The message that stops a tool which cannot lock the league folder.
+std::string lock_refused(LockFailure failure);
+
+// The kept folder of the reports a run replaced, and --undo.
+// A file of the kept folder's name that is no folder.
+std::string kept_folder_not_a_folder();
+// A report whose old one could not be kept, and so was not replaced.
+std::string kept_report_failed(const std::string& info_file);
+// An --undo that was stopped before it had put back every report.
+std::string undo_unfinished();
+// The line before Complete (or the stop) when the run dropped notes.
+std::string notes_not_carried(std::size_t notes);
+// What --undo says when it has put back `reports` reports of the run of
+// `time` (`made` of them removed, as the run made them for teams that had
+// none), and whether they are the older ones.
+std::string undo_done(std::size_t reports, std::size_t made,
+                      const std::string& time, bool older);
+std::string undo_nothing_kept();
+std::string undo_nothing_replaced(const std::string& time);
+std::string undo_changed_since(const std::string& report, std::size_t more,
+                               const std::string& time);
+std::string undo_kept_damaged(const std::string& kept);
+std::string undo_list_unreadable();
 
 // The league's files by what they hold; each has its own form.
 enum class LeagueFileKind { kTeamList, kSettings, kRoster, kReport };

@@ -15,25 +15,31 @@ std::string coordinate(std::int64_t tenths) {
   std::string text = std::to_string(tenths / 10);
   if (tenths % 10 != 0) {
     text += '.';
-    text += static_cast<char>('0' + tenths % 10);
+    text += static_cast<char>('0' + (tenths < 0 ? -tenths : tenths) % 10);
   }
   return text;
 }
 
-// Where `amount` falls on an axis from 0 to `top` that is `length` tenths
-// long; amounts below 0 fall at 0, as no league pays or is worth less.
-std::int64_t along(std::int64_t amount, std::int64_t top, std::int64_t length) {
-  if (amount <= 0) return 0;
-  return amount * length / top;
+// Where `amount` falls on an axis from `low` to `high` that is `length`
+// tenths long, held to the axis.
+std::int64_t along(std::int64_t amount, std::int64_t low, std::int64_t high,
+                   std::int64_t length) {
+  if (high <= low || amount <= low) return 0;
+  if (amount >= high) return length;
+  // A team's amounts stay below 2^37 and lengths below 2^13.
+  return (amount - low) * length / (high - low);
 }
 
-std::int64_t axis_top(std::int64_t largest, std::int64_t step) {
-  const std::int64_t steps =
-      (std::max<std::int64_t>(largest, 1) + step - 1) / step;
-  return steps * step;
-}
+constexpr std::int64_t kWidth = 5600;  // every chart's, in tenths
 
-constexpr std::int64_t kWidth = 8000;  // every chart's, in tenths
+// A text's width in tenths at the charts' 12 units, roughly.
+std::int64_t text_width(const std::string& text) {
+  std::int64_t characters = 0;
+  for (char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+  }
+  return characters * 68;
+}
 
 std::string text_at(std::int64_t x, std::int64_t y, const std::string& anchor,
                     const std::string& text, const std::string& css_class) {
@@ -55,11 +61,35 @@ std::string svg_start(std::int64_t height, const std::string& label) {
          "\" role=\"img\" aria-label=\"" + label + "\">\n";
 }
 
+struct Axis {
+  std::int64_t low = 0;
+  std::int64_t high = 1;
+  std::int64_t step = 1;
+};
+
+// Round ends around [least, most], about `ticks` steps apart.
+Axis fitted_axis(std::int64_t least, std::int64_t most, int ticks,
+                 bool from_zero) {
+  if (from_zero) least = std::min<std::int64_t>(least, 0);
+  if (most <= least) most = least + 1;
+  Axis axis;
+  axis.step = axis_step(most - least, ticks);
+  const auto floor_to = [](std::int64_t amount, std::int64_t step) {
+    const std::int64_t steps = amount / step;
+    return (amount < 0 && amount % step != 0 ? steps - 1 : steps) * step;
+  };
+  axis.low = floor_to(least, axis.step);
+  axis.high = floor_to(most, axis.step);
+  if (axis.high < most) axis.high += axis.step;
+  if (axis.high <= axis.low) axis.high = axis.low + axis.step;
+  return axis;
+}
+
 }  // namespace
 
-std::int64_t axis_step(std::int64_t largest, int ticks) {
+std::int64_t axis_step(std::int64_t span, int ticks) {
   const std::int64_t wanted =
-      std::max<std::int64_t>(1, (largest + ticks - 1) / std::max(ticks, 1));
+      std::max<std::int64_t>(1, (span + ticks - 1) / std::max(ticks, 1));
   std::int64_t power = 1;
   while (power <= wanted / 10) power *= 10;
   for (const std::int64_t times : {1, 2, 5}) {
@@ -68,7 +98,8 @@ std::int64_t axis_step(std::int64_t largest, int ticks) {
   return power * 10;
 }
 
-std::string squad_value_bars(const std::vector<ChartTeam>& teams) {
+std::string squad_value_bars(const std::vector<ChartTeam>& teams,
+                             std::size_t each) {
   std::vector<const ChartTeam*> order;
   order.reserve(teams.size());
   for (const ChartTeam& team : teams) order.push_back(&team);
@@ -76,98 +107,178 @@ std::string squad_value_bars(const std::vector<ChartTeam>& teams) {
                    [](const ChartTeam* a, const ChartTeam* b) {
                      return a->squad_value > b->squad_value;
                    });
+  // The rows: the top, a gap that says how many teams it stands for, the
+  // bottom.
+  std::size_t left_out = 0;
+  if (order.size() > 2 * each) {
+    left_out = order.size() - 2 * each;
+    order.erase(order.begin() + static_cast<std::ptrdiff_t>(each),
+                order.end() - static_cast<std::ptrdiff_t>(each));
+  }
   constexpr std::int64_t kLeft = 1500;   // the names' column
-  constexpr std::int64_t kRight = 7000;  // then room for the amounts
+  constexpr std::int64_t kRight = 4700;  // then room for the amounts
   constexpr std::int64_t kTop = 300;     // the axis
-  constexpr std::int64_t kRow = 160;
-  constexpr std::int64_t kBar = 120;
-  const std::int64_t rows = static_cast<std::int64_t>(order.size());
+  constexpr std::int64_t kRow = 190;
+  constexpr std::int64_t kBar = 140;
+  const std::int64_t rows =
+      static_cast<std::int64_t>(order.size()) + (left_out > 0 ? 1 : 0);
   const std::int64_t height = kTop + rows * kRow + 100;
   std::int64_t largest = 0;
   for (const ChartTeam* team : order) {
     largest = std::max(largest, team->squad_value);
   }
-  const std::int64_t step = axis_step(largest, 5);
-  const std::int64_t top = axis_top(largest, step);
-  std::string svg = svg_start(height, "Squad value per team");
-  for (std::int64_t tick = 0; tick <= top; tick += step) {
-    const std::int64_t x = kLeft + along(tick, top, kRight - kLeft);
-    svg += line(x, kTop - 50, x, height - 100, "grid");
+  const Axis axis = fitted_axis(0, largest, 4, true);
+  std::string label = "Squad value of ";
+  label += left_out > 0 ? "the " + std::to_string(each) + " most and the " +
+                              std::to_string(each) + " least valuable teams"
+                        : "every team";
+  std::string svg = svg_start(height, label);
+  for (std::int64_t tick = axis.low; tick <= axis.high; tick += axis.step) {
+    const std::int64_t x =
+        kLeft + along(tick, axis.low, axis.high, kRight - kLeft);
+    svg += line(x, kTop - 50, x, height - 100, "rule");
     svg += text_at(x, kTop - 100, "middle", short_amount(tick), "tick");
     svg += '\n';
   }
-  for (std::int64_t row = 0; row < rows; ++row) {
-    const ChartTeam& team = *order[static_cast<std::size_t>(row)];
+  std::int64_t row = 0;
+  for (std::size_t i = 0; i < order.size(); ++i, ++row) {
+    if (left_out > 0 && i == each) {
+      svg += text_at(kLeft, kTop + row * kRow + 115, "start",
+                     "\xE2\x80\xA6 " +
+                         group_thousands(static_cast<std::int64_t>(left_out)) +
+                         " teams between \xE2\x80\xA6",
+                     "gap");
+      svg += '\n';
+      ++row;
+    }
+    const ChartTeam& team = *order[i];
     const std::int64_t y = kTop + row * kRow;
-    const std::int64_t length = along(team.squad_value, top, kRight - kLeft);
-    svg += "<a href=\"#" + team.anchor + "\"><g><title>" +
-           html_text(team.name) + ": squad value " +
+    const std::int64_t length =
+        along(team.squad_value, axis.low, axis.high, kRight - kLeft);
+    svg += "<g><title>" + html_text(team.name) + ": squad value " +
            group_thousands(team.squad_value) + "</title>";
     svg += "<rect x=\"" + coordinate(kLeft) + "\" y=\"" + coordinate(y) +
            "\" width=\"" + coordinate(length) + "\" height=\"" +
            coordinate(kBar) + "\" class=\"bar\"/>";
-    svg += text_at(kLeft - 60, y + 95, "end",
-                   html_text(shortened(team.name, 20)), "label");
-    svg += text_at(kLeft + length + 60, y + 95, "start",
+    svg += text_at(kLeft - 60, y + 110, "end",
+                   html_text(shortened(team.name, 18)), "label");
+    svg += text_at(kLeft + length + 60, y + 110, "start",
                    short_amount(team.squad_value), "amount");
-    svg += "</g></a>\n";
+    svg += "</g>\n";
   }
   svg += "</svg>";
   return svg;
 }
 
 std::string wage_value_scatter(const std::vector<ChartTeam>& teams) {
-  constexpr std::int64_t kLeft = 900;
-  constexpr std::int64_t kRight = 7700;
+  constexpr std::int64_t kLeft = 800;
+  constexpr std::int64_t kRight = 5400;
   constexpr std::int64_t kTop = 200;
-  constexpr std::int64_t kBottom = 4200;
-  constexpr std::int64_t kHeight = 4900;
-  // Names beside the points only while they leave room to read them.
-  constexpr std::size_t kMostLabels = 24;
-  std::int64_t most_wages = 0;
-  std::int64_t most_value = 0;
+  constexpr std::int64_t kBottom = 3400;
+  constexpr std::int64_t kHeight = 4000;
+  // Every team named while there are few; else those at the edges.
+  constexpr std::size_t kAllNamed = 12;
+  constexpr std::size_t kEdgeNamed = 3;
+  if (teams.empty()) return {};
+  std::int64_t least_wages = teams.front().wage_bill;
+  std::int64_t most_wages = least_wages;
+  std::int64_t least_value = teams.front().squad_value;
+  std::int64_t most_value = least_value;
   for (const ChartTeam& team : teams) {
+    least_wages = std::min(least_wages, team.wage_bill);
     most_wages = std::max(most_wages, team.wage_bill);
+    least_value = std::min(least_value, team.squad_value);
     most_value = std::max(most_value, team.squad_value);
   }
-  const std::int64_t x_step = axis_step(most_wages, 5);
-  const std::int64_t x_top = axis_top(most_wages, x_step);
-  const std::int64_t y_step = axis_step(most_value, 5);
-  const std::int64_t y_top = axis_top(most_value, y_step);
-  std::string svg = svg_start(kHeight, "Wage bill against squad value");
-  for (std::int64_t tick = 0; tick <= x_top; tick += x_step) {
-    const std::int64_t x = kLeft + along(tick, x_top, kRight - kLeft);
-    svg += line(x, kTop, x, kBottom, "grid");
-    svg += text_at(x, kBottom + 250, "middle", short_amount(tick), "tick");
+  const Axis x_axis = fitted_axis(least_wages, most_wages, 4, false);
+  const Axis y_axis = fitted_axis(least_value, most_value, 4, false);
+  const auto x_of = [&](const ChartTeam& team) {
+    return kLeft +
+           along(team.wage_bill, x_axis.low, x_axis.high, kRight - kLeft);
+  };
+  const auto y_of = [&](const ChartTeam& team) {
+    return kBottom -
+           along(team.squad_value, y_axis.low, y_axis.high, kBottom - kTop);
+  };
+  std::string svg =
+      svg_start(kHeight, "Wage bill against squad value, a point per team");
+  for (std::int64_t tick = x_axis.low; tick <= x_axis.high;
+       tick += x_axis.step) {
+    const std::int64_t x =
+        kLeft + along(tick, x_axis.low, x_axis.high, kRight - kLeft);
+    svg += line(x, kTop, x, kBottom, "rule");
+    svg +=
+        text_at(x, kBottom + 230, "middle", "$" + short_amount(tick), "tick");
     svg += '\n';
   }
-  for (std::int64_t tick = 0; tick <= y_top; tick += y_step) {
-    const std::int64_t y = kBottom - along(tick, y_top, kBottom - kTop);
-    svg += line(kLeft, y, kRight, y, "grid");
+  for (std::int64_t tick = y_axis.low; tick <= y_axis.high;
+       tick += y_axis.step) {
+    const std::int64_t y =
+        kBottom - along(tick, y_axis.low, y_axis.high, kBottom - kTop);
+    svg += line(kLeft, y, kRight, y, "rule");
     svg += text_at(kLeft - 80, y + 40, "end", short_amount(tick), "tick");
     svg += '\n';
   }
-  svg += text_at((kLeft + kRight) / 2, kHeight - 100, "middle", "Wage bill",
+  svg += text_at((kLeft + kRight) / 2, kHeight - 150, "middle", "Wage bill",
                  "axis");
-  svg += "<text transform=\"translate(" + coordinate(250) + " " +
+  svg += "<text transform=\"translate(" + coordinate(200) + " " +
          coordinate((kTop + kBottom) / 2) +
          ") rotate(-90)\" text-anchor=\"middle\" class=\"axis\">Squad "
          "value</text>\n";
+  // The teams to name: every one, or the edges of both axes.
+  std::vector<bool> named(teams.size(), teams.size() <= kAllNamed);
+  if (teams.size() > kAllNamed) {
+    std::vector<std::size_t> order(teams.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const auto name_edges = [&](auto key) {
+      std::stable_sort(order.begin(), order.end(),
+                       [&](std::size_t a, std::size_t b) {
+                         return key(teams[a]) > key(teams[b]);
+                       });
+      for (std::size_t i = 0; i < kEdgeNamed; ++i) {
+        named[order[i]] = true;
+        named[order[order.size() - 1 - i]] = true;
+      }
+    };
+    name_edges([](const ChartTeam& team) { return team.squad_value; });
+    name_edges([](const ChartTeam& team) { return team.wage_bill; });
+  }
   for (const ChartTeam& team : teams) {
-    const std::int64_t x = kLeft + along(team.wage_bill, x_top, kRight - kLeft);
-    const std::int64_t y =
-        kBottom - along(team.squad_value, y_top, kBottom - kTop);
-    svg += "<a href=\"#" + team.anchor + "\"><g><title>" +
-           html_text(team.name) + ": wage bill $" +
+    svg += "<g><title>" + html_text(team.name) + ": wage bill $" +
            group_thousands(team.wage_bill) + ", squad value " +
            group_thousands(team.squad_value) + "</title>";
-    svg += "<circle cx=\"" + coordinate(x) + "\" cy=\"" + coordinate(y) +
-           "\" r=\"6\" class=\"point\"/>";
-    if (teams.size() <= kMostLabels) {
-      svg += text_at(x + 100, y - 80, "start",
-                     html_text(shortened(team.name, 20)), "label");
+    svg += "<circle cx=\"" + coordinate(x_of(team)) + "\" cy=\"" +
+           coordinate(y_of(team)) + "\" r=\"4\" class=\"point\"/></g>\n";
+  }
+  // The names last, over the points, each kept clear of those before it.
+  struct Box {
+    std::int64_t left, top, right, bottom;
+  };
+  std::vector<Box> taken;
+  for (std::size_t i = 0; i < teams.size(); ++i) {
+    if (!named[i]) continue;
+    const ChartTeam& team = teams[i];
+    const std::string name = html_text(shortened(team.name, 16));
+    const std::int64_t width = text_width(shortened(team.name, 16));
+    const std::int64_t x = x_of(team);
+    const std::int64_t y = y_of(team);
+    const bool on_left = x + 80 + width > kWidth - 50;
+    Box box{on_left ? x - 80 - width : x + 80, y - 130,
+            on_left ? x - 80 : x + 80 + width, y + 20};
+    for (const std::int64_t shift : {0, 170, -170, 340, -340}) {
+      const Box tried{box.left, box.top + shift, box.right, box.bottom + shift};
+      const bool clear =
+          std::none_of(taken.begin(), taken.end(), [&](const Box& other) {
+            return tried.left < other.right && other.left < tried.right &&
+                   tried.top < other.bottom && other.top < tried.bottom;
+          });
+      if (!clear) continue;
+      taken.push_back(tried);
+      svg += text_at(on_left ? tried.right : tried.left, tried.bottom - 30,
+                     on_left ? "end" : "start", name, "label");
+      svg += '\n';
+      break;
     }
-    svg += "</g></a>\n";
   }
   svg += "</svg>";
   return svg;

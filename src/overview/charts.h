@@ -1,8 +1,13 @@
-// The overview's two charts, as inline SVG that needs no script: each
-// mark carries its numbers in a <title>, which browsers show on hover.
+// The overview's two charts, as inline SVG that needs no script, readable
+// at any size of league: the most and the least valuable teams as bars,
+// and every team as a point of wage bill against squad value, on axes
+// that fit the data, the teams at the edges named beside their points.
+// Each chart is one image to assistive technology (its label says what it
+// shows; the teams table holds every figure), and holds nothing to focus.
 #ifndef LEAGUE_OVERVIEW_CHARTS_H_
 #define LEAGUE_OVERVIEW_CHARTS_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,20 +15,25 @@
 namespace league {
 
 struct ChartTeam {
-  std::string name;    // as the league names it; escaped here
-  std::string anchor;  // the id of the team's section on the page
+  std::string name;  // as the league names it; escaped here
   std::int64_t squad_value = 0;
   std::int64_t wage_bill = 0;
 };
 
-// A round step for an axis from 0 to at least `largest` in about `ticks`
-// steps: 1, 2 or 5 times a power of ten.
-std::int64_t axis_step(std::int64_t largest, int ticks);
+// A round step for an axis that spans `span` in about `ticks` steps: 1, 2
+// or 5 times a power of ten.
+std::int64_t axis_step(std::int64_t span, int ticks);
 
-// A bar per team, the most valuable first, with a value axis on top.
-std::string squad_value_bars(const std::vector<ChartTeam>& teams);
+// The most valuable `each` teams and the least valuable `each`, a bar
+// each, largest first, on a value axis from 0; every team when there are
+// at most 2 * each.
+std::string squad_value_bars(const std::vector<ChartTeam>& teams,
+                             std::size_t each);
 
-// A point per team: its wage bill across, its squad value up.
+// A point per team: its wage bill across, its squad value up, each axis
+// from a round amount below the least to one above the most. The most
+// and least valuable teams and those that pay most and least are named
+// beside their points, every team when there are few.
 std::string wage_value_scatter(const std::vector<ChartTeam>& teams);
 
 }  // namespace league

@@ -2,8 +2,76 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "report/value_display.h"
+#include "textfile/read_notice.h"
 
 namespace league {
+
+namespace {
+
+std::string_view without_blanks(const char* start, const char* end) {
+  while (end > start && end[-1] == ' ') --end;
+  return {start, static_cast<std::size_t>(end - start)};
+}
+
+std::optional<Position> position_of(std::string_view cell) {
+  for (const Position position :
+       {Position::GK, Position::DF, Position::MF, Position::FW}) {
+    if (cell == position_name(position)) return position;
+  }
+  return std::nullopt;
+}
+
+bool same_number(std::string_view token, std::int32_t number) {
+  return token == std::to_string(number);
+}
+
+PlayerLine line_of(std::size_t team, std::size_t order,
+                   const OverviewPlayer& player) {
+  PlayerLine line;
+  line.team = team;
+  line.order = order;
+  line.name = player.name;
+  line.position = player.position;
+  line.age = player.age;
+  line.wage = player.wage;
+  line.value = player.value;
+  line.old_wage = player.change.old_wage;
+  line.old_value = player.change.old_value;
+  return line;
+}
+
+bool comes_first(std::int64_t key_a, const PlayerLine& a, std::int64_t key_b,
+                 const PlayerLine& b) {
+  if (key_a != key_b) return key_a > key_b;
+  if (a.team != b.team) return a.team < b.team;
+  return a.order < b.order;
+}
+
+// Nearly every player: nine in ten, of at least five.
+bool nearly_every(std::size_t part, std::size_t whole) {
+  return whole >= 5 && part * 10 >= whole * 9;
+}
+
+bool changed_throughout_alone(const TeamFigures& figures) {
+  const GroupChange& players = figures.compared;
+  return nearly_every(players.value_up + players.value_down,
+                      players.compared) ||
+         nearly_every(players.wage_up + players.wage_down, players.compared) ||
+         nearly_every(figures.position_changed, players.compared);
+}
+
+bool flagged(const OverviewTeam& team, const TeamFigures& figures) {
+  return team.found.errors + team.found.warnings + team.found.notes_at_risk >
+             0 ||
+         changed_throughout_alone(figures);
+}
+
+}  // namespace
 
 std::vector<OverviewPlayer> overview_players(const ValuedTeam& team) {
   const std::vector<std::string> notes =
@@ -13,12 +81,92 @@ std::vector<OverviewPlayer> overview_players(const ValuedTeam& team) {
   for (std::size_t i = 0; i < team.players.size(); ++i) {
     const PlayerRecord& record = team.players[i];
     const PlayerValuation& valuation = team.valuations[i];
-    players.push_back({record.name, record.age, valuation.ranking.position,
-                       record.st, record.tk, record.ps, record.sh,
-                       valuation.wage, player_status(record), valuation.value,
-                       notes[i]});
+    OverviewPlayer player;
+    player.name = record.name;
+    player.age = record.age;
+    player.position = valuation.ranking.position;
+    player.st = record.st;
+    player.tk = record.tk;
+    player.ps = record.ps;
+    player.sh = record.sh;
+    player.wage = valuation.wage;
+    player.status = player_status(record);
+    player.value = valuation.value;
+    player.note = notes[i];
+    player.main_skill = valuation.ranking.main_skill;
+    players.push_back(std::move(player));
   }
   return players;
+}
+
+bool holds_next_report(const std::vector<OverviewPlayer>& players,
+                       const std::vector<InfoRecord>& previous) {
+  if (players.size() != previous.size()) return false;
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    const OverviewPlayer& player = players[i];
+    const InfoRecord& line = previous[i];
+    char wage[1 + kMaxWageChars] = {'$'};
+    char value[kMaxValueChars];
+    if (line.name != player.name || !same_number(line.age, player.age) ||
+        line.pos != position_name(player.position) ||
+        !same_number(line.st, player.st) || !same_number(line.tk, player.tk) ||
+        !same_number(line.ps, player.ps) || !same_number(line.sh, player.sh) ||
+        line.wage != without_blanks(wage, write_wage(wage + 1, player.wage)) ||
+        line.sta != status_name(player.status) ||
+        line.value != without_blanks(value, write_value(value, player.value))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void compare_with(OverviewTeam& team, const std::vector<InfoRecord>& previous,
+                  Comparison comparison) {
+  team.departed.clear();
+  team.old_value_total = 0;
+  team.old_wage_total = 0;
+  if (previous.empty()) comparison = Comparison::kNone;
+  team.compared_with = comparison;
+  // A report that already holds what the next run writes is compared too:
+  // against it nothing changed.
+  const bool comparing = comparison != Comparison::kNone;
+  if (!comparing) {
+    for (OverviewPlayer& player : team.players) player.change = {};
+    return;
+  }
+  std::unordered_map<std::string_view, std::size_t> first_line;
+  for (std::size_t i = 0; i < previous.size(); ++i) {
+    first_line.emplace(previous[i].name, i);
+    team.old_value_total += shown_value(previous[i].value).value_or(0);
+    team.old_wage_total += shown_wage(previous[i].wage).value_or(0);
+  }
+  std::unordered_set<std::string_view> names;
+  for (OverviewPlayer& player : team.players) {
+    names.insert(player.name);
+    player.change = {};
+    const auto found = first_line.find(player.name);
+    if (found == first_line.end()) {
+      player.change.standing = Standing::kNew;
+      continue;
+    }
+    const InfoRecord& line = previous[found->second];
+    const auto value = shown_value(line.value);
+    const auto wage = shown_wage(line.wage);
+    if (!value || !wage) continue;  // a line that no report writes
+    player.change.standing = Standing::kCompared;
+    player.change.old_value = *value;
+    player.change.old_wage = *wage;
+    player.change.old_position = position_of(line.pos);
+  }
+  std::unordered_set<std::string_view> listed;
+  for (const InfoRecord& line : previous) {
+    if (names.contains(line.name) || !listed.insert(line.name).second) {
+      continue;
+    }
+    team.departed.push_back({std::string(line.name),
+                             shown_value(line.value).value_or(0),
+                             shown_wage(line.wage).value_or(0)});
+  }
 }
 
 TeamFigures team_figures(const OverviewTeam& team) {
@@ -32,46 +180,213 @@ TeamFigures team_figures(const OverviewTeam& team) {
     if (player.status == PlayerStatus::kInjured) ++figures.injured;
     if (player.status == PlayerStatus::kSuspended) ++figures.suspended;
     if (player.note != "N/A") ++figures.notes_carried;
+    figures.shown_value += value_as_shown(player.value);
+    const PlayerChange& change = player.change;
+    if (change.standing == Standing::kNew) ++figures.new_players;
+    if (change.standing != Standing::kCompared) continue;
+    figures.compared.add(0, change.old_value, value_as_shown(player.value),
+                         change.old_wage, player.wage);
+    if (change.old_position && *change.old_position != player.position) {
+      ++figures.position_changed;
+    }
   }
+  figures.old_shown_value = team.old_value_total;
+  figures.old_wage_bill = team.old_wage_total;
+  figures.departed = team.departed.size();
   return figures;
 }
 
-LeagueTotals league_totals(const std::vector<OverviewTeam>& teams) {
-  LeagueTotals totals;
-  totals.teams = teams.size();
-  for (const OverviewTeam& team : teams) {
-    if (!team.valued) continue;
-    const TeamFigures figures = team_figures(team);
-    ++totals.valued_teams;
-    totals.players += figures.players;
-    totals.squad_value += figures.squad_value;
-    totals.wage_bill += figures.wage_bill;
-  }
-  return totals;
+void Leaders::offer(std::int64_t key, const PlayerLine& player) {
+  ++offered_;
+  if (count_ == 0) return;
+  entries_.push_back({key, player});
+  if (entries_.size() >= 2 * count_ + 16) trim();
 }
 
-std::vector<RankedPlayer> most_valuable_players(
-    const std::vector<OverviewTeam>& teams, std::size_t count) {
-  std::vector<RankedPlayer> players;
-  for (std::size_t t = 0; t < teams.size(); ++t) {
-    for (std::size_t p = 0; p < teams[t].players.size(); ++p) {
-      players.push_back({t, p});
+void Leaders::trim() {
+  if (entries_.size() <= count_) return;
+  const auto end = entries_.begin() + static_cast<std::ptrdiff_t>(count_);
+  std::nth_element(entries_.begin(), end - 1, entries_.end(),
+                   [](const Entry& a, const Entry& b) {
+                     return comes_first(a.key, a.player, b.key, b.player);
+                   });
+  entries_.erase(end, entries_.end());
+}
+
+std::vector<PlayerLine> Leaders::sorted() const {
+  std::vector<Entry> entries = entries_;
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return comes_first(a.key, a.player, b.key, b.player);
+  });
+  if (entries.size() > count_) entries.resize(count_);
+  std::vector<PlayerLine> players;
+  players.reserve(entries.size());
+  for (Entry& entry : entries) players.push_back(std::move(entry.player));
+  return players;
+}
+
+bool gives_wrong_values(const Finding& finding) {
+  // The checker's errors at which the run does not stop: it completes,
+  // and what it writes is certainly wrong.
+  return finding.severity == Severity::kError && !finding.stops_run;
+}
+
+bool changed_throughout(const TeamFigures& team, const GroupChange& league) {
+  return changed_throughout_alone(team) && !moved_as_one(league, 5);
+}
+
+OverviewCollector::OverviewCollector() = default;
+
+bool OverviewCollector::needs_section(const OverviewTeam& team) const {
+  if (overview_.every_section) return true;
+  return flagged(team, team_figures(team)) &&
+         overview_.sections.size() < kMostSections;
+}
+
+void OverviewCollector::add(OverviewTeam team) {
+  const std::size_t index = team.index;
+  if (overview_.teams.size() <= index) overview_.teams.resize(index + 1);
+  TeamRow& row = overview_.teams[index];
+  row.roster_file = team.roster_file;
+  row.valued = team.valued;
+  row.compared_with = team.compared_with;
+  row.figures = team_figures(team);
+  for (std::size_t i = 0; i < team.players.size(); ++i) {
+    const OverviewPlayer& player = team.players[i];
+    const PlayerLine line = line_of(index, i, player);
+    overview_.top.offer(player.value, line);
+    if (player.change.standing == Standing::kNew) {
+      overview_.arrivals.offer(player.value, line);
+    }
+    if (player.change.standing != Standing::kCompared) continue;
+    const std::int64_t now = value_as_shown(player.value);
+    const std::int64_t before = player.change.old_value;
+    PlayerLine changed = line;
+    changed.value = now;
+    if (now > before) overview_.risers.offer(now - before, changed);
+    if (now < before) overview_.fallers.offer(before - now, changed);
+    overview_.changes.add(index, player.age, player.main_skill, before, now,
+                          player.change.old_wage, player.wage);
+  }
+  for (std::size_t i = 0; i < team.departed.size(); ++i) {
+    PlayerLine line;
+    line.team = index;
+    line.order = i;
+    line.name = team.departed[i].name;
+    line.old_value = team.departed[i].value;
+    line.old_wage = team.departed[i].wage;
+    overview_.departures.offer(line.old_value, line);
+  }
+  if (overview_.every_section && index >= kEverySection) {
+    // A large league: only the teams that need attention keep theirs.
+    overview_.every_section = false;
+    std::erase_if(overview_.sections, [](const OverviewTeam& kept) {
+      return !flagged(kept, team_figures(kept));
+    });
+    if (overview_.sections.size() > kMostSections) {
+      overview_.sections.resize(kMostSections);
     }
   }
-  const auto value = [&teams](const RankedPlayer& ranked) {
-    return teams[ranked.team].players[ranked.player].value;
-  };
-  count = std::min(count, players.size());
-  // Ties go by team-list and roster order, which makes the order total.
-  const auto end = players.begin() + static_cast<std::ptrdiff_t>(count);
-  std::partial_sort(players.begin(), end, players.end(),
-                    [&value](const RankedPlayer& a, const RankedPlayer& b) {
-                      if (value(a) != value(b)) return value(a) > value(b);
-                      if (a.team != b.team) return a.team < b.team;
-                      return a.player < b.player;
-                    });
-  players.resize(count);
-  return players;
+  if (needs_section(team)) overview_.sections.push_back(std::move(team));
+}
+
+LeagueOverview OverviewCollector::finish(CheckResult check) {
+  LeagueOverview overview = std::move(overview_);
+  const TeamList& list = check.team_list;
+  overview.teams.resize(list.size());
+  // The files of each team, for its findings.
+  std::unordered_map<std::string, std::vector<std::size_t>> teams_of_file;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    TeamRow& row = overview.teams[i];
+    row.roster_file = std::string(list.roster_file(i));
+    if (i < check.per_team.size()) row.found = check.per_team[i];
+    teams_of_file[row.roster_file].push_back(i);
+    teams_of_file[list.info_file(i)].push_back(i);
+  }
+  std::unordered_map<std::size_t, std::size_t> team_of_line;
+  if (overview.team_lines.size() == list.size()) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      team_of_line.emplace(overview.team_lines[i], i);
+    }
+  }
+  for (const Finding& finding : check.findings) {
+    if (!gives_wrong_values(finding)) continue;
+    const std::size_t count = std::max<std::size_t>(finding.folded, 1);
+    const auto teams = teams_of_file.find(finding.file);
+    if (teams != teams_of_file.end()) {
+      for (std::size_t team : teams->second) {
+        overview.teams[team].wrong_values += count;
+      }
+    }
+  }
+  overview.every_section = list.size() <= kEverySection;
+  LeagueTotals& totals = overview.totals;
+  totals = {};
+  totals.teams = list.size();
+  overview.sections_wanted = 0;
+  std::size_t sections = 0;
+  for (TeamRow& row : overview.teams) {
+    const TeamFigures& figures = row.figures;
+    if (row.valued) {
+      ++totals.valued_teams;
+      totals.players += figures.players;
+      totals.injured += figures.injured;
+      totals.suspended += figures.suspended;
+      totals.squad_value += figures.squad_value;
+      totals.wage_bill += figures.wage_bill;
+      row.changed_throughout =
+          changed_throughout(figures, overview.changes.all);
+      if (row.compared_with != Comparison::kNone) {
+        ++totals.compared_teams;
+        totals.shown_value += figures.shown_value;
+        totals.old_shown_value += figures.old_shown_value;
+        totals.compared_wage_bill += figures.wage_bill;
+        totals.old_wage_bill += figures.old_wage_bill;
+      }
+    }
+    const bool wanted = overview.every_section || row.found.errors > 0 ||
+                        row.found.warnings > 0 || row.found.notes_at_risk > 0 ||
+                        row.wrong_values > 0 || row.changed_throughout;
+    if (!wanted) continue;
+    ++overview.sections_wanted;
+    row.has_section = overview.every_section || sections < kMostSections;
+    if (row.has_section) ++sections;
+  }
+  std::erase_if(overview.sections, [&overview](const OverviewTeam& team) {
+    return !overview.teams[team.index].has_section;
+  });
+  // The rows of the teams table: every team, or in a large league the
+  // ends of the ranking and the teams with a section.
+  std::vector<std::size_t> ranked;
+  for (std::size_t i = 0; i < overview.teams.size(); ++i) {
+    if (overview.teams[i].valued) ranked.push_back(i);
+  }
+  std::stable_sort(ranked.begin(), ranked.end(),
+                   [&overview](std::size_t a, std::size_t b) {
+                     return overview.teams[a].figures.squad_value >
+                            overview.teams[b].figures.squad_value;
+                   });
+  for (std::size_t place = 0; place < ranked.size(); ++place) {
+    if (place < kTableEnds || place + kTableEnds >= ranked.size()) {
+      overview.teams[ranked[place]].in_table = true;
+    }
+  }
+  overview.table_rows = 0;
+  for (TeamRow& row : overview.teams) {
+    row.in_table = overview.every_section || row.in_table || row.has_section;
+    if (row.in_table) ++overview.table_rows;
+  }
+  overview.check = std::move(check);
+  return overview;
+}
+
+LeagueOverview collect_overview(std::vector<OverviewTeam> teams,
+                                CheckResult check) {
+  OverviewCollector collector;
+  for (OverviewTeam& team : teams) {
+    if (team.valued) collector.add(std::move(team));
+  }
+  return collector.finish(std::move(check));
 }
 
 }  // namespace league

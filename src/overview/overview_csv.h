@@ -21,6 +21,11 @@ std::string csv_text(std::string_view bytes);
 
 std::string compose_players_csv(const std::vector<OverviewTeam>& teams);
 
+// The same in pieces, for a CSV written as the teams come: its start (the
+// byte-order mark and the header line), then each team's lines.
+std::string players_csv_start();
+void append_players_csv(std::string& out, const OverviewTeam& team);
+
 }  // namespace league
 
 #endif  // LEAGUE_OVERVIEW_OVERVIEW_CSV_H_

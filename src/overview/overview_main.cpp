@@ -1,6 +1,8 @@
 // league-overview: writes the league's overview page, league-overview.html,
 // into the league folder, and on request its players as a CSV file.
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -14,6 +16,7 @@
 #include "check/check.h"
 #include "cli/command_line.h"
 #include "files/files.h"
+#include "inputs/team_list.h"
 #include "messages/messages.h"
 #include "overview/league_overview.h"
 #include "overview/overview_csv.h"
@@ -35,10 +38,11 @@ const char kUsage[] =
     "\n"
     "Reads the league in FOLDER (by default the current folder) as the next\n"
     "run of league-valuation would, and writes the page league-overview.html\n"
-    "there: the league's totals, a sortable table of the teams, charts of\n"
-    "their values and wages, the most valuable players, every team's\n"
-    "players with their notes, and what league-check finds. It changes no\n"
-    "other file. The exit status is 0 when the page is written, 1 when it\n"
+    "there: what needs attention, the teams ranked by value, what changed\n"
+    "since the previous reports, charts of their values and wages, the\n"
+    "most valuable players, every team's players with their notes, and\n"
+    "what league-check finds. It changes no other file. The exit status is\n"
+    "0 when the page is written, 1 when it\n"
     "cannot be, and 2 for a bad command line.\n"
     "\n"
     "  --csv FILE      also write every player to FILE, for a spreadsheet\n"
@@ -76,74 +80,187 @@ class LeagueNames {
   std::set<std::string> keys_;
 };
 
-league::LeagueOverview read_overview() {
-  league::DiskFiles files;
-  league::LeagueOverview overview;
-  std::vector<league::OverviewTeam> valued;
-  overview.check =
-      league::check_league(files, [&valued](const league::ValuedTeam& team) {
-        valued.resize(team.index + 1);
-        valued[team.index].valued = true;
-        valued[team.index].players = league::overview_players(team);
-      });
-  const league::TeamList& teams = overview.check.team_list;
-  valued.resize(teams.size());
-  overview.teams = std::move(valued);
-  for (std::size_t i = 0; i < teams.size(); ++i) {
-    overview.teams[i].roster_file = std::string(teams.roster_file(i));
-    overview.teams[i].info_file = teams.info_file(i);
-    overview.teams[i].found = overview.check.per_team[i];
+// The team list as the league's folder holds it, with the line of each
+// name: read before the check, so that the files this program writes can
+// be kept off the league's files from the start.
+league::TeamList read_team_names(std::vector<std::size_t>& lines) {
+  std::string bytes;
+  if (league::read_whole_file(std::string(league::kTeamListFile), bytes) !=
+      league::OpenResult::kOpened) {
+    return {};
   }
-  std::error_code error;
-  const fs::path folder = fs::current_path(error);
-  overview.folder_name = folder.filename().string();
-  if (overview.folder_name.empty()) overview.folder_name = folder.string();
-  return overview;
+  return league::read_team_list(bytes, &lines);
 }
 
-// Writes `bytes` in place of `file`, whole or not at all.
-bool write_file(const fs::path& file, const std::string& bytes,
-                const LeagueNames& names) {
-  if (names.names_the_file(file)) {
-    std::cout << "ERROR!! Not written over a file of the league: "
-              << file.string() << "\n";
-    return false;
+// When the page is made: as people read it, and for <time datetime>.
+void note_the_time(league::LeagueOverview& overview) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  std::tm utc{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+  gmtime_s(&utc, &now);
+#else
+  localtime_r(&now, &local);
+  gmtime_r(&now, &utc);
+#endif
+  char shown[64];
+  char iso[32];
+  std::strftime(shown, sizeof shown, "%d %B %Y, %H:%M", &local);
+  std::strftime(iso, sizeof iso, "%Y-%m-%dT%H:%M:%S", &local);
+  // The offset from UTC, which Windows' %z does not give as digits.
+  int days = local.tm_yday - utc.tm_yday;
+  if (local.tm_year != utc.tm_year) days = local.tm_year > utc.tm_year ? 1 : -1;
+  const int minutes = days * 24 * 60 + (local.tm_hour - utc.tm_hour) * 60 +
+                      (local.tm_min - utc.tm_min);
+  char offset[16];
+  std::snprintf(offset, sizeof offset, "%c%02d:%02d", minutes < 0 ? '-' : '+',
+                std::abs(minutes) / 60, std::abs(minutes) % 60);
+  overview.made_at = shown[0] == '0' ? shown + 1 : shown;
+  overview.made_at_iso = std::string(iso) + offset;
+}
+
+// A team as the page shows it: against the report the next run replaces,
+// or, when that already holds what the run writes, against the copy of
+// the report before it that the last run kept, if there is one.
+league::OverviewTeam overview_team(const league::ValuedTeam& valued,
+                                   league::LeagueFiles& files) {
+  league::OverviewTeam team;
+  team.index = valued.index;
+  team.roster_file = valued.team.roster_file;
+  team.info_file = valued.team.info_file;
+  team.valued = true;
+  team.players = league::overview_players(valued);
+  team.found = valued.found;
+  if (valued.notes.empty() ||
+      !league::holds_next_report(team.players, valued.notes)) {
+    league::compare_with(team, valued.notes, league::Comparison::kPrevious);
+    return team;
   }
-  league::FileReplacer replacer(
-      [&names](const std::string& name) { return names.contains(name); });
-  if (!replacer.replace(file.string(), bytes)) {
-    std::cout << "ERROR!! Failed to write " << file.string() << "\n";
-    return false;
+  std::string kept;
+  const std::string kept_file = std::string(league::kKeptFolder) + "/" +
+                                league::kept_name_of(valued.team.info_file);
+  if (files.read(kept_file, kept) == league::OpenResult::kOpened) {
+    const std::vector<league::InfoRecord> lines =
+        league::read_info_notes(kept, league::kMaxNotes);
+    if (!lines.empty()) {
+      league::compare_with(team, lines, league::Comparison::kKept);
+      return team;
+    }
   }
-  return true;
+  league::compare_with(team, valued.notes, league::Comparison::kUpToDate);
+  return team;
+}
+
+// Whether `file` may be written: never over a file of the league.
+bool may_write(const fs::path& file, const LeagueNames& names) {
+  if (!names.names_the_file(file)) return true;
+  std::cout << "ERROR!! Not written over a file of the league: "
+            << file.string() << "\n";
+  return false;
 }
 
 int write_overview(const Options& options, bool open_page) {
   // Held while the league is read and the page written: a run in the same
   // folder waits, and the page never shows one half done.
-  const league::RunLock lock;
-  const league::LeagueOverview overview = read_overview();
-  const LeagueNames names(overview.check.team_list);
+  const league::RunLock lock(
+      [] { std::cout << league::kWaitingForOtherRun << std::endl; });
+  if (lock.failure() != league::LockFailure::kNone) {
+    std::cout << league::lock_refused(lock.failure()) << "\n";
+    return kNotWritten;
+  }
+  std::vector<std::size_t> team_lines;
+  const league::TeamList listed = read_team_names(team_lines);
+  const LeagueNames names(listed);
   const fs::path page_file =
       fs::absolute(league::file_path(std::string(league::kOverviewPageFile)));
-  const std::string page =
-      league::compose_overview_page(overview, LEAGUE_VERSION);
+  // Both files are staged as they are made, the CSV while the league is
+  // read, and put in place together.
+  // A link in the place of either is replaced itself, never written
+  // through: it may lead to any league's report.
+  league::FileReplacer replacer(
+      [&names](const std::string& name) { return names.contains(name); },
+      league::FileReplacer::Links::kReplace);
+  league::DiskFiles files;
+  league::OverviewCollector collector;
+  const league::FileReplacer::Appender* csv = nullptr;
+  std::string csv_piece;
+  bool csv_written = true;
+  const auto add_team = [&](const league::ValuedTeam& valued) {
+    league::OverviewTeam team = overview_team(valued, files);
+    if (csv != nullptr) {
+      league::append_players_csv(csv_piece, team);
+      if (csv_piece.size() >= std::size_t{64} * 1024) {
+        csv_written = (*csv)(csv_piece) && csv_written;
+        csv_piece.clear();
+      }
+    }
+    collector.add(std::move(team));
+  };
+  league::CheckResult check;
+  bool checked = false;
+  bool csv_staged = false;
+  const bool csv_refused =
+      !options.csv.empty() && !may_write(options.csv, names);
+  const bool csv_wanted = !options.csv.empty() && !csv_refused;
+  if (csv_wanted) {
+    csv_staged =
+        replacer.stage(options.csv.string(),
+                       [&](const league::FileReplacer::Appender& append) {
+                         csv = &append;
+                         csv_written = append(league::players_csv_start());
+                         check = league::check_league(files, add_team);
+                         checked = true;
+                         if (!csv_piece.empty())
+                           csv_written = append(csv_piece) && csv_written;
+                         csv = nullptr;
+                         return csv_written;
+                       });
+  }
+  if (!checked) check = league::check_league(files, add_team);
+  const LeagueNames checked_names(check.team_list);
+  league::LeagueOverview overview = collector.finish(std::move(check));
+  if (listed.size() == overview.teams.size()) overview.team_lines = team_lines;
+  std::error_code error;
+  const fs::path folder = fs::current_path(error);
+  overview.folder_name = folder.filename().string();
+  if (overview.folder_name.empty()) overview.folder_name = folder.string();
+  overview.folder_shown = folder.string();
+  note_the_time(overview);
   std::cout << league::summary_line(overview.check) << "\n";
   if (!overview.check.run_stop.empty()) {
     std::cout << "The next run stops with: " << overview.check.run_stop << "\n";
   }
-  if (!write_file(page_file, page, names)) return kNotWritten;
-  std::cout << "Wrote " << page_file.string() << "\n";
-  if (!options.csv.empty()) {
-    const fs::path& csv_file = options.csv;
-    if (!write_file(csv_file, league::compose_players_csv(overview.teams),
-                    names)) {
-      return kNotWritten;
-    }
-    std::cout << "Wrote " << csv_file.string() << "\n";
+  if (!may_write(page_file,
+                 names.names_the_file(page_file) ? names : checked_names)) {
+    return kNotWritten;
   }
+  const bool page_staged = replacer.stage(
+      page_file.string(),
+      [&overview](const league::FileReplacer::Appender& append) {
+        return league::write_overview_page(overview, LEAGUE_VERSION, append);
+      });
+  if (!page_staged) {
+    std::cout << "ERROR!! Failed to write " << page_file.string() << "\n";
+    return kNotWritten;
+  }
+  const std::size_t staged = replacer.staged();
+  const std::size_t committed = replacer.commit();
+  if (csv_wanted && !csv_staged) {
+    std::cout << "ERROR!! Failed to write " << options.csv.string() << "\n";
+  }
+  if (committed < staged) {
+    if (csv_staged) {
+      std::cout << (committed == 0 ? "ERROR!! Failed to write " : "Wrote ")
+                << options.csv.string() << "\n";
+    }
+    std::cout << "ERROR!! Failed to write " << page_file.string() << "\n";
+    return kNotWritten;
+  }
+  std::cout << "Wrote " << page_file.string() << "\n";
+  if (csv_staged) std::cout << "Wrote " << options.csv.string() << "\n";
   if (open_page) league::open_with_default_program(page_file);
-  return kWritten;
+  return csv_refused || (csv_wanted && !csv_staged) ? kNotWritten : kWritten;
 }
 
 int run(const Options& options, bool open_page) {
@@ -172,6 +289,7 @@ int main(int argc, char** argv) {
   }
   if (!league::enter_folder(command, kTool)) return league::kBadCommandLine;
   league::install_interruption_handling();
+  league::raise_open_file_limit();
   // Started by a double click, or with a folder dropped onto it: the page
   // opens in the browser, and the window stays open until Enter.
   const bool own_window = league::has_console_of_its_own();

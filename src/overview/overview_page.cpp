@@ -1,11 +1,15 @@
 #include "overview/overview_page.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <unordered_map>
 #include <vector>
 
+#include "messages/messages.h"
 #include "overview/charts.h"
 #include "overview/page_text.h"
 #include "report/value_display.h"
@@ -15,308 +19,186 @@ namespace league {
 namespace {
 
 constexpr std::string_view kStyle = R"(
-:root{--ink:#1b2430;--muted:#5b6673;--line:#d5dbe1;--band:#f3f5f7;--bar:#2f6f9f;--error:#a31d1d;--warning:#8a5a00}
+:root{color-scheme:light dark;--ink:#1b2430;--muted:#55606c;--line:#d5dbe1;--band:#f3f5f7;--paper:#fff;--bar:#2f6f9f;--accent:#1d5c8c;--error:#a31d1d;--warning:#7a4f00;--note:#fff6df;--up:#1d6b2f;--down:#a31d1d}
+@media (prefers-color-scheme:dark){:root{--ink:#e6e9ee;--muted:#a9b3bf;--line:#3a4450;--band:#1d232b;--paper:#12161b;--bar:#6fa8dc;--accent:#8cc0ef;--error:#ff9a90;--warning:#f0c060;--note:#2e2714;--up:#7bd88f;--down:#ff9a90}}
+@page{size:landscape;margin:10mm}
 *{box-sizing:border-box}
-body{margin:0 auto;max-width:1400px;padding:1rem;font:15px/1.45 system-ui,-apple-system,"Segoe UI",Roboto,sans-serif;color:var(--ink)}
-h1{font-size:1.6rem;margin:.2rem 0}
-h2{font-size:1.25rem;margin:2rem 0 .6rem;border-bottom:2px solid var(--line);padding-bottom:.2rem}
-a{color:var(--bar)}
+html{background:var(--paper);color:var(--ink)}
+body{margin:0 auto;max-width:1400px;padding:.6rem 1rem;font:15px/1.4 system-ui,-apple-system,"Segoe UI",Roboto,sans-serif}
+.skip{position:absolute;left:.5rem;top:-4rem;background:var(--paper);color:var(--accent);padding:.4rem .8rem;border:2px solid var(--accent);z-index:9}
+.skip:focus{top:.5rem}
+h1{font-size:1.45rem;margin:0}
+h2{font-size:1.2rem;margin:1.6rem 0 .4rem;border-bottom:2px solid var(--line);padding-bottom:.15rem}
+h3{font-size:1rem;margin:1rem 0 .3rem}
+p{margin:.3rem 0}
+a{color:var(--accent)}
 .muted{color:var(--muted)}
-.stop{border:2px solid var(--error);border-radius:6px;padding:.6rem 1rem;margin:1rem 0;background:#fdf1f1}
-.stop h2{margin:.2rem 0;border:0;color:var(--error)}
+.made,.path,.message,.findings{overflow-wrap:anywhere}
+.attention{border:2px solid var(--warning);border-radius:6px;padding:.2rem .8rem .4rem;margin:.5rem 0;background:var(--note)}
+.attention.calm{border-color:var(--line);background:var(--band)}
+.attention h2{margin:.1rem 0;border:0;font-size:1.1rem}
+.attention ul{margin:.1rem 0;padding-left:1.1rem}
+.attention li{margin:.1rem 0}
+.stop{color:var(--error);font-weight:600}
 .message{font-family:ui-monospace,Consolas,monospace;font-weight:600}
-.totals{display:grid;grid-template-columns:repeat(auto-fit,minmax(10rem,1fr));gap:.6rem;margin:1rem 0;padding:0}
-.totals div{background:var(--band);border-radius:6px;padding:.5rem .8rem}
-.totals dt{color:var(--muted);font-size:.85rem}
-.totals dd{margin:0;font-size:1.35rem;font-weight:600;font-variant-numeric:tabular-nums}
-.scroll{overflow-x:auto}
-table{border-collapse:collapse;font-variant-numeric:tabular-nums;margin:.3rem 0}
-th,td{padding:.2rem .5rem;border-bottom:1px solid var(--line);text-align:right;white-space:nowrap}
-th:first-child,td:first-child,td.text,th.text{text-align:left}
-thead th{position:sticky;top:0;background:#fff;vertical-align:bottom;white-space:normal}
-tbody tr:nth-child(even){background:var(--band)}
+.scroll{overflow:auto;max-height:78vh;margin:.3rem 0;border:1px solid var(--line)}
+.scroll:focus-visible,th button:focus-visible,a:focus-visible,input:focus-visible{outline:3px solid var(--accent);outline-offset:1px}
+table{border-collapse:separate;border-spacing:0;font-variant-numeric:tabular-nums}
+th,td{padding:.2rem .45rem;border-bottom:1px solid var(--line);text-align:right;white-space:nowrap}
+.text,th[scope=row]{text-align:left}
+thead th{position:sticky;top:0;z-index:2;background:var(--paper);vertical-align:bottom;white-space:normal}
+tbody th{position:sticky;left:0;z-index:1;background:var(--paper);font-weight:normal}
+thead th:first-child{left:0;z-index:3}
+tbody tr:nth-child(even)>*{background:var(--band)}
+tr.bad>th{box-shadow:inset 4px 0 var(--error)}
+.badge{display:inline-block;margin-left:.3rem;padding:0 .3rem;border-radius:3px;font-size:.75rem;background:var(--error);color:var(--paper)}
+.up{color:var(--up)}
+.down{color:var(--down)}
 th button{font:inherit;font-weight:600;border:0;background:none;padding:0;cursor:pointer;color:inherit;text-align:inherit}
-th[aria-sort=ascending] button::after{content:" \25B2"}
-th[aria-sort=descending] button::after{content:" \25BC"}
+th[aria-sort=ascending] .mark::after{content:" \25B2"}
+th[aria-sort=descending] .mark::after{content:" \25BC"}
 .findings{padding-left:1.2rem;font-family:ui-monospace,Consolas,monospace;font-size:.85rem}
 .findings .error{color:var(--error)}
 .findings .warning{color:var(--warning)}
-figure{margin:0;overflow-x:auto}
-svg{width:100%;min-width:36rem;height:auto;max-width:900px;display:block}
-svg text{font-size:11px;fill:var(--ink)}
-svg .tick{fill:var(--muted)}
+.columns{display:grid;grid-template-columns:repeat(auto-fit,minmax(min(100%,30rem),1fr));gap:0 1.2rem}
+.columns>*{min-width:0}
+figure{margin:.4rem 0}
+figcaption{color:var(--muted);font-size:.9rem}
+svg{width:100%;height:auto;max-width:760px;display:block}
+svg text{font-size:12px;fill:var(--ink)}
+svg .tick,svg .gap{fill:var(--muted)}
 svg .axis{font-size:13px;font-weight:600}
-svg .grid{stroke:var(--line);stroke-width:1}
+svg .rule{stroke:var(--line);stroke-width:1}
 svg .bar{fill:var(--bar)}
-svg .point{fill:var(--bar);fill-opacity:.75}
-svg a:hover .bar,svg a:hover .point{fill:#d2691e}
-.team h2{margin-top:2.4rem}
-.team{content-visibility:auto;contain-intrinsic-size:auto 1500px}
-footer{margin-top:3rem;color:var(--muted);font-size:.85rem}
-@media (max-width:600px){body{padding:.5rem;font-size:14px}th,td{padding:.15rem .3rem}}
-@media print{body{max-width:none;font-size:10pt}.team{content-visibility:visible}thead th{position:static}.scroll{overflow:visible}tr{break-inside:avoid}h2{break-after:avoid}a{color:inherit;text-decoration:none}}
+svg .point{fill:var(--bar);fill-opacity:.7}
+.team{content-visibility:auto;contain-intrinsic-size:auto 1400px}
+.print-name{display:none}
+.sr{position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);white-space:nowrap}
+#filter{font:inherit;padding:.15rem .4rem;width:min(100%,18rem);color:inherit;background:var(--paper);border:1px solid var(--muted)}
+footer{margin-top:2rem;color:var(--muted);font-size:.85rem}
+@media (max-width:600px){body{padding:.4rem;font-size:14px}th,td{padding:.15rem .3rem}h1{font-size:1.2rem}}
+@media print{:root{color-scheme:light;--ink:#000;--muted:#333;--line:#999;--band:#eee;--paper:#fff;--accent:#000;--error:#a00;--warning:#640;--note:#fff}body{max-width:none;padding:0;font-size:8pt}.skip,.screen-only,#filter-box{display:none!important}.scroll{overflow:visible;max-height:none;border:0}thead th,tbody th{position:static}.team{content-visibility:visible}.print-name{display:table-row}.print-name th{text-align:left;font-size:9pt}tr{break-inside:avoid}h2,h3{break-after:avoid}a{color:inherit;text-decoration:none}th,td{padding:1px 4px}#teams-table{font-size:6.5pt}#teams-table th,#teams-table td{padding:1px 2px}.badge{font-size:6pt;padding:0 1px}svg{max-width:15cm}}
 )";
 
-// Makes each table of class "sortable" sort by the column whose heading
-// is clicked, by the cells' data-v where they have it, and back the other
-// way on a second click. Without it the tables stand in their own order.
-constexpr std::string_view kScript = R"(
-document.querySelectorAll("table.sortable").forEach(function (table) {
-  var heads = table.tHead.rows[0].cells;
-  Array.prototype.forEach.call(heads, function (head, column) {
-    var button = document.createElement("button");
-    button.type = "button";
-    button.textContent = head.textContent;
-    head.textContent = "";
-    head.appendChild(button);
-    button.addEventListener("click", function () {
-      var up = head.getAttribute("aria-sort") !== "ascending";
-      Array.prototype.forEach.call(heads, function (other) {
-        other.removeAttribute("aria-sort");
+// Sorts each table of class "sortable" by the column whose heading is
+// clicked (numbers largest first, names from A in natural order), and back
+// the other way on a second click, saying so to screen readers; filters
+// the teams and players by the filter box. Without it the page stands in
+// its own order, whole.
+constexpr std::string_view kScript = R"js(
+(function () {
+  "use strict";
+  var names = new Intl.Collator(undefined, {numeric: true, sensitivity: "base"});
+  var status = document.getElementById("sort-status");
+  var each = function (list, work) { Array.prototype.forEach.call(list, work); };
+  // A cell's number: its data-v, else its text without grouping; none
+  // for a text such as "new".
+  var number = function (cell) {
+    var text = cell.dataset.v !== undefined ? cell.dataset.v : cell.textContent;
+    var found = text.replace(/\u2212/g, "-").replace(/[^0-9.\-]/g, "");
+    var value = parseFloat(found);
+    return isNaN(value) ? null : value;
+  };
+  var words = function (cell) {
+    return cell.dataset.v !== undefined ? cell.dataset.v : cell.textContent;
+  };
+  each(document.querySelectorAll("table.sortable"), function (table) {
+    var heads = table.tHead.rows[table.tHead.rows.length - 1].cells;
+    var title = table.dataset.title || "The table";
+    each(heads, function (head, column) {
+      var button = document.createElement("button");
+      var mark = document.createElement("span");
+      button.type = "button";
+      button.textContent = head.textContent;
+      mark.className = "mark";
+      mark.setAttribute("aria-hidden", "true");
+      button.appendChild(mark);
+      head.textContent = "";
+      head.appendChild(button);
+      button.addEventListener("click", function () {
+        var numeric = head.dataset.type === "number";
+        var sorted = head.getAttribute("aria-sort");
+        // Numbers largest first, names from A, on the first click.
+        var down = sorted ? sorted === "ascending" : numeric;
+        each(heads, function (other) { other.removeAttribute("aria-sort"); });
+        head.setAttribute("aria-sort", down ? "descending" : "ascending");
+        var body = table.tBodies[0];
+        var rows = Array.prototype.map.call(body.rows, function (row, at) {
+          var cell = row.cells[column];
+          return {row: row, at: at, key: numeric ? number(cell) : words(cell)};
+        });
+        rows.sort(function (a, b) {
+          if (a.key === null || b.key === null) {
+            if (a.key === b.key) return a.at - b.at;
+            return a.key === null ? 1 : -1;
+          }
+          var order = numeric ? a.key - b.key : names.compare(a.key, b.key);
+          if (down) order = -order;
+          return order || a.at - b.at;
+        });
+        var moved = document.createDocumentFragment();
+        rows.forEach(function (entry) { moved.appendChild(entry.row); });
+        body.appendChild(moved);
+        if (status) {
+          status.textContent = title + " sorted by " + button.textContent + ", " +
+              (numeric ? (down ? "largest" : "smallest") : (down ? "Z" : "A")) + " first.";
+        }
       });
-      head.setAttribute("aria-sort", up ? "ascending" : "descending");
-      var numbers = head.dataset.type === "number";
-      var key = function (row) {
-        var cell = row.cells[column];
-        var text = cell.dataset.v !== undefined ? cell.dataset.v : cell.textContent;
-        return numbers ? parseFloat(text) : text;
-      };
-      var body = table.tBodies[0];
-      var rows = Array.prototype.slice.call(body.rows);
-      rows.sort(function (a, b) {
-        var x = key(a), y = key(b);
-        var order = numbers ? x - y : x.localeCompare(y);
-        return up ? order : -order;
-      });
-      rows.forEach(function (row) { body.appendChild(row); });
     });
   });
-});
-)";
-
-// The base64 of the SHA-256 of kScript; a test recomputes it.
-constexpr std::string_view kScriptHash =
-    "sha256-qAU31NCDRrUKpweULT3ATRq6kDSlvYE3k2OBGSKcOh8=";
-
-std::string team_anchor(std::size_t team) {
-  return "team-" + std::to_string(team + 1);
-}
-
-// Appends the page piece by piece; every text from a league file goes
-// through text(), every number through number().
-class Page {
- public:
-  std::string& out() { return out_; }
-
-  void raw(std::string_view markup) { out_ += markup; }
-  void text(std::string_view bytes) { append_html_text(out_, bytes); }
-
-  // A heading cell; `numeric` columns sort by number.
-  void head(std::string_view title, bool numeric = true) {
-    out_ += numeric ? "<th data-type=\"number\">" : "<th class=\"text\">";
-    out_ += title;
-    out_ += "</th>";
-  }
-  // A cell that shows `shown` (already markup) and sorts by `sort_key`.
-  void cell(std::string_view shown, std::int64_t sort_key) {
-    out_ += "<td data-v=\"";
-    append_number(sort_key);
-    out_ += "\">";
-    out_ += shown;
-    out_ += "</td>";
-  }
-  void number(std::int64_t value) {
-    out_ += "<td data-v=\"";
-    append_number(value);
-    out_ += "\">";
-    append_number(value);
-    out_ += "</td>";
-  }
-  void count(std::size_t value) { number(static_cast<std::int64_t>(value)); }
-  void text_cell(std::string_view bytes) {
-    out_ += "<td class=\"text\">";
-    text(bytes);
-    out_ += "</td>";
-  }
-  // A figure that a team without a valuation does not have.
-  void missing() { out_ += "<td data-v=\"-1\">&ndash;</td>"; }
-
- private:
-  void append_number(std::int64_t value) {
-    char digits[kMaxNumberChars * 2];
-    const auto written = std::to_chars(digits, digits + sizeof digits, value);
-    out_.append(digits, written.ptr);
-  }
-
-  std::string out_;
-};
-
-void write_head(Page& page, const LeagueOverview& overview) {
-  page.raw(
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width, "
-      "initial-scale=1\">\n"
-      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src "
-      "'none'; style-src 'unsafe-inline'; script-src '");
-  page.raw(kScriptHash);
-  page.raw("'; img-src data:\">\n<title>League overview: ");
-  page.text(overview.folder_name);
-  page.raw("</title>\n<style>");
-  page.raw(kStyle);
-  page.raw("</style>\n</head>\n<body>\n<header>\n<h1>League overview: ");
-  page.text(overview.folder_name);
-  page.raw(
-      "</h1>\n<p class=\"muted\">What the next run of league-valuation "
-      "writes, and what league-check finds: ");
-  page.text(summary_line(overview.check));
-  page.raw(".</p>\n</header>\n");
-}
-
-void write_stop(Page& page, const LeagueOverview& overview) {
-  if (overview.check.run_stop.empty()) return;
-  page.raw(
-      "<section class=\"stop\" id=\"stop\">\n<h2>The run stops</h2>\n"
-      "<p class=\"message\">");
-  page.text(overview.check.run_stop);
-  page.raw(
-      "</p>\n<p>The next run ends with this message, and writes no "
-      "report from the team it names on. Teams that cannot be valued "
-      "are shown without figures; the findings below say how to put "
-      "each problem right.</p>\n</section>\n");
-}
-
-void write_totals(Page& page, const LeagueOverview& overview) {
-  const LeagueTotals totals = league_totals(overview.teams);
-  const auto total = [&page](std::string_view title, const std::string& shown) {
-    page.raw("<div><dt>");
-    page.raw(title);
-    page.raw("</dt><dd>");
-    page.raw(shown);
-    page.raw("</dd></div>\n");
+  each(document.querySelectorAll("[data-script]"), function (part) { part.hidden = false; });
+  var input = document.getElementById("filter");
+  if (!input) return;
+  var count = document.getElementById("filter-count");
+  var sections = Array.prototype.map.call(document.querySelectorAll("section.team"), function (section) {
+    var heading = section.querySelector("h2");
+    return {
+      section: section,
+      name: heading ? heading.textContent.toLowerCase() : "",
+      rows: Array.prototype.map.call(section.querySelectorAll("tbody tr"), function (row) {
+        return {row: row, text: row.cells[0].textContent.toLowerCase()};
+      })
+    };
+  });
+  var teamRows = Array.prototype.map.call(document.querySelectorAll("#teams-table tbody tr"), function (row) {
+    return {row: row, name: row.cells[0].textContent.toLowerCase(), team: row.dataset.team};
+  });
+  var others = Array.prototype.map.call(document.querySelectorAll("table.filtered tbody tr"), function (row) {
+    return {row: row, text: row.textContent.toLowerCase()};
+  });
+  var timer = 0;
+  var apply = function () {
+    var wanted = input.value.trim().toLowerCase();
+    var teams = 0, players = 0, withPlayers = {};
+    sections.forEach(function (entry) {
+      var whole = entry.name.indexOf(wanted) >= 0;
+      var shown = 0;
+      entry.rows.forEach(function (row) {
+        var show = whole || row.text.indexOf(wanted) >= 0;
+        row.row.hidden = !show;
+        if (show) ++shown;
+      });
+      entry.section.hidden = !whole && shown === 0;
+      if (!whole && shown > 0) withPlayers[entry.section.id] = true;
+      if (!entry.section.hidden) players += shown;
+    });
+    teamRows.forEach(function (entry) {
+      var show = entry.name.indexOf(wanted) >= 0 || withPlayers[entry.team] === true;
+      entry.row.hidden = !show;
+      if (show) ++teams;
+    });
+    others.forEach(function (entry) { entry.row.hidden = entry.text.indexOf(wanted) < 0; });
+    if (count) {
+      count.textContent = wanted ? teams + (teams === 1 ? " team" : " teams") + " and " +
+          players + (players === 1 ? " player" : " players") + " match." : "";
+    }
   };
-  page.raw("<section id=\"totals\">\n<dl class=\"totals\">\n");
-  std::string teams = std::to_string(totals.teams);
-  if (totals.valued_teams != totals.teams) {
-    teams += " <span class=\"muted\">(" + std::to_string(totals.valued_teams) +
-             " valued)</span>";
-  }
-  total("Teams", teams);
-  total("Players", group_thousands(static_cast<std::int64_t>(totals.players)));
-  total("Squad value", group_thousands(totals.squad_value));
-  total("Wage bill", "$" + group_thousands(totals.wage_bill));
-  total(
-      "Notes at risk",
-      group_thousands(static_cast<std::int64_t>(overview.check.notes_at_risk)));
-  page.raw("</dl>\n</section>\n");
-}
-
-void write_findings(Page& page, const LeagueOverview& overview) {
-  page.raw("<section id=\"findings\">\n<h2>What league-check finds</h2>\n");
-  if (overview.check.findings.empty()) {
-    page.raw("<p>Nothing: every file is as the run expects.</p>\n");
-  } else {
-    page.raw("<ol class=\"findings\">\n");
-    for (const Finding& finding : overview.check.findings) {
-      page.raw(finding.severity == Severity::kError ? "<li class=\"error\">"
-                                                    : "<li class=\"warning\">");
-      page.text(format_finding(finding, ""));
-      page.raw("</li>\n");
-    }
-    page.raw("</ol>\n");
-  }
-  page.raw("</section>\n");
-}
-
-// The teams table's columns of figures, which a team that is not valued
-// does not have; the checker's counts follow them.
-constexpr std::array<std::string_view, 12> kFigureTitles = {
-    "Players",     "Squad value", "Wage bill", "Value / wage",
-    "Average age", "GK",          "DF",        "MF",
-    "FW",          "Injured",     "Suspended", "Notes carried"};
-
-void write_team_row(Page& page, const OverviewTeam& team,
-                    const TeamFigures& figures, std::size_t index) {
-  page.raw("<tr><td data-v=\"");
-  page.text(team.roster_file);
-  page.raw("\"><a href=\"#");
-  page.raw(team_anchor(index));
-  page.raw("\">");
-  page.text(team.roster_file);
-  page.raw("</a></td>");
-  if (team.valued) {
-    page.count(figures.players);
-    page.cell(group_thousands(figures.squad_value), figures.squad_value);
-    page.cell("$" + group_thousands(figures.wage_bill), figures.wage_bill);
-    // Sorted by hundredths, shown in tenths.
-    const std::string per_wage =
-        format_tenths(figures.squad_value, figures.wage_bill);
-    if (per_wage.empty()) {
-      page.missing();
-    } else {
-      page.raw("<td data-v=\"" +
-               format_tenths(figures.squad_value * 10, figures.wage_bill) +
-               "\">" + per_wage + "</td>");
-    }
-    const auto players = static_cast<std::int64_t>(figures.players);
-    if (players == 0) {
-      page.missing();
-    } else {
-      page.raw("<td data-v=\"" + format_tenths(figures.age_sum * 10, players) +
-               "\">" + format_tenths(figures.age_sum, players) + "</td>");
-    }
-    for (std::size_t count : figures.per_position) page.count(count);
-    page.count(figures.injured);
-    page.count(figures.suspended);
-    page.count(figures.notes_carried);
-  } else {
-    for (std::size_t i = 0; i < kFigureTitles.size(); ++i) page.missing();
-  }
-  page.count(team.found.notes_at_risk);
-  page.count(team.found.errors);
-  page.count(team.found.warnings);
-  page.raw("</tr>\n");
-}
-
-void write_teams_table(Page& page, const LeagueOverview& overview,
-                       const std::vector<TeamFigures>& figures) {
-  page.raw(
-      "<section id=\"teams\">\n<h2>Teams</h2>\n<p class=\"muted\">Click "
-      "a heading to sort by it; a team's name leads to its "
-      "players.</p>\n<div class=\"scroll\"><table class=\"sortable\" "
-      "id=\"teams-table\">\n<thead><tr>");
-  page.head("Team", false);
-  for (std::string_view title : kFigureTitles) page.head(title);
-  for (std::string_view title : {"Notes at risk", "Errors", "Warnings"}) {
-    page.head(title);
-  }
-  page.raw("</tr></thead>\n<tbody>\n");
-  for (std::size_t i = 0; i < overview.teams.size(); ++i) {
-    write_team_row(page, overview.teams[i], figures[i], i);
-  }
-  page.raw("</tbody>\n</table></div>\n</section>\n");
-}
-
-void write_charts(Page& page, const LeagueOverview& overview,
-                  const std::vector<TeamFigures>& figures) {
-  std::vector<ChartTeam> teams;
-  for (std::size_t i = 0; i < overview.teams.size(); ++i) {
-    const OverviewTeam& team = overview.teams[i];
-    if (!team.valued) continue;
-    teams.push_back({team.roster_file, team_anchor(i), figures[i].squad_value,
-                     figures[i].wage_bill});
-  }
-  if (teams.empty()) return;
-  page.raw(
-      "<section id=\"charts\">\n<h2>Squad value per team</h2>\n"
-      "<figure>\n");
-  page.raw(squad_value_bars(teams));
-  page.raw(
-      "\n</figure>\n<h2>Wage bill against squad value</h2>\n"
-      "<p class=\"muted\">Each point is a team: further right pays "
-      "more, higher up is worth more.</p>\n<figure>\n");
-  page.raw(wage_value_scatter(teams));
-  page.raw("\n</figure>\n</section>\n");
-}
+  input.addEventListener("input", function () {
+    clearTimeout(timer);
+    timer = setTimeout(apply, 150);
+  });
+})();
+)js";
 
 // A report cell, written where it stands, without its filling blanks.
 std::string_view without_blanks(const char* start, const char* end) {
@@ -324,28 +206,861 @@ std::string_view without_blanks(const char* start, const char* end) {
   return {start, static_cast<std::size_t>(end - start)};
 }
 
-void wage_cell(Page& page, const OverviewPlayer& player) {
-  char cell[1 + kMaxWageChars] = {'$'};
-  page.cell(without_blanks(cell, write_wage(cell + 1, player.wage)),
-            player.wage);
+// The base64 of the SHA-256 of kScript; a test recomputes it.
+constexpr std::string_view kScriptHash =
+    "sha256-mH/Bpe5qU8p0QMFj55s/kpeCiRSwPJUTo0+5ZbKYzA8=";
+
+// Pieces of about this size go to the sink.
+constexpr std::size_t kPiece = std::size_t{64} * 1024;
+
+// The team's section, or its row where it has none.
+std::string team_anchor(std::size_t team) {
+  return "team-" + std::to_string(team + 1);
+}
+std::string row_anchor(std::size_t team) {
+  return "t-" + std::to_string(team + 1);
 }
 
-void value_cell(Page& page, const OverviewPlayer& player) {
-  char cell[kMaxValueChars];
-  page.cell(without_blanks(cell, write_value(cell, player.value)),
-            player.value);
+// "+12,000", "\u221212,000", "0": a change with its sign.
+std::string signed_amount(std::int64_t change) {
+  if (change > 0) return "+" + group_thousands(change);
+  if (change < 0) return "\xE2\x88\x92" + group_thousands(-change);
+  return "0";
+}
+std::string signed_short(std::int64_t change) {
+  if (change > 0) return "+" + short_amount(change);
+  if (change < 0) return "\xE2\x88\x92" + short_amount(-change);
+  return "0";
+}
+const char* change_class(std::int64_t change) {
+  return change > 0 ? " class=\"up\"" : change < 0 ? " class=\"down\"" : "";
+}
+
+std::string count_of(std::size_t count, std::string_view one,
+                     std::string_view many) {
+  return group_thousands(static_cast<std::int64_t>(count)) + " " +
+         std::string(count == 1 ? one : many);
+}
+
+bool compared(Comparison comparison) { return comparison != Comparison::kNone; }
+
+// Appends the page piece by piece and hands each full piece on; every
+// text from a league file goes through text(), every number through
+// number().
+class Page {
+ public:
+  explicit Page(const PageSink& sink) : sink_(sink) {
+    out_.reserve(kPiece * 2);
+  }
+
+  void raw(std::string_view markup) {
+    out_ += markup;
+    if (out_.size() >= kPiece) flush();
+  }
+  void text(std::string_view bytes) { append_html_text(out_, bytes); }
+  void number(std::int64_t value) {
+    char digits[kMaxNumberChars * 2];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    out_.append(digits, written.ptr);
+  }
+  void count(std::size_t value) { number(static_cast<std::int64_t>(value)); }
+
+  // A heading cell; `numeric` columns sort by number, largest first.
+  void head(std::string_view title, bool numeric = true) {
+    raw(numeric ? "<th scope=\"col\" data-type=\"number\">"
+                : "<th scope=\"col\" class=\"text\">");
+    raw(title);
+    raw("</th>");
+  }
+  void cell(std::string_view shown) {
+    raw("<td>");
+    raw(shown);
+    raw("</td>");
+  }
+  // A cell that shows `shown` (already markup) and sorts by `sort_key`.
+  void cell(std::string_view shown, std::int64_t sort_key) {
+    raw("<td data-v=\"");
+    number(sort_key);
+    raw("\">");
+    raw(shown);
+    raw("</td>");
+  }
+  void number_cell(std::int64_t value) {
+    raw("<td>");
+    number(value);
+    raw("</td>");
+  }
+  void count_cell(std::size_t value) {
+    number_cell(static_cast<std::int64_t>(value));
+  }
+  void text_cell(std::string_view bytes) {
+    raw("<td class=\"text\">");
+    text(bytes);
+    raw("</td>");
+  }
+  void change_cell(std::int64_t change, const std::string& shown) {
+    raw("<td");
+    raw(change_class(change));
+    raw(" data-v=\"");
+    number(change);
+    raw("\">");
+    raw(shown);
+    raw("</td>");
+  }
+  // A figure that the row does not have.
+  void missing() { raw("<td>&ndash;</td>"); }
+
+  bool finish() {
+    flush();
+    return ok_;
+  }
+
+ private:
+  void flush() {
+    if (ok_ && !out_.empty()) ok_ = sink_(out_);
+    out_.clear();
+  }
+
+  const PageSink& sink_;
+  std::string out_;
+  bool ok_ = true;
+};
+
+// A link to a team: its section, or its row in the teams table; its name
+// alone where the page has neither.
+void team_link(Page& page, const LeagueOverview& overview, std::size_t team) {
+  const TeamRow& row = overview.teams[team];
+  if (!row.has_section && !row.in_table) {
+    page.text(row.roster_file);
+    return;
+  }
+  page.raw("<a href=\"#");
+  page.raw(row.has_section ? team_anchor(team) : row_anchor(team));
+  page.raw("\">");
+  page.text(row.roster_file);
+  page.raw("</a>");
+}
+
+// The teams that have something, each with its count, as links: the
+// first few, then how many more.
+template <typename Count>
+void team_links(Page& page, const LeagueOverview& overview, Count count) {
+  constexpr std::size_t kNamed = 6;
+  std::size_t named = 0;
+  std::size_t more = 0;
+  for (std::size_t i = 0; i < overview.teams.size(); ++i) {
+    const std::size_t n = count(overview.teams[i]);
+    if (n == 0) continue;
+    if (named == kNamed) {
+      ++more;
+      continue;
+    }
+    page.raw(named == 0 ? ": " : ", ");
+    team_link(page, overview, i);
+    page.raw(" (");
+    page.count(n);
+    page.raw(")");
+    ++named;
+  }
+  if (more > 0) {
+    page.raw(" and ");
+    page.raw(count_of(more, "more team", "more teams"));
+  }
+}
+
+std::size_t teams_with(const LeagueOverview& overview,
+                       const std::function<std::size_t(const TeamRow&)>& count,
+                       std::size_t& total) {
+  std::size_t teams = 0;
+  total = 0;
+  for (const TeamRow& row : overview.teams) {
+    const std::size_t n = count(row);
+    total += n;
+    if (n > 0) ++teams;
+  }
+  return teams;
+}
+
+void write_head(Page& page, const LeagueOverview& overview) {
+  page.raw(
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, "
+      "initial-scale=1\">\n<meta name=\"color-scheme\" content=\"light "
+      "dark\">\n"
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src "
+      "'none'; style-src 'unsafe-inline'; script-src '");
+  page.raw(kScriptHash);
+  page.raw("'; img-src data:\">\n<title>League overview: ");
+  page.text(overview.folder_name);
+  page.raw("</title>\n<style>");
+  page.raw(kStyle);
+  page.raw(
+      "</style>\n</head>\n<body>\n<a class=\"skip\" href=\"#teams\">Skip to "
+      "the teams</a>\n<header>\n<h1>League overview: ");
+  page.text(overview.folder_name);
+  page.raw("</h1>\n");
+  // On a line of its own: the one line that differs between two pages of
+  // the same league.
+  if (!overview.made_at.empty()) {
+    page.raw("<p class=\"made\">Made <time datetime=\"");
+    page.text(overview.made_at_iso);
+    page.raw("\">");
+    page.text(overview.made_at);
+    page.raw("</time> from the folder <span class=\"path\">");
+    page.text(overview.folder_shown);
+    page.raw("</span></p>\n");
+  }
+  page.raw(
+      "<p class=\"muted\">What the next run of league-valuation writes, "
+      "against the reports it replaces. league-check: ");
+  page.text(summary_line(overview.check));
+  page.raw(".</p>\n</header>\n<main>\n");
+}
+
+void write_attention(Page& page, const LeagueOverview& overview,
+                     const std::vector<SweepingChange>& sweeping) {
+  const CheckResult& check = overview.check;
+  std::size_t total = 0;
+  const std::size_t error_teams = teams_with(
+      overview, [](const TeamRow& row) { return row.found.errors; }, total);
+  const std::size_t errors = check.count(Severity::kError);
+  std::size_t wrong = 0;
+  std::size_t wrong_elsewhere = 0;
+  for (const Finding& finding : check.findings) {
+    if (!gives_wrong_values(finding)) continue;
+    const std::size_t n = std::max<std::size_t>(finding.folded, 1);
+    wrong += n;
+    if (finding.file == kSettingsFile || finding.file == kTeamListFile) {
+      wrong_elsewhere += n;
+    }
+  }
+  std::size_t wrong_total = 0;
+  const std::size_t wrong_teams = teams_with(
+      overview, [](const TeamRow& row) { return row.wrong_values; },
+      wrong_total);
+  std::size_t changed_total = 0;
+  const std::size_t changed_teams = teams_with(
+      overview,
+      [](const TeamRow& row) {
+        return row.changed_throughout ? row.figures.compared.compared : 0;
+      },
+      changed_total);
+  std::size_t at_risk = 0;
+  const std::size_t risk_teams = teams_with(
+      overview, [](const TeamRow& row) { return row.found.notes_at_risk; },
+      at_risk);
+  std::size_t absent = 0;
+  const std::size_t absent_teams = teams_with(
+      overview,
+      [](const TeamRow& row) {
+        return row.valued ? row.figures.injured + row.figures.suspended : 0;
+      },
+      absent);
+  std::size_t warnings = 0;
+  const std::size_t warning_teams = teams_with(
+      overview, [](const TeamRow& row) { return row.found.warnings; },
+      warnings);
+  const std::size_t all_warnings = check.count(Severity::kWarning);
+  const bool calm = errors == 0 && wrong == 0 && changed_teams == 0 &&
+                    sweeping.empty() && check.notes_at_risk == 0;
+  page.raw(calm ? "<section id=\"attention\" class=\"attention calm\" "
+                  "aria-labelledby=\"attention-title\">\n"
+                : "<section id=\"attention\" class=\"attention\" "
+                  "aria-labelledby=\"attention-title\">\n");
+  page.raw("<h2 id=\"attention-title\">Needs attention</h2>\n<ul>\n");
+  if (!check.run_stop.empty()) {
+    page.raw(
+        "<li><span class=\"stop\">The run stops</span> with <span "
+        "class=\"message\">");
+    page.text(check.run_stop);
+    page.raw("</span>");
+    for (std::size_t i = 0; i < overview.teams.size(); ++i) {
+      if (overview.teams[i].found.errors == 0) continue;
+      page.raw(" at ");
+      team_link(page, overview, i);
+      break;
+    }
+    page.raw(": it writes no report from there on.</li>\n");
+  }
+  if (errors > 0) {
+    page.raw("<li><strong>");
+    page.raw(count_of(errors, "error", "errors"));
+    page.raw("</strong>, in ");
+    page.raw(count_of(error_teams, "team", "teams"));
+    team_links(page, overview,
+               [](const TeamRow& row) { return row.found.errors; });
+    page.raw("; <a href=\"#findings\">how to fix each</a>.</li>\n");
+  }
+  if (wrong > 0) {
+    page.raw("<li><strong>Wrong values</strong>: ");
+    page.raw(count_of(wrong, "finding says", "findings say"));
+    page.raw(" that the next reports hold values other than meant");
+    if (wrong_teams > 0) {
+      page.raw(", in ");
+      page.raw(count_of(wrong_teams, "team", "teams"));
+      team_links(page, overview,
+                 [](const TeamRow& row) { return row.wrong_values; });
+    }
+    if (wrong_elsewhere > 0) {
+      page.raw(wrong_teams > 0 ? "; " : ": ");
+      page.raw(count_of(wrong_elsewhere, "in value_settings.dat or teams.dir",
+                        "in value_settings.dat or teams.dir"));
+    }
+    page.raw("; <a href=\"#findings\">the findings</a>.</li>\n");
+  }
+  for (const SweepingChange& change : sweeping) {
+    page.raw("<li><strong>League-wide change</strong>: ");
+    page.text(change.who);
+    page.raw(": ");
+    page.text(change.what);
+    page.raw(". A setting may be wrong: ");
+    page.text(change.hint);
+    page.raw(" (<a href=\"#league-wide\">details</a>).</li>\n");
+  }
+  if (changed_teams > 0) {
+    page.raw(
+        "<li><strong>Whole teams changed</strong>: nearly every player of ");
+    page.raw(count_of(changed_teams, "team", "teams"));
+    page.raw(
+        " changed at once, while the league did not; check its roster's "
+        "header and columns");
+    team_links(page, overview, [](const TeamRow& row) {
+      return row.changed_throughout ? row.figures.compared.compared : 0;
+    });
+    page.raw(".</li>\n");
+  }
+  if (at_risk > 0) {
+    page.raw("<li><strong>Notes at risk</strong>: the next run drops ");
+    page.raw(count_of(at_risk, "note", "notes"));
+    page.raw(" of ");
+    page.raw(count_of(risk_teams, "team", "teams"));
+    team_links(page, overview,
+               [](const TeamRow& row) { return row.found.notes_at_risk; });
+    page.raw(".</li>\n");
+  }
+  if (all_warnings > 0) {
+    page.raw("<li>");
+    page.raw(count_of(all_warnings, "warning", "warnings"));
+    if (warning_teams > 0) {
+      page.raw(", in ");
+      page.raw(count_of(warning_teams, "team", "teams"));
+      team_links(page, overview,
+                 [](const TeamRow& row) { return row.found.warnings; });
+    }
+    page.raw("; <a href=\"#findings\">the findings</a>.</li>\n");
+  }
+  if (absent > 0) {
+    page.raw("<li>Injured or suspended: ");
+    page.raw(count_of(overview.totals.injured, "player", "players"));
+    page.raw(" injured and ");
+    page.count(overview.totals.suspended);
+    page.raw(" suspended, in ");
+    page.raw(count_of(absent_teams, "team", "teams"));
+    team_links(page, overview, [](const TeamRow& row) {
+      return row.valued ? row.figures.injured + row.figures.suspended : 0;
+    });
+    page.raw(".</li>\n");
+  }
+  if (calm && absent == 0 && all_warnings == 0) {
+    page.raw(
+        "<li>Nothing: every file reads as the run expects, and no change "
+        "reaches across the league.</li>\n");
+  }
+  page.raw("</ul>\n</section>\n");
+}
+
+// The ranks: by squad value now (exact), and by the reports' values now
+// and before, for the movement.
+struct Ranks {
+  std::vector<std::size_t> order;  // valued teams by squad value, then the rest
+  std::vector<std::size_t> rank;   // 1 up, 0 for a team not valued
+  std::vector<std::int64_t> movement;  // places up; for compared teams
+};
+
+std::vector<std::size_t> places(
+    const LeagueOverview& overview,
+    const std::function<std::int64_t(const TeamRow&)>& key,
+    const std::function<bool(const TeamRow&)>& take) {
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < overview.teams.size(); ++i) {
+    if (take(overview.teams[i])) order.push_back(i);
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) {
+                     return key(overview.teams[a]) > key(overview.teams[b]);
+                   });
+  std::vector<std::size_t> place(overview.teams.size(), 0);
+  for (std::size_t i = 0; i < order.size(); ++i) place[order[i]] = i + 1;
+  return place;
+}
+
+Ranks rank_teams(const LeagueOverview& overview) {
+  Ranks ranks;
+  ranks.rank = places(
+      overview, [](const TeamRow& row) { return row.figures.squad_value; },
+      [](const TeamRow& row) { return row.valued; });
+  const auto in_both = [](const TeamRow& row) {
+    return row.valued && compared(row.compared_with);
+  };
+  const std::vector<std::size_t> before = places(
+      overview, [](const TeamRow& row) { return row.figures.old_shown_value; },
+      in_both);
+  const std::vector<std::size_t> now = places(
+      overview, [](const TeamRow& row) { return row.figures.shown_value; },
+      in_both);
+  ranks.movement.resize(overview.teams.size());
+  for (std::size_t i = 0; i < overview.teams.size(); ++i) {
+    ranks.movement[i] = static_cast<std::int64_t>(before[i]) -
+                        static_cast<std::int64_t>(now[i]);
+  }
+  ranks.order.resize(overview.teams.size());
+  for (std::size_t i = 0; i < ranks.order.size(); ++i) ranks.order[i] = i;
+  std::stable_sort(
+      ranks.order.begin(), ranks.order.end(),
+      [&ranks](std::size_t a, std::size_t b) {
+        const std::size_t ra = ranks.rank[a] == 0 ? SIZE_MAX : ranks.rank[a];
+        const std::size_t rb = ranks.rank[b] == 0 ? SIZE_MAX : ranks.rank[b];
+        return ra < rb;
+      });
+  return ranks;
+}
+
+constexpr std::array<std::string_view, 21> kTeamColumns = {"Rank",
+                                                           "Move",
+                                                           "Squad value",
+                                                           "Value change",
+                                                           "Wage bill",
+                                                           "Wage change",
+                                                           "Value / wage",
+                                                           "Players",
+                                                           "New",
+                                                           "Gone",
+                                                           "Average age",
+                                                           "GK",
+                                                           "DF",
+                                                           "MF",
+                                                           "FW",
+                                                           "Injured",
+                                                           "Suspended",
+                                                           "Notes carried",
+                                                           "Notes at risk",
+                                                           "Wrong values",
+                                                           "Errors"};
+
+void write_team_row(Page& page, const LeagueOverview& overview,
+                    const Ranks& ranks, std::size_t index) {
+  const TeamRow& team = overview.teams[index];
+  const TeamFigures& figures = team.figures;
+  const bool bad =
+      team.found.errors > 0 || team.wrong_values > 0 || team.changed_throughout;
+  page.raw(bad ? "<tr class=\"bad\" id=\"" : "<tr id=\"");
+  page.raw(row_anchor(index));
+  page.raw("\" data-team=\"");
+  page.raw(team_anchor(index));
+  page.raw("\"><th scope=\"row\"");
+  if (bad) {
+    page.raw(" data-v=\"");
+    page.text(team.roster_file);
+    page.raw("\"");
+  }
+  page.raw(">");
+  if (team.has_section) {
+    page.raw("<a href=\"#");
+    page.raw(team_anchor(index));
+    page.raw("\">");
+    page.text(team.roster_file);
+    page.raw("</a>");
+  } else {
+    page.text(team.roster_file);
+  }
+  if (team.found.errors > 0) page.raw("<span class=\"badge\">errors</span>");
+  if (team.wrong_values > 0)
+    page.raw("<span class=\"badge\">wrong values</span>");
+  if (team.changed_throughout)
+    page.raw("<span class=\"badge\">all changed</span>");
+  page.raw("</th>");
+  if (!team.valued) {
+    for (std::size_t i = 0; i + 3 < kTeamColumns.size(); ++i) page.missing();
+  } else {
+    page.count_cell(ranks.rank[index]);
+    const bool both = compared(team.compared_with);
+    if (both) {
+      const std::int64_t move = ranks.movement[index];
+      page.raw("<td");
+      page.raw(change_class(move));
+      page.raw(">");
+      page.raw(signed_amount(move));
+      page.raw("</td>");
+    } else {
+      page.cell(team.compared_with == Comparison::kNone ? "new" : "&ndash;");
+    }
+    page.cell(group_thousands(figures.squad_value));
+    if (both) {
+      const std::int64_t change = figures.shown_value - figures.old_shown_value;
+      page.raw("<td");
+      page.raw(change_class(change));
+      page.raw(">");
+      page.raw(signed_amount(change));
+      page.raw("</td>");
+    } else {
+      page.missing();
+    }
+    page.cell("$" + group_thousands(figures.wage_bill));
+    if (both) {
+      const std::int64_t change = figures.wage_bill - figures.old_wage_bill;
+      page.raw("<td");
+      page.raw(change_class(change));
+      page.raw(">");
+      page.raw(signed_amount(change));
+      page.raw("</td>");
+    } else {
+      page.missing();
+    }
+    const std::string per_wage =
+        format_tenths(figures.squad_value, figures.wage_bill);
+    if (per_wage.empty()) {
+      page.missing();
+    } else {
+      page.cell(per_wage);
+    }
+    page.count_cell(figures.players);
+    if (both) {
+      page.count_cell(figures.new_players);
+      page.count_cell(figures.departed);
+    } else {
+      page.missing();
+      page.missing();
+    }
+    const auto players = static_cast<std::int64_t>(figures.players);
+    if (players == 0) {
+      page.missing();
+    } else {
+      page.cell(format_tenths(figures.age_sum, players));
+    }
+    for (std::size_t count : figures.per_position) page.count_cell(count);
+    page.count_cell(figures.injured);
+    page.count_cell(figures.suspended);
+    page.count_cell(figures.notes_carried);
+  }
+  page.count_cell(team.found.notes_at_risk);
+  page.count_cell(team.wrong_values);
+  page.count_cell(team.found.errors);
+  page.raw("</tr>\n");
+}
+
+// What a league too large to show whole leaves out of the page.
+void write_left_out(Page& page, const LeagueOverview& overview) {
+  page.raw("<p>");
+  page.raw(count_of(overview.teams.size(), "team is", "teams are"));
+  page.raw(" more than one page shows whole. The table holds ");
+  page.count(overview.table_rows);
+  page.raw(" of them: the ");
+  page.count(kTableEnds);
+  page.raw(" most and the ");
+  page.count(kTableEnds);
+  page.raw(
+      " least valuable, and every team that needs attention. A section "
+      "with its players is given only to a team that needs attention (");
+  page.raw(count_of(overview.sections.size(), "section", "sections"));
+  if (overview.sections_wanted > overview.sections.size()) {
+    page.raw(", of ");
+    page.count(overview.sections_wanted);
+    page.raw(" teams that need one");
+  }
+  page.raw(
+      "). The totals, the charts and the changes count every team; "
+      "every player of every team is in the CSV file that "
+      "<code>league-overview --csv players.csv</code> writes, and "
+      "<code>league-check</code> lists every finding.</p>\n");
+}
+
+void write_teams(Page& page, const LeagueOverview& overview,
+                 const Ranks& ranks) {
+  const LeagueTotals& totals = overview.totals;
+  page.raw(
+      "<section id=\"teams\">\n<h2 "
+      "id=\"teams-title\">Teams by squad value</h2>\n<p>");
+  page.raw(count_of(totals.teams, "team", "teams"));
+  if (totals.valued_teams != totals.teams) {
+    page.raw(" (");
+    page.count(totals.valued_teams);
+    page.raw(" valued)");
+  }
+  page.raw(", ");
+  page.raw(count_of(totals.players, "player", "players"));
+  page.raw("; squad value ");
+  page.raw(group_thousands(totals.squad_value));
+  page.raw(", wage bill $");
+  page.raw(group_thousands(totals.wage_bill));
+  if (totals.compared_teams > 0) {
+    const std::string value =
+        percent_change(totals.old_shown_value, totals.shown_value);
+    const std::string wages =
+        percent_change(totals.old_wage_bill, totals.compared_wage_bill);
+    if (!value.empty() || !wages.empty()) {
+      page.raw("; since the previous reports: values ");
+      page.raw(value.empty() ? "&ndash;" : value);
+      page.raw(", wages ");
+      page.raw(wages.empty() ? "&ndash;" : wages);
+    }
+  }
+  page.raw(".</p>\n");
+  if (!overview.every_section) write_left_out(page, overview);
+  page.raw(
+      "<div id=\"filter-box\" class=\"screen-only\" data-script hidden>"
+      "<label for=\"filter\">Filter teams and players:</label> <input "
+      "id=\"filter\" type=\"search\" autocomplete=\"off\"> <span "
+      "id=\"filter-count\" aria-live=\"polite\"></span></div>\n"
+      "<p class=\"muted screen-only\" data-script hidden>A column's heading "
+      "sorts by it: numbers largest first, names from A; again for the "
+      "other way round.</p>\n<p id=\"sort-status\" class=\"sr\" "
+      "aria-live=\"polite\"></p>\n"
+      "<div class=\"scroll\" tabindex=\"0\" role=\"region\" "
+      "aria-labelledby=\"teams-title\"><table class=\"sortable\" "
+      "id=\"teams-table\" data-title=\"Teams\">\n<thead><tr>");
+  page.head("Team", false);
+  for (std::size_t i = 0; i < kTeamColumns.size(); ++i) {
+    if (i == 2) {
+      page.raw(
+          "<th scope=\"col\" data-type=\"number\" "
+          "aria-sort=\"descending\">Squad value</th>");
+      continue;
+    }
+    page.head(kTeamColumns[i]);
+  }
+  page.raw("</tr></thead>\n<tbody>\n");
+  for (std::size_t index : ranks.order) {
+    if (overview.teams[index].in_table) {
+      write_team_row(page, overview, ranks, index);
+    }
+  }
+  page.raw("</tbody>\n</table></div>\n");
+  page.raw("</section>\n");
+}
+
+void player_change_head(Page& page, bool before) {
+  page.head("Player", false);
+  page.head("Team", false);
+  page.head("Pos", false);
+  page.head("Age");
+  if (before) page.head("Value before");
+  page.head(before ? "Value now" : "Value");
+  if (before) page.head("Change");
+  page.head(before ? "Wage change" : "Wage");
+}
+
+void player_change_table(Page& page, const LeagueOverview& overview,
+                         const Leaders& leaders, std::string_view id,
+                         std::string_view title, std::string_view none,
+                         bool gone) {
+  page.raw("<div><h3 id=\"");
+  page.raw(id);
+  page.raw("-title\">");
+  page.raw(title);
+  page.raw("</h3>\n");
+  const std::vector<PlayerLine> players = leaders.sorted();
+  if (players.empty()) {
+    page.raw("<p class=\"muted\">");
+    page.raw(none);
+    page.raw("</p></div>\n");
+    return;
+  }
+  const bool before = id == "risers" || id == "fallers";
+  page.raw(
+      "<div class=\"scroll\" tabindex=\"0\" role=\"region\" "
+      "aria-labelledby=\"");
+  page.raw(id);
+  page.raw("-title\"><table class=\"sortable filtered\" id=\"");
+  page.raw(id);
+  page.raw("-table\" data-title=\"");
+  page.raw(title);
+  page.raw("\">\n<thead><tr>");
+  if (gone) {
+    page.head("Player", false);
+    page.head("Team", false);
+    page.head("Value was");
+    page.head("Wage was");
+  } else {
+    player_change_head(page, before);
+  }
+  page.raw("</tr></thead>\n<tbody>\n");
+  for (const PlayerLine& player : players) {
+    page.raw("<tr><th scope=\"row\">");
+    page.text(player.name);
+    page.raw("</th><td class=\"text\">");
+    team_link(page, overview, player.team);
+    page.raw("</td>");
+    if (gone) {
+      page.cell(short_amount(player.old_value), player.old_value);
+      page.cell("$" + group_thousands(player.old_wage), player.old_wage);
+    } else {
+      page.text_cell(position_name(player.position));
+      page.number_cell(player.age);
+      if (before) {
+        page.cell(short_amount(player.old_value), player.old_value);
+        page.cell(short_amount(player.value), player.value);
+        page.change_cell(player.value - player.old_value,
+                         signed_short(player.value - player.old_value));
+        page.change_cell(player.wage - player.old_wage,
+                         signed_amount(player.wage - player.old_wage));
+      } else {
+        page.cell(short_amount(
+                      value_as_shown(static_cast<std::int32_t>(player.value))),
+                  player.value);
+        page.cell("$" + group_thousands(player.wage), player.wage);
+      }
+    }
+    page.raw("</tr>\n");
+  }
+  page.raw("</tbody>\n</table></div>\n");
+  if (leaders.offered() > players.size()) {
+    page.raw("<p class=\"muted\">And ");
+    page.count(leaders.offered() - players.size());
+    page.raw(" more.</p>\n");
+  }
+  page.raw("</div>\n");
+}
+
+void write_changes(Page& page, const LeagueOverview& overview,
+                   const std::vector<SweepingChange>& sweeping) {
+  std::size_t kept = 0;
+  std::size_t previous = 0;
+  std::size_t up_to_date = 0;
+  std::size_t none = 0;
+  for (const TeamRow& row : overview.teams) {
+    if (!row.valued) continue;
+    switch (row.compared_with) {
+      case Comparison::kPrevious:
+        ++previous;
+        break;
+      case Comparison::kKept:
+        ++kept;
+        break;
+      case Comparison::kUpToDate:
+        ++up_to_date;
+        break;
+      case Comparison::kNone:
+        ++none;
+        break;
+    }
+  }
+  page.raw(
+      "<section id=\"changes\">\n<h2 "
+      "id=\"changes-title\">What changed since the previous reports</h2>\n<p>");
+  if (previous + kept + up_to_date == 0) {
+    page.raw("No team's report holds values to compare with.");
+  } else {
+    page.raw("Each player's value and wage in the next report against ");
+    if (kept == 0) {
+      page.raw("the report it replaces");
+    } else if (previous == 0) {
+      page.raw("the report that the last run replaced (kept in ");
+      page.raw(kKeptFolder);
+      page.raw(")");
+    } else {
+      page.raw("the report it replaces, or for ");
+      page.raw(count_of(kept, "team", "teams"));
+      page.raw(" the one the last run replaced");
+    }
+    page.raw(", values as the reports show them: ");
+    const GroupChange& all = overview.changes.all;
+    page.raw(count_of(all.value_up, "player is", "players are"));
+    page.raw(" worth more, ");
+    page.count(all.value_down);
+    page.raw(" worth less; ");
+    page.count(all.wage_up);
+    page.raw(" paid more, ");
+    page.count(all.wage_down);
+    page.raw(" paid less; ");
+    page.raw(count_of(overview.arrivals.offered(), "player is", "players are"));
+    page.raw(" new and ");
+    page.count(overview.departures.offered());
+    page.raw(" gone.");
+  }
+  if (up_to_date > 0) {
+    page.raw(" ");
+    page.raw(count_of(up_to_date, "team's report", "teams' reports"));
+    page.raw(
+        " already hold what the next run writes (the valuation has run "
+        "since their files last changed, and no copy of the report "
+        "before is kept): they show no change.");
+  }
+  if (none > 0) {
+    page.raw(" ");
+    page.raw(count_of(none, "team has", "teams have"));
+    page.raw(" no previous report.");
+  }
+  page.raw("</p>\n");
+  if (!sweeping.empty()) {
+    page.raw(
+        "<h3 id=\"league-wide\">Changes across the whole league</h3>\n<ul>\n");
+    for (const SweepingChange& change : sweeping) {
+      page.raw("<li>");
+      page.text(change.who);
+      page.raw(": ");
+      page.text(change.what);
+      page.raw(". ");
+      page.text(change.hint);
+      page.raw(".</li>\n");
+    }
+    page.raw("</ul>\n");
+  }
+  if (previous + kept + up_to_date > 0) {
+    page.raw("<div class=\"columns\">\n");
+    player_change_table(page, overview, overview.risers, "risers",
+                        "Risers: most value gained", "No player is worth more.",
+                        false);
+    player_change_table(page, overview, overview.fallers, "fallers",
+                        "Fallers: most value lost", "No player is worth less.",
+                        false);
+    player_change_table(page, overview, overview.arrivals, "arrivals",
+                        "New players", "No new player.", false);
+    player_change_table(page, overview, overview.departures, "departures",
+                        "Players gone", "No player left.", true);
+    page.raw("</div>\n");
+  }
+  page.raw("</section>\n");
+}
+
+void write_charts(Page& page, const LeagueOverview& overview) {
+  std::vector<ChartTeam> teams;
+  for (const TeamRow& row : overview.teams) {
+    if (!row.valued) continue;
+    teams.push_back(
+        {row.roster_file, row.figures.squad_value, row.figures.wage_bill});
+  }
+  if (teams.empty()) return;
+  constexpr std::size_t kEachEnd = 10;
+  page.raw(
+      "<section id=\"charts\">\n<h2 "
+      "id=\"charts-title\">The teams at a glance</h2>\n<div "
+      "class=\"columns\">\n"
+      "<figure>\n<figcaption>");
+  page.raw(teams.size() > 2 * kEachEnd
+               ? "Squad value: the 10 most and the 10 least valuable teams"
+               : "Squad value per team");
+  page.raw("</figcaption>\n");
+  page.raw(squad_value_bars(teams, kEachEnd));
+  page.raw(
+      "\n</figure>\n<figure>\n<figcaption>Wage bill against squad value: "
+      "each point is a team; further right pays more, higher up is worth "
+      "more</figcaption>\n");
+  page.raw(wage_value_scatter(teams));
+  page.raw("\n</figure>\n</div>\n</section>\n");
 }
 
 void write_top_players(Page& page, const LeagueOverview& overview) {
-  const std::vector<RankedPlayer> top =
-      most_valuable_players(overview.teams, kTopPlayers);
+  const std::vector<PlayerLine> top = overview.top.sorted();
   if (top.empty()) return;
   page.raw(
-      "<section id=\"top-players\">\n<h2>The league's most valuable "
-      "players</h2>\n<div class=\"scroll\"><table class=\"sortable\" "
-      "id=\"top-table\">\n<thead><tr>");
-  page.head("Rank");
+      "<section id=\"top-players\">\n<h2 "
+      "id=\"top-title\">The league's most valuable players</h2>\n<div "
+      "class=\"scroll\" tabindex=\"0\" role=\"region\" "
+      "aria-labelledby=\"top-title\"><table class=\"sortable filtered\" "
+      "id=\"top-table\" data-title=\"The most valuable "
+      "players\">\n<thead><tr>");
   page.head("Name", false);
+  page.head("Rank");
   page.head("Team", false);
   page.head("Pos", false);
   page.head("Age");
@@ -353,46 +1068,179 @@ void write_top_players(Page& page, const LeagueOverview& overview) {
   page.head("Value");
   page.raw("</tr></thead>\n<tbody>\n");
   for (std::size_t rank = 0; rank < top.size(); ++rank) {
-    const OverviewTeam& team = overview.teams[top[rank].team];
-    const OverviewPlayer& player = team.players[top[rank].player];
-    page.raw("<tr>");
-    page.count(rank + 1);
-    page.text_cell(player.name);
-    page.raw("<td class=\"text\"><a href=\"#");
-    page.raw(team_anchor(top[rank].team));
-    page.raw("\">");
-    page.text(team.roster_file);
-    page.raw("</a></td>");
+    const PlayerLine& player = top[rank];
+    page.raw("<tr><th scope=\"row\">");
+    page.text(player.name);
+    page.raw("</th>");
+    page.count_cell(rank + 1);
+    page.raw("<td class=\"text\">");
+    team_link(page, overview, player.team);
+    page.raw("</td>");
     page.text_cell(position_name(player.position));
-    page.number(player.age);
-    wage_cell(page, player);
-    value_cell(page, player);
+    page.number_cell(player.age);
+    char wage[1 + kMaxWageChars] = {'$'};
+    page.cell(
+        without_blanks(
+            wage, write_wage(wage + 1, static_cast<std::int32_t>(player.wage))),
+        player.wage);
+    char value[kMaxValueChars];
+    page.cell(
+        without_blanks(
+            value, write_value(value, static_cast<std::int32_t>(player.value))),
+        player.value);
     page.raw("</tr>\n");
   }
   page.raw("</tbody>\n</table></div>\n</section>\n");
 }
 
-void write_team_section(Page& page, const OverviewTeam& team,
-                        const TeamFigures& figures, std::size_t index) {
+void write_finding(Page& page, const Finding& finding) {
+  page.raw(finding.severity == Severity::kError ? "<li class=\"error\">"
+                                                : "<li class=\"warning\">");
+  page.text(format_finding(finding, ""));
+  page.raw("</li>\n");
+}
+
+void write_findings(Page& page, const LeagueOverview& overview) {
+  const std::vector<Finding>& findings = overview.check.findings;
+  page.raw(
+      "<section id=\"findings\">\n<h2 "
+      "id=\"findings-title\">What league-check finds</h2>\n");
+  if (findings.empty()) {
+    page.raw("<p>Nothing: every file is as the run expects.</p>\n");
+  } else {
+    page.raw("<ol class=\"findings\">\n");
+    const std::size_t shown = std::min(findings.size(), kMostFindingsListed);
+    for (std::size_t i = 0; i < shown; ++i) write_finding(page, findings[i]);
+    page.raw("</ol>\n");
+    if (shown < findings.size()) {
+      page.raw("<p>And ");
+      page.raw(count_of(findings.size() - shown, "more line", "more lines"));
+      page.raw(": <code>league-check</code> lists every one.</p>\n");
+    }
+  }
+  page.raw("</section>\n");
+}
+
+// A report cell, written where it stands, without its filling blanks.
+void wage_cell(Page& page, std::int32_t amount) {
+  char cell[1 + kMaxWageChars] = {'$'};
+  page.cell(without_blanks(cell, write_wage(cell + 1, amount)), amount);
+}
+
+void value_cell(Page& page, std::int32_t amount) {
+  char cell[kMaxValueChars];
+  page.cell(without_blanks(cell, write_value(cell, amount)), amount);
+}
+
+// The findings that belong to each team with a section.
+std::vector<std::vector<const Finding*>> findings_per_section(
+    const LeagueOverview& overview) {
+  std::vector<std::vector<const Finding*>> found(overview.teams.size());
+  const TeamList& list = overview.check.team_list;
+  std::unordered_map<std::string_view, std::vector<std::size_t>> teams_of_file;
+  std::vector<std::string> reports;
+  reports.reserve(list.size());
+  std::unordered_map<std::size_t, std::size_t> team_of_line;
+  for (std::size_t i = 0; i < overview.teams.size() && i < list.size(); ++i) {
+    if (!overview.teams[i].has_section) continue;
+    teams_of_file[list.roster_file(i)].push_back(i);
+    reports.push_back(list.info_file(i));
+    if (i < overview.team_lines.size())
+      team_of_line.emplace(overview.team_lines[i], i);
+  }
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < overview.teams.size() && i < list.size(); ++i) {
+    if (overview.teams[i].has_section)
+      teams_of_file[reports[next++]].push_back(i);
+  }
+  for (const Finding& finding : overview.check.findings) {
+    const auto teams = teams_of_file.find(finding.file);
+    if (teams != teams_of_file.end()) {
+      for (std::size_t team : teams->second) found[team].push_back(&finding);
+    } else if (finding.file == kTeamListFile && finding.line > 0) {
+      const auto team = team_of_line.find(finding.line);
+      if (team != team_of_line.end()) found[team->second].push_back(&finding);
+    }
+  }
+  return found;
+}
+
+void write_team_section(Page& page, const LeagueOverview& overview,
+                        std::size_t index, const OverviewTeam* team,
+                        const std::vector<const Finding*>& findings) {
+  const TeamRow& row = overview.teams[index];
+  const TeamFigures& figures = row.figures;
+  const std::string anchor = team_anchor(index);
   page.raw("<section class=\"team\" id=\"");
-  page.raw(team_anchor(index));
-  page.raw("\">\n<h2>");
-  page.text(team.roster_file);
-  page.raw("</h2>\n<p class=\"muted\">");
-  if (!team.valued) {
+  page.raw(anchor);
+  page.raw("\">\n<h2 id=\"");
+  page.raw(anchor);
+  page.raw("-h\">");
+  page.text(row.roster_file);
+  page.raw("</h2>\n<p>");
+  if (!row.valued) {
     page.raw("Not valued: the findings for ");
-    page.text(team.roster_file);
-    page.raw(" say why.</p>\n</section>\n");
+    page.text(row.roster_file);
+    page.raw(" say why.</p>\n");
+  } else {
+    page.raw("Its next report ");
+    page.text(overview.check.team_list.info_file(index));
+    page.raw(": ");
+    page.raw(count_of(figures.players, "player", "players"));
+    page.raw(", squad value ");
+    page.raw(group_thousands(figures.squad_value));
+    page.raw(", wage bill $");
+    page.raw(group_thousands(figures.wage_bill));
+    if (compared(row.compared_with)) {
+      page.raw("; against the ");
+      page.raw(row.compared_with == Comparison::kKept
+                   ? "kept copy of the report"
+                   : "report it replaces");
+      page.raw(": values ");
+      page.raw(signed_amount(figures.shown_value - figures.old_shown_value));
+      page.raw(", wages ");
+      page.raw(signed_amount(figures.wage_bill - figures.old_wage_bill));
+      page.raw(", ");
+      page.raw(count_of(figures.new_players, "new player", "new players"));
+      page.raw(", ");
+      page.count(figures.departed);
+      page.raw(" gone");
+      if (team != nullptr && !team->departed.empty()) {
+        page.raw(" (");
+        for (std::size_t i = 0; i < team->departed.size(); ++i) {
+          if (i > 0) page.raw(", ");
+          page.text(team->departed[i].name);
+        }
+        page.raw(")");
+      }
+    } else {
+      page.raw("; no previous report");
+    }
+    page.raw(".</p>\n");
+  }
+  if (!findings.empty()) {
+    page.raw("<ul class=\"findings\">\n");
+    for (const Finding* finding : findings) write_finding(page, *finding);
+    page.raw("</ul>\n");
+  }
+  if (row.valued && team == nullptr) {
+    page.raw("<p class=\"muted\">Its players are in the CSV file.</p>\n");
+  }
+  if (team == nullptr || !row.valued) {
+    page.raw("</section>\n");
     return;
   }
-  page.raw("Its next report ");
-  page.text(team.info_file);
-  page.raw(": ");
-  page.raw(std::to_string(figures.players));
-  page.raw(figures.players == 1 ? " player" : " players");
-  page.raw(", squad value " + group_thousands(figures.squad_value) +
-           ", wage bill $" + group_thousands(figures.wage_bill) + ".</p>\n");
-  page.raw("<div class=\"scroll\"><table class=\"sortable\">\n<thead><tr>");
+  page.raw(
+      "<div class=\"scroll\" tabindex=\"0\" role=\"region\" "
+      "aria-labelledby=\"");
+  page.raw(anchor);
+  page.raw("-h\"><table class=\"sortable\" data-title=\"Players of ");
+  page.text(row.roster_file);
+  page.raw(
+      "\">\n<thead><tr class=\"print-name\"><th colspan=\"13\" "
+      "scope=\"colgroup\">");
+  page.text(row.roster_file);
+  page.raw("</th></tr><tr>");
   page.head("Name", false);
   page.head("Age");
   page.head("Pos", false);
@@ -401,19 +1249,40 @@ void write_team_section(Page& page, const OverviewTeam& team,
   page.head("Sta", false);
   page.head("Value");
   page.head("Information", false);
+  page.head("Value change");
+  page.head("Wage change");
   page.raw("</tr></thead>\n<tbody>\n");
-  for (const OverviewPlayer& player : team.players) {
-    page.raw("<tr>");
-    page.text_cell(player.name);
-    page.number(player.age);
+  for (const OverviewPlayer& player : team->players) {
+    page.raw("<tr><th scope=\"row\">");
+    page.text(player.name);
+    page.raw("</th>");
+    page.number_cell(player.age);
     page.text_cell(position_name(player.position));
     for (std::int32_t skill : {player.st, player.tk, player.ps, player.sh}) {
-      page.number(skill);
+      page.number_cell(skill);
     }
-    wage_cell(page, player);
+    wage_cell(page, player.wage);
     page.text_cell(status_name(player.status));
-    value_cell(page, player);
+    value_cell(page, player.value);
     page.text_cell(player.note);
+    switch (player.change.standing) {
+      case Standing::kCompared: {
+        const std::int64_t value =
+            value_as_shown(player.value) - player.change.old_value;
+        const std::int64_t wage = player.wage - player.change.old_wage;
+        page.change_cell(value, signed_short(value));
+        page.change_cell(wage, signed_amount(wage));
+        break;
+      }
+      case Standing::kNew:
+        page.cell("new");
+        page.cell("new");
+        break;
+      case Standing::kNoPrevious:
+        page.missing();
+        page.missing();
+        break;
+    }
     page.raw("</tr>\n");
   }
   page.raw("</tbody>\n</table></div>\n</section>\n");
@@ -424,35 +1293,50 @@ void write_team_section(Page& page, const OverviewTeam& team,
 std::string_view overview_script() { return kScript; }
 std::string_view overview_script_hash() { return kScriptHash; }
 
-std::string compose_overview_page(const LeagueOverview& overview,
-                                  std::string_view version) {
-  Page page;
+bool write_overview_page(const LeagueOverview& overview,
+                         std::string_view version, const PageSink& sink) {
+  Page page(sink);
+  const std::vector<SweepingChange> sweeping =
+      sweeping_changes(overview.changes, overview.totals.valued_teams);
   write_head(page, overview);
-  write_stop(page, overview);
-  write_totals(page, overview);
-  // Errors first: they stop the run.
-  const bool errors = overview.check.count(Severity::kError) > 0;
-  if (errors) write_findings(page, overview);
-  std::vector<TeamFigures> figures;
-  figures.reserve(overview.teams.size());
-  for (const OverviewTeam& team : overview.teams) {
-    figures.push_back(team_figures(team));
-  }
-  write_teams_table(page, overview, figures);
-  write_charts(page, overview, figures);
+  write_attention(page, overview, sweeping);
+  const Ranks ranks = rank_teams(overview);
+  write_teams(page, overview, ranks);
+  write_changes(page, overview, sweeping);
+  write_charts(page, overview);
   write_top_players(page, overview);
-  if (!errors) write_findings(page, overview);
+  write_findings(page, overview);
+  const std::vector<std::vector<const Finding*>> findings =
+      findings_per_section(overview);
+  std::size_t next = 0;
   for (std::size_t i = 0; i < overview.teams.size(); ++i) {
-    write_team_section(page, overview.teams[i], figures[i], i);
+    if (!overview.teams[i].has_section) continue;
+    while (next < overview.sections.size() && overview.sections[next].index < i)
+      ++next;
+    const OverviewTeam* team =
+        next < overview.sections.size() && overview.sections[next].index == i
+            ? &overview.sections[next]
+            : nullptr;
+    write_team_section(page, overview, i, team, findings[i]);
   }
-  page.raw("<footer>Written by league-overview ");
+  page.raw("</main>\n<footer>Written by league-overview ");
   page.text(version);
   page.raw(
       " from the league's files. Wages and values are those the next "
       "run writes into the reports.</footer>\n<script>");
   page.raw(kScript);
   page.raw("</script>\n</body>\n</html>\n");
-  return std::move(page.out());
+  return page.finish();
+}
+
+std::string compose_overview_page(const LeagueOverview& overview,
+                                  std::string_view version) {
+  std::string out;
+  write_overview_page(overview, version, [&out](std::string_view piece) {
+    out += piece;
+    return true;
+  });
+  return out;
 }
 
 }  // namespace league

@@ -1,7 +1,9 @@
 // league-valuation: values the league in the working folder, or in the
-// folder named on its command line (a folder dropped onto it in Explorer).
+// folder named on its command line (a folder dropped onto it in Explorer);
+// with --undo, puts back the reports that the last run replaced.
 #include "cli/command_line.h"
 #include "run/run.h"
+#include "run/undo.h"
 
 #ifndef LEAGUE_VERSION
 #define LEAGUE_VERSION "unknown"
@@ -10,7 +12,7 @@
 namespace {
 
 const char kUsage[] =
-    "usage: league-valuation [FOLDER]\n"
+    "usage: league-valuation [--undo] [FOLDER]\n"
     "\n"
     "Run in a league's folder (or double-click it there, or drop the\n"
     "league's folder onto it), it reads teams.dir, value_settings.dat and\n"
@@ -21,17 +23,23 @@ const char kUsage[] =
     "waits for Enter. Check the league first with league-check.\n"
     "\n"
     "  --help, -h, /?  show this text, changing nothing\n"
-    "  --version       show the version, changing nothing\n";
+    "  --version       show the version, changing nothing\n"
+    "  --undo          put back the reports that the last run replaced\n"
+    "                  (kept in previous-reports); again, the newer ones\n";
 
 const league::ToolText kTool = {"league-valuation", kUsage, LEAGUE_VERSION};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const league::CommandLine command =
-      league::parse_command_line(league::arguments_of(argc, argv));
+  const league::CommandLine command = league::parse_command_line(
+      league::arguments_of(argc, argv), {{"--undo", false}});
   if (command.asks != league::CommandLine::Asks::kRun) {
     return league::answer_without_running(command, kTool);
+  }
+  // The undo enters its folder itself, and ends as a run does.
+  if (command.value("--undo") != nullptr) {
+    league::undo_valuation(command.folder);
   }
   if (!league::enter_folder(command, kTool)) return league::kBadCommandLine;
   league::run_valuation();

@@ -19,6 +19,8 @@
 #include "inputs/team_list.h"
 #include "inputs/value_settings.h"
 #include "report/info_report.h"
+#include "run/kept_reports.h"
+#include "textfile/read_notice.h"
 #include "valuation/wage_value.h"
 
 namespace league {
@@ -34,6 +36,12 @@ struct PreparedTeam {
   // A file could not be opened for want of a descriptor: the staged
   // reports hold theirs. The run commits them and prepares the team again.
   bool lacked_descriptor = false;
+  // The previous report as read and the new one, for the list of the kept
+  // reports, and the notes of the previous report that the new one does
+  // not carry over whole.
+  ReportState before;
+  ReportState after;
+  std::size_t notes_dropped = 0;
 };
 
 // Prepares one team after another, with buffers kept from team to team.
@@ -49,6 +57,7 @@ class TeamPreparer {
   FileBuffer report_bytes_;  // the previous report's
   std::vector<PlayerRecord> players_;
   std::vector<InfoRecord> notes_;
+  ReadNotices notices_;  // of the previous report
   std::vector<PlayerValuation> valuations_;
 };
 
@@ -56,6 +65,15 @@ class TeamPreparer {
 // list writes its roster or its report (a team listed twice, a roster
 // named like an earlier team's report).
 std::vector<bool> preparable_ahead(const TeamList& teams);
+
+// Both of what the order of the list's writes decides: which teams may be
+// prepared ahead, and for each team the first team whose report is the
+// same file (the team itself, unless an earlier one writes its report).
+struct WriteOrder {
+  std::vector<bool> ahead;
+  std::vector<std::size_t> first_writer;
+};
+WriteOrder write_order(const TeamList& teams);
 
 // Prepares the teams that may be prepared ahead on worker threads, in
 // team-list order and at most kWindow teams beyond the last one taken.
@@ -92,6 +110,11 @@ class PreparationPool {
     return !ahead_[index];
   }
 
+  // The first team whose report is team `index`'s file.
+  std::size_t first_writer(std::size_t index) const {
+    return first_writer_[index];
+  }
+
  private:
   struct Slot {
     bool ready = false;
@@ -105,7 +128,9 @@ class PreparationPool {
   bool count_taken();
 
   const TeamList& teams_;
-  const std::vector<bool> ahead_;
+  WriteOrder order_;
+  const std::vector<bool>& ahead_;
+  const std::vector<std::size_t>& first_writer_;
   TeamPreparer own_preparer_;  // for the teams that take() prepares
 
   std::mutex mutex_;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <new>
 #include <set>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "inputs/team_list.h"
 #include "inputs/value_settings.h"
 #include "messages/messages.h"
+#include "run/kept_reports.h"
 #include "run/prepare.h"
 
 namespace league {
@@ -156,40 +159,115 @@ std::vector<std::filesystem::path> replacement_folders(const TeamList& teams) {
 // The teams whose reports are staged and not yet committed. Their reports
 // are flushed to the disk together, then put in place in team-list order,
 // so a stop anywhere leaves exactly what replacing one report after
-// another would leave.
+// another would leave. Each commit keeps the old reports first.
 class ReportBatch {
  public:
-  explicit ReportBatch(FileReplacer& replacer) : replacer_(replacer) {}
+  // Once a report finds no room, the batch gives back what the run holds
+  // beside it: the workers' reads (and the last run's kept reports), then
+  // the lock file.
+  ReportBatch(FileReplacer& replacer, KeptReports& kept,
+              std::function<void()> retire_workers,
+              std::function<bool()> give_up_lock_file)
+      : replacer_(replacer),
+        kept_(kept),
+        retire_workers_(std::move(retire_workers)),
+        give_up_lock_file_(std::move(give_up_lock_file)) {}
 
   bool full() const { return staged_.size() == replacer_.max_staged(); }
-  std::size_t size() const { return staged_.size(); }
-  void add(std::string info_file) { staged_.push_back(std::move(info_file)); }
+  // A report just staged.
+  void add(KeptReports::Report kept, std::string report,
+           std::size_t notes_dropped) {
+    kept_.add(kept);
+    staged_.push_back({std::move(kept), std::move(report), notes_dropped});
+  }
 
   // Puts every staged report in place; the message of the first that
   // could not be, if any.
   StopMessage commit() {
     const std::size_t committed = replacer_.commit();
+    count_dropped(0, committed);
     StopMessage stop;
-    if (committed < staged_.size())
-      stop = report_unwritable(staged_[committed]);
+    if (committed < staged_.size()) {
+      // A flush or close that found no room (as network file systems tell
+      // of a full disk) is tried again as one report after another, which
+      // needs room for one temporary file only.
+      stop = !kept_.failure().empty() ? kept_.failure()
+             : replacer_.lacked_room()
+                 ? commit_one_by_one(committed)
+                 : report_unwritable(staged_[committed].kept.name);
+    }
     staged_.clear();
     return stop;
   }
 
+  // The notes that the reports in place so far did not carry over.
+  std::size_t notes_dropped() const { return notes_dropped_; }
+
  private:
+  struct StagedReport {
+    KeptReports::Report kept;
+    std::string report;
+    std::size_t notes_dropped;
+  };
+
+  void count_dropped(std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      notes_dropped_ += staged_[i].notes_dropped;
+    }
+  }
+
+  StopMessage commit_one_by_one(std::size_t from) {
+    retire_workers_();
+    for (std::size_t i = from; i < staged_.size(); ++i) {
+      const StagedReport& staged = staged_[i];
+      kept_.add(staged.kept);
+      bool replaced = replacer_.replace(staged.kept.name, staged.report);
+      // The lock file's inode may be the last one free.
+      if (!replaced && replacer_.lacked_room() && give_up_lock_file_()) {
+        kept_.add(staged.kept);
+        replaced = replacer_.replace(staged.kept.name, staged.report);
+      }
+      if (!replaced) {
+        return !kept_.failure().empty() ? kept_.failure()
+                                        : report_unwritable(staged.kept.name);
+      }
+      count_dropped(i, i + 1);
+    }
+    return {};
+  }
+
   FileReplacer& replacer_;
-  std::vector<std::string> staged_;  // the names of the staged reports
+  KeptReports& kept_;
+  std::function<void()> retire_workers_;
+  std::function<bool()> give_up_lock_file_;
+  std::vector<StagedReport> staged_;
+  std::size_t notes_dropped_ = 0;
 };
 
 // Values every team and replaces its report, batch after batch. Teams are
 // prepared ahead on worker threads; their reports are staged and committed
 // here, in team-list order. A team that stops the run first lets the teams
 // before it take their reports; until its batch is committed, nothing of a
-// team is replaced.
+// team is replaced. `notes_dropped` counts the notes that the reports put
+// in place did not carry over.
 StopMessage report_teams(const TeamList& teams, const ValueSettings& settings,
-                         FileReplacer& replacer) {
+                         FileReplacer& replacer, RunLock& lock,
+                         std::size_t& notes_dropped) {
   PreparationPool pool(teams, settings, preparation_workers());
-  ReportBatch batch(replacer);
+  KeptReports kept(teams.size());
+  replacer.keep_replaced(&kept);
+  ReportBatch batch(
+      replacer, kept,
+      [&pool, &kept] {
+        pool.retire_workers();
+        kept.make_room();
+      },
+      [&lock] { return lock.give_up_lock_file(); });
+  const auto finish = [&](StopMessage stop) {
+    replacer.keep_replaced(nullptr);
+    notes_dropped = batch.notes_dropped();
+    return stop;
+  };
   PreparedTeam prepared;
   for (std::size_t i = 0; i < teams.size(); ++i) {
     std::string info_file = teams.info_file(i);
@@ -197,7 +275,7 @@ StopMessage report_teams(const TeamList& teams, const ValueSettings& settings,
     // roster named like a report) must read what the one-by-one run would
     // have written there, so every report before it goes in place first.
     if (pool.reads_an_earlier_report(i)) {
-      if (StopMessage stop = batch.commit(); !stop.empty()) return stop;
+      if (StopMessage stop = batch.commit(); !stop.empty()) return finish(stop);
     }
     pool.take(i, prepared);
     // What is staged holds descriptors and disk space of its own, which
@@ -206,7 +284,7 @@ StopMessage report_teams(const TeamList& teams, const ValueSettings& settings,
     // tried once more.
     if (prepared.lacked_descriptor) {
       pool.retire_workers();
-      if (StopMessage stop = batch.commit(); !stop.empty()) return stop;
+      if (StopMessage stop = batch.commit(); !stop.empty()) return finish(stop);
       pool.prepare_again(i, prepared);
     }
     StopMessage stop = std::move(prepared.stop);
@@ -214,33 +292,84 @@ StopMessage report_teams(const TeamList& teams, const ValueSettings& settings,
       bool staged = replacer.stage(info_file, prepared.report);
       if (!staged && replacer.lacked_room()) {
         pool.retire_workers();
+        kept.make_room();
         if (StopMessage earlier = batch.commit(); !earlier.empty()) {
-          return earlier;
+          return finish(earlier);
         }
         staged = replacer.stage(info_file, prepared.report);
+        // The lock file's inode may be the last one free.
+        if (!staged && replacer.lacked_room() && lock.give_up_lock_file()) {
+          staged = replacer.stage(info_file, prepared.report);
+        }
       }
       if (!staged) stop = report_unwritable(info_file);
     }
     if (!stop.empty()) {
       StopMessage earlier = batch.commit();
-      return earlier.empty() ? stop : earlier;
+      return finish(earlier.empty() ? stop : earlier);
     }
-    batch.add(std::move(info_file));
+    batch.add({i, pool.first_writer(i), std::move(info_file), prepared.before,
+               prepared.after},
+              std::move(prepared.report), prepared.notes_dropped);
     if (batch.full()) {
       if (StopMessage full_stop = batch.commit(); !full_stop.empty()) {
-        return full_stop;
+        return finish(full_stop);
       }
     }
   }
-  return batch.commit();
+  return finish(batch.commit());
 }
+
+// Removes the last runs' kept folders that a killed run moved aside and
+// did not remove, unless a league file lies in one.
+void remove_old_kept_folders(const TeamList& teams) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> old_folders;
+  for (const fs::path& entry : folder_entries(".")) {
+    std::string name;
+    try {
+      name = entry.filename().string();
+    } catch (const std::system_error&) {
+      continue;  // a name the code page cannot show is none of ours
+    }
+    std::error_code ignored;
+    if (is_old_kept_folder_name(name) &&
+        fs::is_directory(fs::symlink_status(entry, ignored))) {
+      old_folders.push_back(std::move(name));
+    }
+  }
+  for (const std::string& name : old_folders) {
+    bool holds_league_file = false;
+    for (std::size_t i = 0; i < teams.size() && !holds_league_file; ++i) {
+      for (const std::string& file :
+           {std::string(teams.roster_file(i)), teams.info_file(i)}) {
+        const std::string normal = normal_name(file);
+        holds_league_file |=
+            normal.size() > name.size() &&
+            same_file_name(normal.substr(0, name.size()), name) &&
+            normal[name.size()] == '/';
+      }
+    }
+    if (!holds_league_file) remove_tree(name);
+  }
+}
+
+void say_that_it_waits() { std::cout << kWaitingForOtherRun << std::endl; }
 
 }  // namespace
 
 std::string run_league() {
   // Held until the message is shown, so that an open window waiting for
-  // Enter never keeps the next run waiting.
-  const RunLock lock;
+  // Enter never keeps the next run waiting. Without it another run may be
+  // writing the same reports: the run never goes on without it, but where
+  // the file system keeps no locks at all.
+  RunLock lock(say_that_it_waits);
+  if (lock.failure() != LockFailure::kNone) {
+    return lock_refused(lock.failure());
+  }
+  // The folder of the reports the last run replaced must be one, and no
+  // --undo half done in it.
+  if (StopMessage stop = kept_folder_stop(); !stop.empty()) return stop;
   TeamList teams;
   if (StopMessage stop = load_team_list(teams); !stop.empty()) return stop;
 
@@ -261,17 +390,21 @@ std::string run_league() {
         return names.protects(name);
       });
     }
+    remove_old_kept_folders(teams);
   }
   FileReplacer replacer(in_use);
-  if (StopMessage stop = report_teams(teams, settings, replacer);
-      !stop.empty()) {
-    return stop;
-  }
-  return "Complete";
+  std::size_t notes_dropped = 0;
+  StopMessage stop =
+      report_teams(teams, settings, replacer, lock, notes_dropped);
+  if (stop.empty()) stop = "Complete";
+  // Said before the last line, which stays Complete or the stop.
+  if (notes_dropped > 0) stop = notes_not_carried(notes_dropped) + "\n" + stop;
+  return stop;
 }
 
 void run_valuation() {
   install_interruption_handling();
+  raise_open_file_limit();
   std::string message;
   // Whatever goes wrong, the run ends with a message and the pause, and
   // what it staged is removed as the stack unwinds.

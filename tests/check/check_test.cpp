@@ -860,9 +860,9 @@ const FindingCase kCases[] = {
        l.blocked["INFO_cubs"] = WriteBlock::kFolderReadOnly;
      },
      {"INFO_lions", 0, Severity::kError,
-      "Failed to write report INFO_lions: no file can be made in the league "
-      "folder (it is read-only, or you may not write there): make it "
-      "writable, or copy the league to a folder of your own",
+      "Cannot lock the league folder: ~league.lock cannot be made here, "
+      "because the folder is read-only or you may not write it; make it "
+      "writable for you, then run it again",
       true}},
     {"a name in two encodings",
      [](MemoryFiles& l) {

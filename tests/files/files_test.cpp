@@ -183,17 +183,31 @@ TEST(InterruptionTest, LeavesAnIgnoredSignalIgnored) {
 #endif
 
 TEST(TemporaryNameTest, MatchesOnlyItsOwnPattern) {
-  EXPECT_EQ(temporary_name(1), "~league-1.tmp");
-  EXPECT_EQ(temporary_name(18446744073709551615u),
-            "~league-18446744073709551615.tmp");
-  for (const char* name : {"~league-1.tmp", "~league-0042.tmp"}) {
+  EXPECT_EQ(temporary_name("4242-0a1b2c3d", 1), "~league-4242-0a1b2c3d-1.tmp");
+  EXPECT_EQ(temporary_name("7-ffffffff", 18446744073709551615u),
+            "~league-7-ffffffff-18446744073709551615.tmp");
+  // This run's names, and an earlier version's (a number alone).
+  for (const std::string& name :
+       {temporary_name(run_tag(), 3), std::string("~league-1.tmp"),
+        std::string("~league-0042.tmp"),
+        std::string("~league-12-deadbeef-9.tmp")}) {
     EXPECT_TRUE(is_temporary_name(name)) << name;
   }
   for (const char* name :
        {"~league-.tmp", "~league-1.tmp.bak", "~league-1a.tmp", "league-1.tmp",
-        "~INFO_lions.1.tmp", "~league-1.TMP", "x~league-1.tmp", ""}) {
+        "~INFO_lions.1.tmp", "~league-1.TMP", "x~league-1.tmp", "",
+        "~league-12-deadbeef-.tmp", "~league--deadbeef-9.tmp",
+        "~league-12-DEADBEEF-9.tmp", "~league-12-deadbee-9.tmp",
+        "~league-12-deadbeefa-9.tmp", "~league-12-deadbeef-9-1.tmp"}) {
     EXPECT_FALSE(is_temporary_name(name)) << name;
   }
+}
+
+TEST(TemporaryNameTest, TwoRunsNeverShareANamePart) {
+  // The process id alone would be shared by two machines' runs.
+  EXPECT_NE(run_tag(), run_tag());
+  const std::string tag = run_tag();
+  EXPECT_EQ(tag.substr(0, tag.find('-')), std::to_string(process_id()));
 }
 
 TEST(FileReplacerTest, CreatesOrReplacesTheWholeFile) {

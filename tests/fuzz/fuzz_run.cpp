@@ -163,8 +163,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   league::DiskFiles disk;
   const league::CheckResult check = league::check_league(disk);
   FUZZ_CHECK(files_in(folder) == before);  // the checker writes nothing
-  const std::string message = league::run_league();
+  std::string message = league::run_league();
   fs::current_path(start);
+  // The line before the last tells of notes not carried over.
+  if (const std::size_t end = message.rfind('\n'); end != std::string::npos) {
+    message.erase(0, end + 1);
+  }
 
   FUZZ_CHECK(!message.empty());
   check_agreement(check, message);

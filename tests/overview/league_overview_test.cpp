@@ -59,9 +59,23 @@ TEST(LeagueOverviewTest, TeamFigures) {
   lions.injured = 1;
   lions.suspended = 1;
   lions.notes_carried = 1;
+  lions.shown_value = 450000 + 2000000 + 900000;  // as the reports show
   EXPECT_EQ(team_figures(league[0]), lions);
   EXPECT_EQ(team_figures(league[1]), TeamFigures{});
   EXPECT_EQ(team_figures(league[2]).wage_bill, -50);
+}
+
+CheckResult check_of(const std::vector<OverviewTeam>& league) {
+  CheckResult check;
+  for (const OverviewTeam& t : league) check.team_list.add(t.roster_file);
+  check.teams = league.size();
+  check.per_team.resize(league.size());
+  return check;
+}
+
+std::vector<OverviewTeam> indexed(std::vector<OverviewTeam> league) {
+  for (std::size_t i = 0; i < league.size(); ++i) league[i].index = i;
+  return league;
 }
 
 TEST(LeagueOverviewTest, TotalsCountOnlyValuedTeams) {
@@ -69,18 +83,74 @@ TEST(LeagueOverviewTest, TotalsCountOnlyValuedTeams) {
   OverviewTeam stopped = team("tigers", {});
   stopped.valued = false;
   league.push_back(stopped);
-  EXPECT_EQ(league_totals(league), (LeagueTotals{4, 3, 4, 5350000, 8950}));
+  league = indexed(league);
+  const LeagueOverview overview = collect_overview(league, check_of(league));
+  EXPECT_EQ(overview.totals.teams, 4u);
+  EXPECT_EQ(overview.totals.valued_teams, 3u);
+  EXPECT_EQ(overview.totals.players, 4u);
+  EXPECT_EQ(overview.totals.squad_value, 5350000);
+  EXPECT_EQ(overview.totals.wage_bill, 8950);
+  EXPECT_EQ(overview.totals.injured, 1u);
+  EXPECT_EQ(overview.totals.suspended, 1u);
+  ASSERT_EQ(overview.teams.size(), 4u);
+  EXPECT_EQ(overview.teams[3].roster_file, "tigers");
+  EXPECT_FALSE(overview.teams[3].valued);
+  // A small league: every team has its section, those valued with players.
+  EXPECT_TRUE(overview.every_section);
+  EXPECT_EQ(overview.sections.size(), 3u);
 }
 
 TEST(LeagueOverviewTest, MostValuablePlayersKeepTheListsOrderAmongEquals) {
-  const std::vector<OverviewTeam> league = small_league();
-  const std::vector<RankedPlayer> top = most_valuable_players(league, 3);
-  ASSERT_EQ(top.size(), 3u);
+  const std::vector<OverviewTeam> league = indexed(small_league());
+  const LeagueOverview overview = collect_overview(league, check_of(league));
+  const std::vector<PlayerLine> top = overview.top.sorted();
+  ASSERT_EQ(top.size(), 4u);
   // Bea and Dov are worth the same: Bea's team comes first in the list.
-  EXPECT_EQ(league[top[0].team].players[top[0].player].name, "Bea");
-  EXPECT_EQ(league[top[1].team].players[top[1].player].name, "Dov");
-  EXPECT_EQ(league[top[2].team].players[top[2].player].name, "Cy");
-  EXPECT_EQ(most_valuable_players(league, 100).size(), 4u);
+  EXPECT_EQ(top[0].name, "Bea");
+  EXPECT_EQ(top[1].name, "Dov");
+  EXPECT_EQ(top[2].name, "Cy");
+  EXPECT_EQ(top[3].name, "Ana");
+}
+
+TEST(LeagueOverviewTest, LeadersKeepTheLargestOfMany) {
+  Leaders leaders(3);
+  for (int i = 0; i < 1000; ++i) {
+    PlayerLine line;
+    line.team = static_cast<std::size_t>(i);
+    line.name = std::to_string(i);
+    leaders.offer((i * 7919) % 1000, line);
+  }
+  const std::vector<PlayerLine> kept = leaders.sorted();
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_EQ(leaders.offered(), 1000u);
+  for (const PlayerLine& line : kept) {
+    EXPECT_GE((std::stoi(line.name) * 7919) % 1000, 997);
+  }
+}
+
+// A league larger than one page shows in full: sections only for the
+// teams that need attention.
+TEST(LeagueOverviewTest, ALargeLeagueGivesSectionsOnlyWhereNeeded) {
+  std::vector<OverviewTeam> league;
+  for (std::size_t i = 0; i < kEverySection + 10; ++i) {
+    league.push_back(team(
+        "t" + std::to_string(i),
+        {player("P" + std::to_string(i), Position::MF, 25, 1000, 100000)}));
+  }
+  league = indexed(league);
+  CheckResult check = check_of(league);
+  check.per_team[3].warnings = 1;
+  league[3].found.warnings = 1;
+  check.per_team[kEverySection + 5].notes_at_risk = 2;
+  league[kEverySection + 5].found.notes_at_risk = 2;
+  const LeagueOverview overview = collect_overview(league, std::move(check));
+  EXPECT_FALSE(overview.every_section);
+  EXPECT_EQ(overview.sections_wanted, 2u);
+  ASSERT_EQ(overview.sections.size(), 2u);
+  EXPECT_EQ(overview.sections[0].index, 3u);
+  EXPECT_EQ(overview.sections[1].index, kEverySection + 5);
+  EXPECT_TRUE(overview.teams[3].has_section);
+  EXPECT_FALSE(overview.teams[4].has_section);
 }
 
 TEST(LeagueOverviewTest, CsvCells) {
@@ -96,6 +166,13 @@ TEST(LeagueOverviewTest, CsvCells) {
       {"-x", "'-x"},
       {"@here", "'@here"},
       {"=a,b", "\"'=a,b\""},
+      // Where a spreadsheet splits at ";" (or a tab), the text after one
+      // starts a cell of its own: quoted, and guarded there too.
+      {"x;=1+1", "\"x;'=1+1\""},
+      {"a;b", "\"a;b\""},
+      {"a,+1", "\"a,'+1\""},
+      {"a\t@b", "\"a\t'@b\""},
+      {"a;b=c", "\"a;b=c\""},
       {"J\xFCrgen", "J\xC3\xBCrgen"},
   };
   for (const auto& c : kCases) EXPECT_EQ(csv_text(c.bytes), c.cell) << c.bytes;

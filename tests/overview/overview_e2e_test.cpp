@@ -7,11 +7,19 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 #include "report/value_display.h"
 #include "support/fixtures.h"
@@ -66,6 +74,10 @@ std::string number_cell(const std::string& shown, const std::string& number) {
   return "<td data-v=\"" + number + "\">" + shown + "</td>";
 }
 
+std::string plain_cell(const std::string& number) {
+  return "<td>" + number + "</td>";
+}
+
 std::string text_cell(const std::string& text) {
   return "<td class=\"text\">" + text + "</td>";
 }
@@ -112,13 +124,13 @@ TEST(OverviewE2ETest, ThePageAndTheCsvShowWhatTheNextRunWrites) {
       EXPECT_EQ(row[8], wage);
       EXPECT_EQ(without_blanks_after(format_value(std::stoi(row[10]))),
                 cell[9]);
+      // The report's cells, then the changes against the report before.
       const std::string expected =
-          "<tr>" + text_cell(cell[0]) + number_cell(cell[1], cell[1]) +
-          text_cell(cell[2]) + number_cell(cell[3], cell[3]) +
-          number_cell(cell[4], cell[4]) + number_cell(cell[5], cell[5]) +
-          number_cell(cell[6], cell[6]) + number_cell(cell[7], row[8]) +
-          text_cell(cell[8]) + number_cell(cell[9], row[10]) +
-          text_cell(cell[10]) + "</tr>";
+          "<tr><th scope=\"row\">" + cell[0] + "</th>" + plain_cell(cell[1]) +
+          text_cell(cell[2]) + plain_cell(cell[3]) + plain_cell(cell[4]) +
+          plain_cell(cell[5]) + plain_cell(cell[6]) +
+          number_cell(cell[7], row[8]) + text_cell(cell[8]) +
+          number_cell(cell[9], row[10]) + text_cell(cell[10]) + "<td";
       EXPECT_NE(page.find(expected), std::string::npos) << expected;
     }
   }
@@ -140,11 +152,56 @@ TEST(OverviewE2ETest, ALeagueThatStopsTheRunStillGetsItsPage) {
   const std::string message =
       run.console.substr(0, run.console.size() - console_after("").size());
   EXPECT_EQ(message, "ERROR!! Failed to open roster tigers");
-  EXPECT_NE(page.find("<p class=\"message\">" + message + "</p>"),
+  EXPECT_NE(page.find("<span class=\"message\">" + message + "</span>"),
             std::string::npos);
-  EXPECT_NE(page.find(text_cell("Ana")), std::string::npos);
+  EXPECT_NE(page.find("<th scope=\"row\">Ana</th>"), std::string::npos);
   EXPECT_NE(overview.console.find("The next run stops with: " + message),
             std::string::npos);
+}
+
+// After a run the reports hold what the next run writes: nothing changed
+// against them, unless the copy of a report before that run is kept, which
+// the page then compares with.
+TEST(OverviewE2ETest, AfterARunTheKeptCopyOfAReportIsComparedWith) {
+  LeagueDir league;
+  copy_example_league(league);
+  const std::string before = league.read("INFO_harbour");
+  league.run();
+  // The run kept the reports it replaced; without them, nothing changed.
+  const fs::path kept_folder = league.path() / "previous-reports";
+  ASSERT_TRUE(fs::is_directory(kept_folder));
+  fs::remove_all(kept_folder);
+  ASSERT_EQ(league.overview(".").exit_status, 0);
+  std::string page = league.read(kPage);
+  EXPECT_NE(page.find("4 teams' reports already hold what the next run "
+                      "writes"),
+            std::string::npos);
+  EXPECT_NE(page.find("Risers: most value gained</h3>\n<p class=\"muted\">No "
+                      "player is worth more."),
+            std::string::npos);
+
+  // The kept copy: harbour's first player was worth less and paid less.
+  std::string kept = before;
+  const std::size_t line = kept.find("Nico_Kell");
+  ASSERT_NE(line, std::string::npos);
+  kept.replace(kept.find("$3,475", line), 6, "$3,000");
+  kept.replace(kept.find("450K", line), 4, "400K");
+  fs::create_directory(kept_folder);
+  league.write("previous-reports/INFO_harbour", kept);
+  ASSERT_EQ(league.overview(".").exit_status, 0);
+  page = league.read(kPage);
+  EXPECT_NE(page.find("against the kept copy of the report"),
+            std::string::npos);
+  EXPECT_NE(page.find("<td class=\"up\" data-v=\"50000\">+50K</td><td "
+                      "class=\"up\" data-v=\"475\">+475</td>"),
+            std::string::npos);
+  const std::size_t risers = page.find("id=\"risers-table\"");
+  ASSERT_NE(risers, std::string::npos);
+  EXPECT_EQ(page.find("<tr><th scope=\"row\">Nico_Kell</th><td "
+                      "class=\"text\"><a href=\"#team-1\">harbour</a></td>",
+                      risers),
+            page.find("<tbody>", risers) + 8)
+      << "Nico_Kell is not the one riser";
 }
 
 TEST(OverviewE2ETest, WaitsWhileARunHoldsTheFolder) {
@@ -190,6 +247,69 @@ TEST(OverviewE2ETest, NeverWritesOverALeagueFile) {
   EXPECT_EQ(league.overview(".").exit_status, 1);
   EXPECT_EQ(league.read("rovers"), roster);
 #endif
+}
+
+// A symbolic link at `link` to `target`; false where the system makes
+// none (on Windows without the right to, under wine without support).
+bool make_link(const fs::path& target, const fs::path& link) {
+#ifdef _WIN32
+  return CreateSymbolicLinkW(link.c_str(), target.c_str(),
+                             SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0;
+#else
+  std::error_code error;
+  fs::create_symlink(target, link, error);
+  return !error;
+#endif
+}
+
+// The page's and the CSV's names may be links onto another league's
+// reports: the link is replaced by the overview's own file, and the report
+// it led to keeps every note.
+TEST(OverviewE2ETest, NeverWritesThroughALink) {
+  LeagueDir league;
+  copy_example_league(league);
+  const fs::path other = league.path().parent_path() / "other-league";
+  fs::create_directory(other);
+  const std::string report = league.read("INFO_harbour");
+  for (const char* name : {"INFO_harbour", "INFO_rovers"}) {
+    std::ofstream(other / name, std::ios::binary) << report;
+  }
+  if (!make_link(other / "INFO_harbour", league.path() / kPage) ||
+      !make_link(fs::path("..") / "other-league" / "INFO_rovers",
+                 league.path() / "players.csv")) {
+    GTEST_SKIP() << "this system makes no symbolic links";
+  }
+  const ToolRun overview = league.overview(". --csv players.csv");
+  EXPECT_EQ(overview.exit_status, 0) << overview.console;
+  for (const char* name : {"INFO_harbour", "INFO_rovers"}) {
+    std::ifstream kept(other / name, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), report)
+        << name;
+  }
+  for (const char* name : {kPage, "players.csv"}) {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(league.path() / name)))
+        << name;
+  }
+  EXPECT_TRUE(league.read(kPage).starts_with("<!DOCTYPE html>"));
+  fs::remove_all(other);
+}
+
+// A report that a listed team does not have yet is a league file however
+// its name is spelled: the CSV never takes its place.
+TEST(OverviewE2ETest, NeverWritesWhereAReportWillGo) {
+  LeagueDir league;
+  copy_example_league(league);
+  league.write("newteam", league.read("rovers"));
+  league.write("teams.dir", league.read("teams.dir") + "newteam\r\n");
+  for (const char* csv : {"INFO_newteam", "./INFO_newteam"}) {
+    SCOPED_TRACE(csv);
+    const ToolRun overview = league.overview(std::string(". --csv ") + csv);
+    EXPECT_EQ(overview.exit_status, 1);
+    EXPECT_NE(overview.console.find(
+                  "ERROR!! Not written over a file of the league: "),
+              std::string::npos);
+    EXPECT_FALSE(league.exists("INFO_newteam"));
+  }
 }
 
 TEST(OverviewE2ETest, CommandLine) {

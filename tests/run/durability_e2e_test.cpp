@@ -46,9 +46,10 @@ bool is_temporary(const std::string& name) {
       !name.starts_with(prefix) || !name.ends_with(suffix)) {
     return false;
   }
-  const std::string number =
+  // The process id, the run's random part and a number, joined by "-".
+  const std::string middle =
       name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-  return number.find_first_not_of("0123456789") == std::string::npos;
+  return middle.find_first_not_of("0123456789abcdef-") == std::string::npos;
 }
 
 // Puts a note of its own in place of every player's "N/A".
@@ -394,7 +395,7 @@ TEST(DurabilityTest, AFolderThatMayBeWrittenButNotListedIsLockedAndSynced) {
   first_run.release();
   second_run.join();
   fs::permissions(league.path(), fs::perms::owner_all);
-  EXPECT_EQ(second.console, console_after("Complete"));
+  EXPECT_EQ(second.console, kWaitingLine + console_after("Complete"));
   for (const auto& [name, bytes] : new_reports()) {
     EXPECT_EQ(league.read(name), bytes);
   }
@@ -568,7 +569,7 @@ TEST(DurabilityTest, AnInterruptionRemovesTheTemporaryFileBeingWritten) {
   const int quiet = open("/dev/null", O_WRONLY);
   ASSERT_GE(quiet, 0);
   std::mt19937 random(2026);
-  std::uniform_int_distribution<int> moment_us(0, 40000);
+  std::uniform_int_distribution<int> moment_us(0, 80000);
   int caught = 0;
   for (int attempt = 0; attempt < 300 && caught < 6; ++attempt) {
     for (const auto& entry : fs::directory_iterator(league.path())) {
@@ -669,7 +670,7 @@ TEST(DurabilityTest, ALockFileRemovedWhileARunWaitsLocksNothing) {
   EXPECT_FALSE(finished);
   third_run.release();
   waiting_run.join();
-  EXPECT_EQ(waiting.console, console_after("Complete"));
+  EXPECT_EQ(waiting.console, kWaitingLine + console_after("Complete"));
 }
 #endif
 
@@ -703,7 +704,7 @@ TEST(DurabilityTest, ASecondRunWaitsUntilTheFirstHasFinished) {
   }
   first_run.release();
   second_run.join();
-  EXPECT_EQ(second.console, console_after("Complete"));
+  EXPECT_EQ(second.console, kWaitingLine + console_after("Complete"));
   for (const auto& [name, bytes] : new_reports()) {
     EXPECT_EQ(league.read(name), bytes);
   }

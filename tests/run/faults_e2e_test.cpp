@@ -7,6 +7,7 @@
 // team after another writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -189,7 +190,7 @@ TEST(FaultsTest, ALockFileHeldOnAShareIsWaitedFor) {
   EXPECT_EQ(league.files(), before);
   std::filesystem::remove(held);
   waiting.join();
-  EXPECT_EQ(run.console, console_after("Complete"));
+  EXPECT_EQ(run.console, kWaitingLine + console_after("Complete"));
 #endif
 }
 
@@ -348,6 +349,11 @@ TEST(FaultsTest, ANearlyFullDiskStillCompletesTheRun) {
     std::string folder;
     ~Unmount() { std::system(("umount '" + folder + "'").c_str()); }
   } unmount{folder};
+  // An earlier run kept its replaced reports: the room they take is what
+  // this run's kept reports need, since the old reports it replaces stay
+  // on the disk in previous-reports.
+  write_league(league);
+  ASSERT_EQ(league.run().console, console_after("Complete"));
   write_league(league);
   // Fill the disk up to about 100 KB, room for some 25 staged reports of
   // a page each and not for a batch of them.
@@ -384,6 +390,129 @@ TEST(FaultsTest, RunningOutOfMemoryEndsTheRunWithItsMessage) {
                           "run it again"));
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(league.files(), before);
+#endif
+}
+
+// A full disk or an exhausted descriptor table met at the flush, at the
+// close (as network file systems report a full disk) or when the folder is
+// opened for its sync is tried again, as at the write.
+TEST(FaultsTest, NoRoomAtAFlushACloseOrTheFolderSyncIsTriedAgain) {
+#ifndef LEAGUE_FAULT_SHIM
+  GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
+#else
+  for (const char* fault :
+       {"LEAGUE_ENOSPC_FDATASYNC_ONCE=1", "LEAGUE_ENOSPC_CLOSE_ONCE=1",
+        "LEAGUE_EMFILE_FOLDER_ONCE=1"}) {
+    SCOPED_TRACE(fault);
+    LeagueDir league;
+    write_league(league);
+    const ToolRun run = league.run(with_shim(fault));
+    EXPECT_EQ(run.console, console_after("Complete"));
+    EXPECT_EQ(league.files(), clean_result());
+  }
+#endif
+}
+
+// Every allocation of a run may be the one that fails: whichever it is,
+// the run ends with a message of its own and the pause (never an abort),
+// leaves no temporary file and no lock file, and every report is the old
+// one or the new one.
+TEST(FaultsTest, AnAllocationThatFailsAnywhereEndsWithAMessage) {
+#ifndef LEAGUE_FAULT_SHIM
+  GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
+#else
+  LeagueDir league;
+  write_league(league);
+  const FileMap before = league.files();
+  const std::filesystem::path count_file =
+      league.path().parent_path() / "mallocs";
+  league.run(with_shim("LEAGUE_MALLOC_COUNT='" + count_file.string() + "'"));
+  long mallocs = 0;
+  std::ifstream(count_file) >> mallocs;
+  ASSERT_GT(mallocs, 300) << "the shim counted no allocation";
+  // The first few hundred one by one (the lock, the team list, the
+  // settings, the first teams), then a few hundred spread over the rest.
+  std::vector<long> failing;
+  for (long n = 1; n <= 300; ++n) failing.push_back(n);
+  for (long n = 301; n <= mallocs; n += std::max(1L, mallocs / 300)) {
+    failing.push_back(n);
+  }
+  int out_of_memory = 0;
+  for (long n : failing) {
+    SCOPED_TRACE("allocation " + std::to_string(n) + " of " +
+                 std::to_string(mallocs));
+    const ToolRun run =
+        league.run(with_shim("LEAGUE_FAIL_MALLOC=" + std::to_string(n) + " "));
+    EXPECT_EQ(run.exit_status, 1);
+    const std::string end = console_after("");
+    ASSERT_TRUE(run.console.ends_with(end)) << run.console;
+    const std::string message =
+        run.console.substr(0, run.console.size() - end.size());
+    EXPECT_TRUE(message == "Complete" || message.starts_with("ERROR!! "))
+        << message;
+    if (message.find("out of memory") != std::string::npos) ++out_of_memory;
+    for (const auto& [name, bytes] : league.files()) {
+      ASSERT_FALSE(is_temporary(name)) << name;
+      ASSERT_NE(name, "~league.lock");
+      ASSERT_TRUE(bytes == before.at(name) || bytes == clean_result().at(name))
+          << name;
+    }
+  }
+  EXPECT_GT(out_of_memory, 0) << "no failed allocation was met";
+#endif
+}
+
+// The checker and the overview likewise: a failed allocation ends each
+// with its message (the overview's page is then the old one or none), and
+// the overview leaves no temporary file and no lock file.
+TEST(FaultsTest, AnAllocationThatFailsInTheCheckerOrTheOverview) {
+#ifndef LEAGUE_FAULT_SHIM
+  GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
+#else
+  for (const std::string& tool :
+       {checker_executable() + " .", overview_executable() + " ."}) {
+    SCOPED_TRACE(tool);
+    LeagueDir league;
+    write_league(league);
+    const FileMap before = league.files();
+    // The tool in place of the run: the run's path, which the shell gets
+    // as $0, is left unused. The shell itself runs without the shim.
+    const auto with_fault = [&tool](const std::string& fault) {
+      std::string command =
+          "bash -c 'export LD_PRELOAD=\"" LEAGUE_FAULT_SHIM "\" ";
+      command += fault;
+      command += "; exec ";
+      command += tool;
+      command += "' ";
+      return command;
+    };
+    const std::filesystem::path count_file =
+        league.path().parent_path() / "mallocs";
+    league.run(with_fault("LEAGUE_MALLOC_COUNT='" + count_file.string() + "'"));
+    long mallocs = 0;
+    std::ifstream(count_file) >> mallocs;
+    ASSERT_GT(mallocs, 100) << "the shim counted no allocation";
+    int out_of_memory = 0;
+    for (long n = 1; n <= mallocs; n += std::max(1L, mallocs / 400)) {
+      SCOPED_TRACE("allocation " + std::to_string(n));
+      const ToolRun run =
+          league.run(with_fault("LEAGUE_FAIL_MALLOC=" + std::to_string(n)));
+      EXPECT_TRUE(run.exit_status == 0 || run.exit_status == 1)
+          << run.exit_status << ": " << run.console;
+      if (run.console.find("ERROR!! The run stopped unexpectedly (out of "
+                           "memory)") != std::string::npos) {
+        ++out_of_memory;
+      }
+      FileMap after = league.files();
+      const auto page = after.find("league-overview.html");
+      if (page != after.end()) {
+        EXPECT_TRUE(page->second.ends_with("</html>\n")) << "half a page";
+        after.erase(page);
+      }
+      ASSERT_EQ(after, before);
+    }
+    EXPECT_GT(out_of_memory, 0) << "no failed allocation was met";
+  }
 #endif
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "messages/messages.h"
 #include "support/fixtures.h"
 #include "support/league_dir.h"
 
@@ -216,8 +217,17 @@ void expect_what_the_checker_says(const FileMap& before, const FileMap& clean,
                                   const ToolRun& check, const ToolRun& run,
                                   const FileMap& after) {
   const Summary summary = summary_of(check.console);
-  const std::string message =
+  std::string message =
       run.console.substr(0, run.console.size() - console_after("").size());
+  // The run tells the notes it did not carry over on a line before its
+  // last, and they are those the checker counts at risk.
+  const std::size_t last_line = message.rfind(kLineEnd);
+  if (last_line != std::string::npos) {
+    message.erase(0, last_line + kLineEnd.size());
+  }
+  EXPECT_EQ(run.console.find(" not carried over") != std::string::npos,
+            summary.at_risk > 0 && message == "Complete")
+      << run.console;
   EXPECT_EQ(after.size(), before.size());
   if (message != "Complete") {
     for (const auto& [name, bytes] : before) {
@@ -322,6 +332,8 @@ const Mistake kMistakes[] = {
          kCsv,
      kOneStop,
      "ERROR!! File INFO_tigers is saved as CSV, with semicolons" + kCsv},
+    // Its header, of eleven words, is taken for a player's line that the
+    // reader skips, as the checker warns.
     {"a report header typed over by hand",
      [](League& l) { l.info_tigers.replace(0, 4, "Player, notes; see"); }, "",
      kClean, "Complete"},
@@ -505,7 +517,12 @@ TEST(MistakesTest, EachIsNamedOnceWithWhatItCosts) {
               mistake.summary.starts_with("0 errors") ? 0 : 1);
 
     const ToolRun run = league.run();  // also requires the two to agree
-    EXPECT_EQ(run.console, console_after(mistake.message));
+    const std::size_t at_risk = summary_of(check.console).at_risk;
+    EXPECT_EQ(run.console,
+              console_after(at_risk > 0 && mistake.message == "Complete"
+                                ? notes_not_carried(at_risk) + kLineEnd +
+                                      mistake.message
+                                : mistake.message));
     expect_what_the_checker_says(before, clean, check, run, league.files());
   }
 }
@@ -760,16 +777,18 @@ TEST(MistakesTest, AReadOnlyLeagueFolderIsOneErrorBeforeTheRun) {
   const FileMap before = league.files();
   const ToolRun check = league.check("", as_nobody);
   EXPECT_EQ(check.console,
-            "INFO_lions: error: Failed to write report INFO_lions: no file "
-            "can be made in the league folder (it is read-only, or you may "
-            "not write there): make it writable, or copy the league to a "
-            "folder of your own" +
+            "INFO_lions: error: Cannot lock the league folder: ~league.lock "
+            "cannot be made here, because the folder is read-only or you may "
+            "not write it; make it writable for you, then run it again" +
                 kLineEnd +
                 console_after("1 error (1 stops the run), 0 "
                               "warnings in 2 teams"));
   const ToolRun run = league.run(as_nobody);
   EXPECT_EQ(run.console,
-            console_after("ERROR!! Failed to write report INFO_lions"));
+            console_after("ERROR!! Cannot lock the league folder: "
+                          "~league.lock cannot be made here, because the "
+                          "folder is read-only or you may not write it; make "
+                          "it writable for you, then run it again"));
   EXPECT_EQ(league.files(), before);
 }
 #endif
@@ -786,7 +805,7 @@ TEST(MistakesTest, HelpAndVersionTouchNoFile) {
   for (const char* argument : {"--help", "-h", kSlashQuestion}) {
     const ToolRun run = league.run_with(argument);
     EXPECT_EQ(run.exit_status, 0) << argument;
-    EXPECT_EQ(run.console.rfind("usage: league-valuation [FOLDER]", 0), 0u)
+    EXPECT_EQ(run.console.rfind("usage: league-valuation [", 0), 0u)
         << argument;
   }
   const ToolRun version = league.run_with("--version");

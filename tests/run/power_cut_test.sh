@@ -8,7 +8,9 @@
 # at the next boot, and then every report in it must be the old one or the
 # complete new one, never empty or cut short. Once more the image is copied
 # the moment the tool has ended: having said Complete, every report must
-# be the new one, before the journal's own second has passed.
+# be the new one, before the journal's own second has passed. Each report
+# that is new has its old one in previous-reports, which only ever holds
+# old reports, whole.
 #
 # usage: power_cut_test.sh TOOL [CUTS]
 # Exits 77 (a skipped test) where loop devices cannot be mounted.
@@ -61,9 +63,24 @@ check_copy() {
       old=$((old + 1))
     elif cmp -s "$work/copy-mnt/league/$name" "$work/new/$name"; then
       new=$((new + 1))
+      # A new report in place has its old one kept on the disk before it.
+      if ! cmp -s "$work/copy-mnt/league/previous-reports/$name" "$report"; then
+        echo "$what: $name is new, but previous-reports lacks its old one"
+        umount "$work/copy-mnt"
+        return 1
+      fi
     else
       size=$(stat -c %s "$work/copy-mnt/league/$name" 2>/dev/null || echo none)
       echo "$what: $name is neither old nor new (size $size)"
+      umount "$work/copy-mnt"
+      return 1
+    fi
+  done
+  # Whatever is kept is an old report, whole.
+  for kept in "$work"/copy-mnt/league/previous-reports/INFO_*; do
+    [ -e "$kept" ] || continue
+    if ! cmp -s "$kept" "$work/old/$(basename "$kept")"; then
+      echo "$what: previous-reports/$(basename "$kept") is no old report"
       umount "$work/copy-mnt"
       return 1
     fi

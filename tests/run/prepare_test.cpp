@@ -43,6 +43,9 @@ TEST(PreparableAheadTest, OnlyTeamsThatReadNoEarlierTeamsReport) {
       {"lions INFO_lions", {true, false}},   // a roster named like a report
       {"INFO_tigers tigers", {true, true}},  // the report is read first
       {"INFO_lions lions INFO_lions", {true, true, false}},
+      // An earlier report however its name is spelled, there or not yet.
+      {"harbour ./INFO_harbour", {true, false}},
+      {"harbour .//INFO_harbour", {true, false}},
       {"", {}},
 #ifdef _WIN32
       {"lions LIONS Info_Lions", {true, false, false}},

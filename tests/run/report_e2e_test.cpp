@@ -123,7 +123,14 @@ TEST_F(ReportTest, ValuesAtMost50PlayersAndReadsAtMost50Notes) {
   ASSERT_EQ(previous.substr(8191, 2), "\r\n");
   league_.write("INFO_lions", previous + noted);
 
-  expect_run_ends_with("Complete");
+  // The former player's note and P50's are not carried over, and the run
+  // says so (the filler lines, read as report lines whose cells ran
+  // together, count as notes too, as the checker counts them).
+  const ToolRun run = league_.run();
+  EXPECT_TRUE(run.console.ends_with(kLineEnd + console_after("Complete")));
+  EXPECT_NE(run.console.find(" notes were not carried over (the reports "
+                             "before this run are in previous-reports)"),
+            std::string::npos);
   std::string expected = first;
   for (int i = 1; i <= 49; ++i) {
     expected.replace(expected.find("N/A\r\n"), 3, "n" + std::to_string(i));

@@ -18,6 +18,16 @@
 //                          FILE exists, as on a share a Windows run holds
 //   LEAGUE_HIDE_FILE_LIMIT=1  getrlimit tells of no limit of open files,
 //                          so that the real one is met unannounced
+//   LEAGUE_FAIL_MALLOC=N   the Nth malloc, counted from the first open(),
+//                          fails with ENOMEM (once: the rest succeed)
+//   LEAGUE_MALLOC_COUNT=FILE  writes how many mallocs were counted so, at
+//                          the end of the process
+//   LEAGUE_ENOSPC_FDATASYNC_ONCE=1  the first fdatasync fails with ENOSPC
+//   LEAGUE_ENOSPC_CLOSE_ONCE=1  the first close of a temporary file
+//                          ("~league-...") fails with ENOSPC, as NFS
+//                          reports a full disk
+//   LEAGUE_EMFILE_FOLDER_ONCE=1  the first open of a folder after a rename
+//                          fails with EMFILE
 //   LEAGUE_CALL_LOG=FILE   appends "flushed NAME" when an fdatasync returns,
 //                          "renamed NAME" when a rename begins (NAME: the
 //                          file's last component) and "synced FOLDER" when
@@ -36,6 +46,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -48,6 +59,24 @@ Function next_definition(const char* name) {
 bool chosen(const char* variable) { return std::getenv(variable) != nullptr; }
 
 std::atomic<long> threads_started{0};
+
+// Mallocs are counted from the first open(): what the C and C++ runtimes
+// allocate before main() is no part of the tool.
+std::atomic<bool> counting_mallocs{false};
+std::atomic<long> mallocs_counted{0};
+std::atomic<bool> renamed_once{false};
+
+// Read once, before any malloc is failed: getenv allocates nothing, but a
+// failed malloc inside the shim's own work would be counted.
+long malloc_to_fail() {
+  static const long chosen_malloc = [] {
+    const char* number = std::getenv("LEAGUE_FAIL_MALLOC");
+    return number == nullptr ? 0L : std::atol(number);
+  }();
+  return chosen_malloc;
+}
+
+bool once(std::atomic<bool>& done) { return !done.exchange(true); }
 
 // The file that a descriptor stands for, as the kernel names it.
 std::string path_of(int descriptor) {
@@ -80,12 +109,39 @@ void log_call(const char* what, const std::string& name) {
   errno = saved_errno;
 }
 
+void write_malloc_count() {
+  const char* file = std::getenv("LEAGUE_MALLOC_COUNT");
+  if (file == nullptr) return;
+  counting_mallocs.store(false);
+  const std::string count = std::to_string(mallocs_counted.load()) + "\n";
+  const int out = ::open(file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) return;
+  if (::write(out, count.data(), count.size()) < 0) {
+    // The test then finds no count.
+  }
+  ::close(out);
+}
+
 }  // namespace
 
 // The definitions take the C library's own declarations, whose parameter
 // names are reserved ones.
 // NOLINTBEGIN(readability-inconsistent-declaration-parameter-name)
 extern "C" {
+
+// glibc's own malloc, by its reserved name.
+void* __libc_malloc(size_t size);  // NOLINT(bugprone-reserved-identifier)
+
+void* malloc(size_t size) {
+  if (counting_mallocs.load(std::memory_order_relaxed)) {
+    const long number = mallocs_counted.fetch_add(1) + 1;
+    if (number == malloc_to_fail()) {
+      errno = ENOMEM;
+      return nullptr;
+    }
+  }
+  return __libc_malloc(size);  // NOLINT(bugprone-reserved-identifier)
+}
 
 int pthread_create(pthread_t* thread, const pthread_attr_t* attributes,
                    void* (*start)(void*), void* argument) {
@@ -106,7 +162,7 @@ int fsync(int descriptor) {
     return -1;
   }
   const int result = sync(descriptor);
-  log_call("synced", path_of(descriptor));
+  if (chosen("LEAGUE_CALL_LOG")) log_call("synced", path_of(descriptor));
   return result;
 }
 
@@ -120,8 +176,15 @@ int fdatasync(int descriptor) {
     errno = EIO;
     return -1;
   }
+  static std::atomic<bool> enospc_given{false};
+  if (chosen("LEAGUE_ENOSPC_FDATASYNC_ONCE") && once(enospc_given)) {
+    errno = ENOSPC;
+    return -1;
+  }
   const int result = sync(descriptor);
-  log_call("flushed", last_component(path_of(descriptor)));
+  if (chosen("LEAGUE_CALL_LOG")) {
+    log_call("flushed", last_component(path_of(descriptor)));
+  }
   return result;
 }
 
@@ -135,13 +198,27 @@ int open(const char* path, int flags, ...) {
     mode = static_cast<mode_t>(va_arg(arguments, int));
     va_end(arguments);
   }
-  const std::string name = last_component(path);
-  if (const char* once = std::getenv("LEAGUE_EMFILE_ONCE")) {
+  static std::atomic<bool> started{false};
+  if (once(started)) {
+    counting_mallocs.store(true);
+    std::atexit(write_malloc_count);
+  }
+  // No allocation here: a malloc that the sweep fails would throw out of
+  // the C library's open.
+  const char* const slash = std::strrchr(path, '/');
+  const std::string_view name = slash == nullptr ? path : slash + 1;
+  if (const char* only = std::getenv("LEAGUE_EMFILE_ONCE")) {
     static std::atomic<bool> failed{false};
-    if (name == once && !failed.exchange(true)) {
+    if (name == only && once(failed)) {
       errno = EMFILE;
       return -1;
     }
+  }
+  static std::atomic<bool> folder_failed{false};
+  if ((flags & O_DIRECTORY) != 0 && chosen("LEAGUE_EMFILE_FOLDER_ONCE") &&
+      renamed_once.load() && once(folder_failed)) {
+    errno = EMFILE;
+    return -1;
   }
   if (const char* marker = std::getenv("LEAGUE_BUSY_WHILE")) {
     if (name == "~league.lock" && ::access(marker, F_OK) == 0) {
@@ -183,8 +260,23 @@ ssize_t read(int descriptor, void* into, size_t count) {
 int rename(const char* from, const char* to) {
   using Rename = int (*)(const char*, const char*);
   static const Rename move = next_definition<Rename>("rename");
-  log_call("renamed", last_component(from));
+  if (chosen("LEAGUE_CALL_LOG")) log_call("renamed", last_component(from));
+  renamed_once.store(true);
   return move(from, to);
+}
+
+int close(int descriptor) {
+  using Close = int (*)(int);
+  static const Close close_next = next_definition<Close>("close");
+  static std::atomic<bool> enospc_given{false};
+  const bool fail =
+      chosen("LEAGUE_ENOSPC_CLOSE_ONCE") &&
+      last_component(path_of(descriptor)).rfind("~league-", 0) == 0 &&
+      once(enospc_given);
+  const int result = close_next(descriptor);
+  if (!fail) return result;
+  errno = ENOSPC;
+  return -1;
 }
 
 int flock(int descriptor, int operation) {

@@ -109,8 +109,16 @@ ToolRun LeagueDir::overview(const std::string& arguments) const {
 
 void LeagueDir::expect_agreement(const ToolRun& check_run,
                                  const ToolRun& valuation_run) {
-  const std::string message = valuation_run.console.substr(
+  std::string message = valuation_run.console.substr(
       0, valuation_run.console.size() - console_after("").size());
+  // A run that waited for another says so first; the checker never waits.
+  const std::string waited = kWaitingLine;
+  if (message.starts_with(waited)) message.erase(0, waited.size());
+  // A line may come before the last (the notes a run did not carry over).
+  const std::size_t last_line = message.rfind(kLineEnd);
+  if (last_line != std::string::npos) {
+    message.erase(0, last_line + kLineEnd.size());
+  }
   const std::size_t stops = errors_that_stop_the_run(check_run.console);
   if (message == "Complete") {
     EXPECT_EQ(stops, 0u) << "the run completed, but the checker says:\n"
@@ -160,6 +168,8 @@ std::size_t errors_that_stop_the_run(const std::string& console) {
   if (kinds.find(" the run") == std::string::npos) return 0;
   return std::stoul(kinds);
 }
+
+std::string overview_executable() { return LEAGUE_OVERVIEW_EXE; }
 
 std::string console_after(const std::string& message) {
 #ifdef _WIN32

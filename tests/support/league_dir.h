@@ -72,6 +72,7 @@ class LeagueDir {
 // The built tool and checker, as paths that this process can start.
 std::string tool_executable();
 std::string checker_executable();
+std::string overview_executable();
 
 // The line end of the tools' console output: CR LF on Windows.
 #ifdef _WIN32
@@ -86,6 +87,10 @@ std::size_t errors_that_stop_the_run(const std::string& console);
 
 // What the console shows after a run that ends with `message`.
 std::string console_after(const std::string& message);
+
+// The line a tool prints before it waits for another run's lock.
+inline const std::string kWaitingLine =
+    "Waiting for the other run in this folder to end..." + kLineEnd;
 
 }  // namespace league::testing
 

@@ -1,0 +1,428 @@
+// The reports a run replaces, kept in previous-reports, and --undo. After
+// every kind of run (complete, stopped at a team, killed, after an undo,
+// on reports that are links, by copy where there are no links), each
+// report and each kept report is one of the states it may be in, and no
+// note is lost across run, undo, run.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/fixtures.h"
+#include "support/league_dir.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace league::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kDroppedLine =
+    " (the reports before this run are in previous-reports)";
+
+// Puts a note of its own in place of every player's "N/A".
+std::string with_notes(std::string report, const std::string& tag) {
+  int note = 0;
+  for (std::size_t at = report.find("N/A\r\n"); at != std::string::npos;
+       at = report.find("N/A\r\n", at)) {
+    report.replace(at, 3, tag + std::to_string(note++));
+  }
+  return report;
+}
+
+// The files of previous-reports but its list, by name.
+FileMap kept_files(const LeagueDir& league) {
+  FileMap kept;
+  const fs::path folder = league.path() / "previous-reports";
+  if (!fs::is_directory(folder)) return kept;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "kept.txt" || !entry.is_regular_file()) continue;
+    kept[name] = league.read("previous-reports/" + name);
+  }
+  return kept;
+}
+
+FileMap reports_of(const LeagueDir& league) {
+  FileMap reports;
+  for (const auto& [name, bytes] : league.files()) {
+    if (name.starts_with("INFO_")) reports[name] = bytes;
+  }
+  return reports;
+}
+
+// A league of `teams` teams t0, t1, ..., each with a previous report that
+// carries a note on every line, and settings under which every new report
+// differs from its old one. Gives the old reports and the new ones.
+struct League {
+  FileMap old_reports;
+  FileMap new_reports;
+};
+
+League write_league(const LeagueDir& league, int teams) {
+  std::string list;
+  for (int team = 0; team < teams; ++team) {
+    const std::string roster = "t" + std::to_string(team);
+    league.write(roster, roster_file({{"Ana", 20 + team % 15}, {"Bea"}}));
+    list += roster + "\r\n";
+  }
+  league.write("teams.dir", list);
+  std::string old_settings = settings_file();
+  old_settings.replace(old_settings.find("300"), 3, "450");
+  league.write("value_settings.dat", old_settings);
+  EXPECT_EQ(league.run_with("").console, console_after("Complete"));
+  League made;
+  for (const auto& [name, bytes] : reports_of(league)) {
+    made.old_reports[name] = with_notes(bytes, "note");
+    league.write(name, made.old_reports[name]);
+  }
+  fs::remove_all(league.path() / "previous-reports");
+  league.write("value_settings.dat", settings_file());
+  // The new reports, worked out in a league of their own.
+  LeagueDir other;
+  for (const auto& [name, bytes] : league.files()) other.write(name, bytes);
+  EXPECT_EQ(other.run_with("").console, console_after("Complete"));
+  made.new_reports = reports_of(other);
+  return made;
+}
+
+// Every report is its old or its new form, every kept report the old one
+// of a report whose new form is in place, and each report whose new form
+// is in place has its old one kept. Gives how many are new.
+int expect_consistent(const LeagueDir& league, const League& made) {
+  const FileMap reports = reports_of(league);
+  const FileMap kept = kept_files(league);
+  int renewed = 0;
+  for (const auto& [name, old_bytes] : made.old_reports) {
+    const std::string& now = reports.at(name);
+    if (now == made.new_reports.at(name)) {
+      ++renewed;
+      EXPECT_TRUE(kept.contains(name)) << name << " is new, its old one gone";
+      if (kept.contains(name)) {
+        EXPECT_EQ(kept.at(name), old_bytes) << name;
+      }
+    } else {
+      EXPECT_EQ(now, old_bytes) << name << " is neither old nor new";
+    }
+  }
+  for (const auto& [name, bytes] : kept) {
+    EXPECT_TRUE(made.old_reports.contains(name)) << name;
+  }
+  return renewed;
+}
+
+TEST(KeptReportsTest, ARunKeepsExactlyTheReportsItReplaced) {
+  struct Case {
+    const char* what;
+    std::function<void(const LeagueDir&)> setup;
+    std::string message;
+    int renewed;  // of the 6 teams
+  };
+  const Case cases[] = {
+      {"a complete run", [](const LeagueDir&) {}, "Complete", 6},
+      {"a run that stops at the fourth team",
+       [](const LeagueDir& league) { fs::remove(league.path() / "t3"); },
+       "ERROR!! Failed to open roster t3", 3},
+      {"a run that stops at the first team, after an earlier run kept its "
+       "reports",
+       [](const LeagueDir& league) {
+         fs::create_directory(league.path() / "previous-reports");
+         league.write("previous-reports/kept.txt", "an earlier run's list");
+         fs::remove(league.path() / "t0");
+       },
+       "ERROR!! Failed to open roster t0", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LeagueDir league;
+    const League made = write_league(league, 6);
+    c.setup(league);
+    EXPECT_EQ(league.run().console, console_after(c.message));
+    EXPECT_EQ(expect_consistent(league, made), c.renewed);
+    EXPECT_EQ(kept_files(league).size(), static_cast<std::size_t>(c.renewed));
+    if (c.renewed == 0) {
+      // Nothing replaced: what the earlier run kept stays.
+      EXPECT_EQ(league.read("previous-reports/kept.txt"),
+                "an earlier run's list");
+    }
+  }
+}
+
+TEST(KeptReportsTest, UndoSwapsAndASecondUndoRedoes) {
+  LeagueDir league;
+  const League made = write_league(league, 6);
+  league.run();
+  const ToolRun undo = league.run_with("--undo");
+  EXPECT_TRUE(
+      undo.console.starts_with("Put back 6 reports from before the "
+                               "run of "))
+      << undo.console;
+  EXPECT_TRUE(undo.console.ends_with(
+      "; run --undo again to return to the newer ones" + console_after("")));
+  EXPECT_EQ(undo.exit_status, 1);
+  EXPECT_EQ(reports_of(league), made.old_reports);
+  EXPECT_EQ(kept_files(league), made.new_reports);
+  EXPECT_FALSE(fs::exists(league.path() / "previous-reports" / "~undo"));
+
+  const ToolRun redo = league.run_with("--undo " + league.path().string());
+  EXPECT_TRUE(redo.console.starts_with("Put back 6 reports of the run of "))
+      << redo.console;
+  EXPECT_EQ(reports_of(league), made.new_reports);
+  EXPECT_EQ(kept_files(league), made.old_reports);
+
+  // A run after an undo keeps the reports it replaced: the old ones.
+  league.run_with("--undo");
+  EXPECT_EQ(league.run().console, console_after("Complete"));
+  EXPECT_EQ(expect_consistent(league, made), 6);
+}
+
+TEST(KeptReportsTest, UndoRefusesWhatItCannotPutBackAndChangesNothing) {
+  LeagueDir league;
+  const League made = write_league(league, 3);
+  const auto refused = [&league](const std::string& message) {
+    const FileMap before = league.files();
+    const FileMap kept_before = kept_files(league);
+    EXPECT_EQ(league.run_with("--undo").console, console_after(message));
+    EXPECT_EQ(league.files(), before);
+    EXPECT_EQ(kept_files(league), kept_before);
+  };
+  refused(
+      "ERROR!! Nothing to put back: previous-reports holds no reports that "
+      "a run replaced");
+  league.run();
+  // A report changed since the run: the kept folder belongs to an older
+  // state of the league.
+  league.write("INFO_t1", league.read("INFO_t1") + "x\r\n");
+  const std::string list = league.read("previous-reports/kept.txt");
+  const std::string time = list.substr(list.find("#run ") + 5);
+  const std::string shown =
+      time.substr(time.find(' ') + 1, time.find("\r\n") - time.find(' ') - 1);
+  refused(
+      "ERROR!! Nothing was put back: previous-reports belongs to an older "
+      "state of the league, since INFO_t1 is not the report that the run "
+      "of " +
+      shown +
+      " left; copy what you need from previous-reports by hand (see the "
+      "guide)");
+  league.write("INFO_t1", made.new_reports.at("INFO_t1"));
+  // A kept report changed since it was kept.
+  league.write("previous-reports/INFO_t2", "edited\r\n");
+  refused(
+      "ERROR!! Nothing was put back: previous-reports/INFO_t2 is missing or "
+      "was changed after the run kept it");
+}
+
+// A run that drops notes says how many, before Complete; --undo brings
+// them back, and a run with the roster mended carries them on.
+TEST(KeptReportsTest, NoNoteIsLostAcrossRunUndoRun) {
+  LeagueDir league;
+  const League made = write_league(league, 2);
+  const std::string roster = league.read("t1");
+  // Bea's line cut short, and a note of two words: both notes go.
+  league.write("t1", roster.substr(0, roster.find("Bea")) + "Bea 24\r\n");
+  std::string report = made.old_reports.at("INFO_t0");
+  report.replace(report.find("note0\r\n"), 5, "note0 and_more");
+  league.write("INFO_t0", report);
+  const FileMap before = reports_of(league);
+  const ToolRun run = league.run();
+  EXPECT_EQ(run.console, console_after("2 notes were not carried over" +
+                                       kDroppedLine + kLineEnd + "Complete"));
+  EXPECT_EQ(reports_of(league).at("INFO_t1").find("note1"), std::string::npos);
+  EXPECT_EQ(kept_files(league), before);
+  league.run_with("--undo");
+  EXPECT_EQ(reports_of(league), before);
+  league.write("t1", roster);
+  EXPECT_EQ(league.run().console,
+            console_after("1 note was not carried over" + kDroppedLine +
+                          kLineEnd + "Complete"));
+  EXPECT_NE(league.read("INFO_t1").find("note1"), std::string::npos);
+}
+
+// A team that had no report before the run: nothing of it is kept, and
+// --undo moves its new report into the folder, a second --undo back.
+TEST(KeptReportsTest, AReportMadeForANewTeamMovesIntoTheFolderOnUndo) {
+  LeagueDir league;
+  const League made = write_league(league, 2);
+  league.write("cubs", roster_file({{"Cy"}}));
+  league.write("teams.dir", league.read("teams.dir") + "cubs\r\n");
+  league.run();
+  const std::string cubs = league.read("INFO_cubs");
+  EXPECT_FALSE(kept_files(league).contains("INFO_cubs"));
+  const ToolRun undo = league.run_with("--undo");
+  EXPECT_NE(undo.console.find("(1 made by that run, for teams that had none, "
+                              "moved into previous-reports)"),
+            std::string::npos)
+      << undo.console;
+  EXPECT_FALSE(league.exists("INFO_cubs"));
+  EXPECT_EQ(kept_files(league).at("INFO_cubs"), cubs);
+  league.run_with("--undo");
+  EXPECT_EQ(league.read("INFO_cubs"), cubs);
+  EXPECT_FALSE(kept_files(league).contains("INFO_cubs"));
+}
+
+// Where the file system has no links the old reports are copied; the test
+// switch forces that path on any disk.
+TEST(KeptReportsTest, ACopyKeepsTheReportsWhereThereAreNoLinks) {
+  LeagueDir league;
+  const League made = write_league(league, 4);
+#ifdef _WIN32
+  _putenv_s("LEAGUE_KEEP_BY_COPY", "1");
+#else
+  setenv("LEAGUE_KEEP_BY_COPY", "1", 1);
+#endif
+  EXPECT_EQ(league.run().console, console_after("Complete"));
+  EXPECT_EQ(expect_consistent(league, made), 4);
+#ifndef _WIN32
+  for (const auto& [name, bytes] : kept_files(league)) {
+    struct stat status {};
+    ASSERT_EQ(
+        stat((league.path() / "previous-reports" / name).c_str(), &status), 0);
+    EXPECT_EQ(status.st_nlink, 1u) << name << " is a link, not a copy";
+  }
+#endif
+  league.run_with("--undo");
+  EXPECT_EQ(reports_of(league), made.old_reports);
+  EXPECT_EQ(kept_files(league), made.new_reports);
+#ifdef _WIN32
+  _putenv_s("LEAGUE_KEEP_BY_COPY", "");
+#else
+  unsetenv("LEAGUE_KEEP_BY_COPY");
+#endif
+}
+
+TEST(KeptReportsTest, AFileNamedLikeTheFolderStopsTheRunBeforeAnything) {
+  LeagueDir league;
+  write_league(league, 2);
+  league.write("previous-reports", "a file");
+  const FileMap before = league.files();
+  EXPECT_EQ(league.run().console,
+            console_after("ERROR!! previous-reports is not a folder: the run "
+                          "keeps the reports it replaces in a folder of that "
+                          "name; rename or remove that file, then run it "
+                          "again"));
+  EXPECT_EQ(league.files(), before);
+}
+
+#ifndef _WIN32
+// Reports that are links into another folder: the files they lead to are
+// kept and put back, and the links stay links.
+TEST(KeptReportsTest, ReportsThatAreLinksKeepTheFilesTheyLeadTo) {
+  LeagueDir league;
+  const League made = write_league(league, 3);
+  fs::create_directory(league.path() / "data");
+  for (const auto& [name, bytes] : made.old_reports) {
+    fs::rename(league.path() / name, league.path() / "data" / name);
+    fs::create_symlink("data/" + name, league.path() / name);
+  }
+  EXPECT_EQ(league.run().console, console_after("Complete"));
+  EXPECT_EQ(kept_files(league), made.old_reports);
+  league.run_with("--undo");
+  for (const auto& [name, bytes] : made.old_reports) {
+    EXPECT_TRUE(fs::is_symlink(league.path() / name)) << name;
+    EXPECT_EQ(league.read("data/" + name), bytes) << name;
+  }
+  EXPECT_EQ(kept_files(league), made.new_reports);
+}
+
+// Killed at random moments over several batches: each time every report
+// and every kept report is one of its states, and --undo then puts back
+// the league as it was before the run.
+TEST(KeptReportsTest, AKilledRunKeepsTheOldReportOfEveryReportItReplaced) {
+  LeagueDir league;
+  const League made = write_league(league, 600);
+  std::mt19937 random(26);
+  const std::string tool = tool_executable();
+  int renewed_somewhere = 0;
+  for (int kill_at = 0; kill_at < 6; ++kill_at) {
+    const pid_t child = fork();
+    if (child == 0) {
+      const int quiet = open("/dev/null", O_RDWR);
+      if (chdir(league.path().c_str()) != 0 || quiet < 0) _exit(127);
+      dup2(quiet, 0);
+      dup2(quiet, 1);
+      execl(tool.c_str(), tool.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 150000));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const int renewed = expect_consistent(league, made);
+    if (renewed > 0 && renewed < 600) ++renewed_somewhere;
+    if (renewed > 0) {
+      const ToolRun undo = league.run_with("--undo");
+      EXPECT_TRUE(undo.console.starts_with("Put back ")) << undo.console;
+    }
+    EXPECT_EQ(reports_of(league), made.old_reports);
+  }
+  // A run is about a quarter of a second: some kills come in the middle.
+  RecordProperty("killed_in_the_middle", renewed_somewhere);
+}
+
+// A FAT image, as a USB stick is: no hard links, so the old reports are
+// copied. Needs root and a loop device.
+TEST(KeptReportsTest, OnAFatDiskTheOldReportsAreCopies) {
+  if (geteuid() != 0 ||
+      std::system("command -v mkfs.vfat >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "needs root and mkfs.vfat";
+  }
+  LeagueDir league;
+  const League made = write_league(league, 4);
+  const fs::path image = league.path().parent_path() / "fat.img";
+  const fs::path mounted = league.path().parent_path() / "fat";
+  fs::create_directory(mounted);
+  const std::string make = "truncate -s 8M '" + image.string() +
+                           "' && mkfs.vfat '" + image.string() +
+                           "' >/dev/null && mount -o loop '" + image.string() +
+                           "' '" + mounted.string() + "' 2>/dev/null";
+  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "cannot mount FAT";
+  struct Unmount {
+    std::string folder;
+    ~Unmount() { std::system(("umount '" + folder + "'").c_str()); }
+  } unmount{mounted.string()};
+  ASSERT_EQ(std::system(("cp -r '" + league.path().string() + "' '" +
+                         mounted.string() + "/league'")
+                            .c_str()),
+            0);
+  const fs::path fat_league = mounted / "league";
+  const std::string run = "cd '" + fat_league.string() + "' && '" +
+                          tool_executable() + "' </dev/null >/dev/null";
+  std::system(run.c_str());
+  for (const auto& [name, bytes] : made.old_reports) {
+    std::ifstream kept(fat_league / "previous-reports" / name,
+                       std::ios::binary);
+    const std::string kept_bytes{std::istreambuf_iterator<char>(kept), {}};
+    EXPECT_EQ(kept_bytes, bytes) << name;
+    std::ifstream now(fat_league / name, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(now), {}),
+              made.new_reports.at(name));
+  }
+  std::system(("cd '" + fat_league.string() + "' && '" + tool_executable() +
+               "' --undo </dev/null >/dev/null")
+                  .c_str());
+  for (const auto& [name, bytes] : made.old_reports) {
+    std::ifstream now(fat_league / name, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(now), {}), bytes)
+        << name;
+  }
+}
+#endif
+
+}  // namespace
+}  // namespace league::testing
