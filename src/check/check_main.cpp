@@ -55,9 +55,7 @@ int check(const std::string& shown_folder) {
   return kErrorFound;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int tool_main(int argc, char** argv) {
   const league::CommandLine command =
       league::parse_command_line(league::arguments_of(argc, argv));
   if (command.asks != league::CommandLine::Asks::kRun) {
@@ -76,4 +74,11 @@ int main(int argc, char** argv) {
   if (league::has_console_of_its_own()) league::pause_and_exit(status);
   std::cout << "\n";  // after the summary
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return league::without_abort([argc, argv] { return tool_main(argc, argv); },
+                               false);
 }

@@ -1,11 +1,14 @@
 #include "cli/command_line.h"
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <system_error>
 
 #include "files/files.h"
+#include "messages/messages.h"
 
 namespace league {
 
@@ -124,10 +127,26 @@ bool enter_folder(const CommandLine& command, const ToolText& tool) {
   std::error_code error;
   std::filesystem::current_path(file_path(command.folder), error);
   if (!error) return true;
+  if (error == std::errc::not_enough_memory) throw std::bad_alloc();
   std::cerr << tool.name << ": cannot open the folder " << command.folder
             << "\n";
   end_badly();
   return false;
+}
+
+int without_abort(const std::function<int()>& tool_main, bool pauses) {
+  std::string message;
+  try {
+    return tool_main();
+  } catch (const std::bad_alloc&) {
+    message = unexpected_stop("out of memory");
+  } catch (const std::exception& failure) {
+    message = unexpected_stop(failure.what());
+  }
+  std::cout << message;
+  if (pauses) pause_and_exit(1);
+  std::cout << "\n";
+  return 1;
 }
 
 }  // namespace league

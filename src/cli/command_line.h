@@ -6,6 +6,7 @@
 #ifndef LEAGUE_CLI_COMMAND_LINE_H_
 #define LEAGUE_CLI_COMMAND_LINE_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -59,7 +60,14 @@ int answer_without_running(const CommandLine& command, const ToolText& tool);
 // Where it cannot, prints "TOOL: cannot open the folder FOLDER" and
 // returns false, after waiting for Enter in a console window of its own;
 // the tool then ends with kBadCommandLine.
+// A folder that cannot be entered for want of memory throws std::bad_alloc.
 bool enter_folder(const CommandLine& command, const ToolText& tool);
+
+// Runs a tool's `main`, and ends with its message for what nothing else
+// caught (no memory, a fault of the system) instead of aborting: the
+// message, then the pause and status 1 where `pauses` (the run), else a
+// line end and status 1.
+int without_abort(const std::function<int()>& tool_main, bool pauses);
 
 }  // namespace league
 

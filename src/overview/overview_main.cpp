@@ -274,9 +274,7 @@ int run(const Options& options, bool open_page) {
   return kNotWritten;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int tool_main(int argc, char** argv) {
   const league::CommandLine command = league::parse_command_line(
       league::arguments_of(argc, argv), {{"--csv", true}});
   if (command.asks != league::CommandLine::Asks::kRun) {
@@ -296,4 +294,11 @@ int main(int argc, char** argv) {
   const int status = run(options, own_window);
   if (argc <= 1 || own_window) league::pause_and_exit(status);
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return league::without_abort([argc, argv] { return tool_main(argc, argv); },
+                               false);
 }

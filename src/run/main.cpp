@@ -29,9 +29,7 @@ const char kUsage[] =
 
 const league::ToolText kTool = {"league-valuation", kUsage, LEAGUE_VERSION};
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int tool_main(int argc, char** argv) {
   const league::CommandLine command = league::parse_command_line(
       league::arguments_of(argc, argv), {{"--undo", false}});
   if (command.asks != league::CommandLine::Asks::kRun) {
@@ -43,4 +41,11 @@ int main(int argc, char** argv) {
   }
   if (!league::enter_folder(command, kTool)) return league::kBadCommandLine;
   league::run_valuation();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return league::without_abort([argc, argv] { return tool_main(argc, argv); },
+                               true);
 }
