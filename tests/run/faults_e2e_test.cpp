@@ -36,22 +36,7 @@ bool is_temporary(const std::string& name) {
 constexpr int kTeams = 300;
 
 void write_league(const LeagueDir& league) {
-  std::string teams;
-  for (int i = 0; i < kTeams; ++i) {
-    const std::string roster = "t" + std::to_string(i);
-    teams += roster + "\r\n";
-    league.write(roster, roster_file({{"Ana", 20 + i % 15}, {"Bo", 30}}));
-    league.write("INFO_" + roster,
-                 "Name            Age Pos St Tk Ps Sh Wage     Sta  Value   "
-                 "Information\r\n"
-                 "-------------------------------------------------------------"
-                 "--------\r\n"
-                 "Ana              20  DF  1 10  8  6 $2,000   OK   100K    "
-                 "note" +
-                     std::to_string(i) + "\r\n");
-  }
-  league.write("teams.dir", teams);
-  league.write("value_settings.dat", settings_file());
+  write_league_with_notes(league, kTeams);
 }
 
 // What a run without faults leaves.
@@ -148,15 +133,21 @@ TEST(FaultsTest, AFolderThatCannotBeSyncedAtAllStillCompletes) {
 }
 
 // A roster that finds no descriptor free is read again once the staged
-// reports have given theirs back, whether the limit is known or not.
-TEST(FaultsTest, AShortageOfDescriptorsAtAReadIsTriedAgain) {
+// reports have given theirs back, whether the limit is known or not; a
+// full disk or an exhausted descriptor table met at the flush, at the
+// close (as network file systems report a full disk) or when the folder
+// is opened for its sync is tried again, as at the write.
+TEST(FaultsTest, AShortageOfRoomOrDescriptorsIsTriedAgain) {
 #ifndef LEAGUE_FAULT_SHIM
   GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
 #else
   for (const std::string& faults :
        {std::string("LEAGUE_EMFILE_ONCE=t5"),
         std::string("LEAGUE_HIDE_FILE_LIMIT=1 bash -c 'ulimit -n 24; exec "
-                    "\"$0\"'")}) {
+                    "\"$0\"'"),
+        std::string("LEAGUE_ENOSPC_FDATASYNC_ONCE=1"),
+        std::string("LEAGUE_ENOSPC_CLOSE_ONCE=1"),
+        std::string("LEAGUE_EMFILE_FOLDER_ONCE=1")}) {
     SCOPED_TRACE(faults);
     LeagueDir league;
     write_league(league);
@@ -390,26 +381,6 @@ TEST(FaultsTest, RunningOutOfMemoryEndsTheRunWithItsMessage) {
                           "run it again"));
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(league.files(), before);
-#endif
-}
-
-// A full disk or an exhausted descriptor table met at the flush, at the
-// close (as network file systems report a full disk) or when the folder is
-// opened for its sync is tried again, as at the write.
-TEST(FaultsTest, NoRoomAtAFlushACloseOrTheFolderSyncIsTriedAgain) {
-#ifndef LEAGUE_FAULT_SHIM
-  GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
-#else
-  for (const char* fault :
-       {"LEAGUE_ENOSPC_FDATASYNC_ONCE=1", "LEAGUE_ENOSPC_CLOSE_ONCE=1",
-        "LEAGUE_EMFILE_FOLDER_ONCE=1"}) {
-    SCOPED_TRACE(fault);
-    LeagueDir league;
-    write_league(league);
-    const ToolRun run = league.run(with_shim(fault));
-    EXPECT_EQ(run.console, console_after("Complete"));
-    EXPECT_EQ(league.files(), clean_result());
-  }
 #endif
 }
 

@@ -44,22 +44,7 @@ const std::string kNoDescriptor =
 
 // Two teams with a note in each report.
 void write_league(const LeagueDir& league, int teams = 2) {
-  std::string team_list;
-  for (int i = 0; i < teams; ++i) {
-    const std::string roster = "t" + std::to_string(i);
-    team_list += roster + "\r\n";
-    league.write(roster, roster_file({{"Ana", 20 + i % 15}, {"Bo", 30}}));
-    league.write("INFO_" + roster,
-                 "Name            Age Pos St Tk Ps Sh Wage     Sta  Value   "
-                 "Information\r\n"
-                 "-------------------------------------------------------------"
-                 "--------\r\n"
-                 "Ana              20  DF  1 10  8  6 $2,000   OK   100K    "
-                 "note" +
-                     std::to_string(i) + "\r\n");
-  }
-  league.write("teams.dir", team_list);
-  league.write("value_settings.dat", settings_file());
+  write_league_with_notes(league, teams);
 }
 
 // Whatever has the lock file's name and is no empty file of its own:

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "files/files.h"
+#include "support/fixtures.h"
 #include "support/launch.h"
 
 #ifndef LEAGUE_VALUATION_EXE
@@ -170,6 +171,25 @@ std::size_t errors_that_stop_the_run(const std::string& console) {
 }
 
 std::string overview_executable() { return LEAGUE_OVERVIEW_EXE; }
+
+void write_league_with_notes(const LeagueDir& league, int teams) {
+  std::string team_list;
+  for (int i = 0; i < teams; ++i) {
+    const std::string roster = "t" + std::to_string(i);
+    team_list += roster + "\r\n";
+    league.write(roster, roster_file({{"Ana", 20 + i % 15}, {"Bo", 30}}));
+    league.write("INFO_" + roster,
+                 "Name            Age Pos St Tk Ps Sh Wage     Sta  Value   "
+                 "Information\r\n"
+                 "-------------------------------------------------------------"
+                 "--------\r\n"
+                 "Ana              20  DF  1 10  8  6 $2,000   OK   100K    "
+                 "note" +
+                     std::to_string(i) + "\r\n");
+  }
+  league.write("teams.dir", team_list);
+  league.write("value_settings.dat", settings_file());
+}
 
 std::string console_after(const std::string& message) {
 #ifdef _WIN32

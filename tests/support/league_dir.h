@@ -85,6 +85,10 @@ inline const std::string kLineEnd = "\n";
 // the run: "2 errors (1 stops the run, 1 gives wrong values)" gives 1.
 std::size_t errors_that_stop_the_run(const std::string& console);
 
+// A league of `teams` teams t0, t1, ..., each of two players with a
+// previous report that holds a note for its first.
+void write_league_with_notes(const LeagueDir& league, int teams);
+
 // What the console shows after a run that ends with `message`.
 std::string console_after(const std::string& message);
 
