@@ -330,16 +330,9 @@ TEST(FaultsTest, ANearlyFullDiskStillCompletesTheRun) {
   GTEST_SKIP() << "needs a POSIX build without sanitizers";
 #else
   LeagueDir league;
-  const std::string folder = league.path().string();
-  if (std::system(
-          ("mount -t tmpfs -o size=4m tmpfs '" + folder + "' 2>/dev/null")
-              .c_str()) != 0) {
+  const SmallDisk disk(league, "size=4m");
+  if (!disk.mounted())
     GTEST_SKIP() << "needs to mount a small file system (root)";
-  }
-  struct Unmount {
-    std::string folder;
-    ~Unmount() { std::system(("umount '" + folder + "'").c_str()); }
-  } unmount{folder};
   // An earlier run kept its replaced reports: the room they take is what
   // this run's kept reports need, since the old reports it replaces stay
   // on the disk in previous-reports.

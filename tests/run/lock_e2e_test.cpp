@@ -274,16 +274,10 @@ TEST(LockTest, TheLockLeavesTheInodesAReportNeeds) {
     SCOPED_TRACE(leftover ? "a leftover holds the last inode"
                           : "the last inode is free");
     LeagueDir league;
-    const std::string folder = league.path().string();
-    if (std::system(("mount -t tmpfs -o size=4m,nr_inodes=64 tmpfs '" + folder +
-                     "' 2>/dev/null")
-                        .c_str()) != 0) {
+    const SmallDisk disk(league, "size=4m,nr_inodes=64");
+    if (!disk.mounted()) {
       GTEST_SKIP() << "needs to mount a small file system (root)";
     }
-    struct Unmount {
-      std::string folder;
-      ~Unmount() { std::system(("umount '" + folder + "'").c_str()); }
-    } unmount{folder};
     // An earlier run kept its replaced reports: on a disk without a free
     // inode, the folder and the list that this run keeps its own in take
     // those of the earlier run's.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -171,6 +172,18 @@ std::size_t errors_that_stop_the_run(const std::string& console) {
 }
 
 std::string overview_executable() { return LEAGUE_OVERVIEW_EXE; }
+
+#ifndef _WIN32
+SmallDisk::SmallDisk(const LeagueDir& league, const std::string& options)
+    : folder_(league.path().string()),
+      mounted_(std::system(("mount -t tmpfs -o " + options + " tmpfs '" +
+                            folder_ + "' 2>/dev/null")
+                               .c_str()) == 0) {}
+
+SmallDisk::~SmallDisk() {
+  if (mounted_) std::system(("umount '" + folder_ + "'").c_str());
+}
+#endif
 
 void write_league_with_notes(const LeagueDir& league, int teams) {
   std::string team_list;

@@ -85,6 +85,24 @@ inline const std::string kLineEnd = "\n";
 // the run: "2 errors (1 stops the run, 1 gives wrong values)" gives 1.
 std::size_t errors_that_stop_the_run(const std::string& console);
 
+#ifndef _WIN32
+// A small file system (tmpfs, with `options` such as "size=4m") mounted on
+// a league's folder while it lives, for tests of a full disk. mounted() is
+// false where the test may not mount one (it needs root).
+class SmallDisk {
+ public:
+  SmallDisk(const LeagueDir& league, const std::string& options);
+  ~SmallDisk();
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string folder_;
+  bool mounted_;
+};
+#endif
+
 // A league of `teams` teams t0, t1, ..., each of two players with a
 // previous report that holds a note for its first.
 void write_league_with_notes(const LeagueDir& league, int teams);
