@@ -1,0 +1,680 @@
+#!/usr/bin/env python3
+"""Compares what two versions of the three tools do, byte for byte.
+
+The base version (by default 0ecd0b5, the last commit before the code was
+restructured into one team pipeline) is built from `git archive` into
+build/compare/base-<commit>/ (kept there for the next time) and the current
+tree's build is build/release (configured and built if missing, brought up
+to date otherwise). Both versions then run the same sequence of commands on
+the same leagues, each version in its own fresh copy, with standard input
+empty: the checker, the overview with its CSV, the valuation, then the
+checker and the overview again on the reports it wrote, a second run that
+replaces them and the kept folder, `--undo` twice, and for the example
+league the command-line cases (help, version, bad options, no argument).
+After each command the standard output, the standard error, the exit status
+and every file of the league's folder (names, modes, bytes, link targets)
+must be the same; the first difference is printed and the exit status is 1.
+
+The leagues: the example league; leagues of bench/make_league.py, the
+benchmark's 149 and 20,000 teams among them, one whose previous reports
+hold notes of players who left, and one of 51 players a team; a league
+whose team list names teams twice, rosters named like reports, in a
+sub-folder, in other capitals and with names that Windows refuses; and the
+mistakes officials make, each in a small league of its own and all together
+in one.
+
+With --speed, nothing is compared: both versions' league-valuation and
+league-check are timed side by side, alternating, on the benchmark's
+leagues (bench/compare_builds.py), and the medians and their ratio printed.
+
+usage: compare_versions.py [--base REV] [--jobs N] [--keep] [--only CASE...]
+       compare_versions.py --speed [--base REV] [--rounds N] [--teams N ...]
+"""
+import argparse
+import concurrent.futures
+import os
+import re
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+BENCH = os.path.join(ROOT, "bench")
+sys.path.insert(0, BENCH)
+import compare_builds  # noqa: E402
+
+DEFAULT_BASE = "0ecd0b5"
+TOOLS = ("league-valuation", "league-check", "league-overview")
+
+# What differs from one run to the next however the code is written, and is
+# made the same before comparing:
+# - the time: the overview's page says when it was made (as people read it
+#   and as <time datetime>), the kept folder's list `kept.txt` stamps the run
+#   (seconds and minutes) and `--undo` names that run by its minute. The
+#   tools take the time from the clock, with no way to fix it, so these
+#   texts are masked, and TZ and the locale are fixed so that both versions
+#   word the same moment alike;
+# - the folder: the overview's page names the absolute path of the league
+#   folder, which is each version's own copy; it is replaced by <folder>;
+# - temporary names (`~league-<pid>-<random>-<n>.tmp`,
+#   `~previous-reports-<pid>-<random>.old`): none should be left, but if a
+#   run leaves one or a message names one, the process id and the random
+#   digits are masked, so that what is compared is that it is there.
+MONTHS = (b"January|February|March|April|May|June|July|August|September|"
+          b"October|November|December")
+TIME_MASKS = [
+    (re.compile(rb"#run [0-9]+ "), b"#run <seconds> "),
+    (re.compile(rb"[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}"
+                rb"[+-][0-9]{2}:[0-9]{2}"), b"<iso time>"),
+    (re.compile(rb"[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}"), b"<time>"),
+    (re.compile(rb"[0-9]{1,2} (?:" + MONTHS + rb") [0-9]{4}, [0-9]{2}:[0-9]{2}"),
+     b"<time>"),
+]
+TEMPORARY_MASKS = [
+    (re.compile(rb"~league-[0-9]+-[0-9a-f]{8}-[0-9]+\.tmp"),
+     b"~league-<pid>-<random>-<n>.tmp"),
+    (re.compile(rb"~previous-reports-[0-9]+-[0-9a-f]+\.old"),
+     b"~previous-reports-<pid>-<random>.old"),
+]
+# The files whose bytes hold the time; reports, rosters and the CSV do not,
+# and are compared unmasked.
+TIMED_FILES = ("league-overview.html", "kept.txt", "plan.txt")
+ENVIRONMENT = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TZ": "UTC",
+               "LC_ALL": "C", "HOME": os.environ.get("HOME", "/")}
+
+
+class Difference(Exception):
+    pass
+
+
+def fail(message):
+    sys.exit("compare_versions: " + message)
+
+
+# ---------------------------------------------------------------- building
+
+
+def git(*args):
+    result = subprocess.run(["git", "-C", ROOT] + list(args),
+                            capture_output=True)
+    return result.returncode, result.stdout.decode().strip()
+
+
+def base_commit(rev):
+    status, commit = git("rev-parse", "--verify", "--quiet", rev + "^{commit}")
+    if status != 0 or not commit:
+        fail("the base revision %s is not in this repository (a shallow "
+             "clone? fetch its full history, or name another with --base)"
+             % rev)
+    return commit
+
+
+def build_tools(source, build, configure):
+    """Configures `build` once and brings the three tools up to date."""
+    if not os.path.isfile(os.path.join(build, "CMakeCache.txt")):
+        subprocess.run(configure, cwd=source, check=True,
+                       stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", build, "--target"] + list(TOOLS),
+                   cwd=source, check=True, stdout=subprocess.DEVNULL)
+    return build
+
+
+def build_base(commit):
+    """The base's three tools, built from the commit's tree (git archive:
+    no worktree is registered in the repository, so an interrupted build
+    leaves nothing in it) and kept under build/compare/."""
+    home = os.path.join(ROOT, "build", "compare", "base-" + commit[:12])
+    source = os.path.join(home, "source")
+    if not os.path.isfile(os.path.join(source, "CMakeLists.txt")):
+        shutil.rmtree(home, ignore_errors=True)
+        os.makedirs(source)
+        archive = subprocess.Popen(["git", "-C", ROOT, "archive", commit],
+                                   stdout=subprocess.PIPE)
+        subprocess.run(["tar", "-x", "-C", source], stdin=archive.stdout,
+                       check=True)
+        if archive.wait() != 0:
+            fail("git archive %s failed" % commit)
+    build = os.path.join(home, "build")
+    return build_tools(source, build,
+                       ["cmake", "-S", source, "-B", build, "-G", "Ninja",
+                        "-DCMAKE_BUILD_TYPE=Release",
+                        "-DLEAGUE_BUILD_TESTS=OFF"])
+
+
+def build_current():
+    build = os.path.join(ROOT, "build", "release")
+    return build_tools(ROOT, build, ["cmake", "--preset", "release"])
+
+
+# ----------------------------------------------------------------- leagues
+
+
+def make_league(folder, teams, *options):
+    subprocess.run([sys.executable, os.path.join(BENCH, "make_league.py"),
+                    str(teams), folder] + [str(o) for o in options],
+                   check=True)
+
+
+def benchmark_league(teams):
+    """The benchmark's league of `teams` teams, where bench/ keeps it
+    (made there if missing, whole or not at all)."""
+    pristine = os.path.join(ROOT, "build", "bench", "league-%d" % teams,
+                            "pristine")
+    if not os.path.isdir(pristine):
+        partial = pristine + ".partial-%d" % os.getpid()
+        make_league(partial, teams)
+        os.rename(partial, pristine)
+    return pristine
+
+
+def read(folder, name):
+    with open(os.path.join(folder, name), "rb") as f:
+        return f.read()
+
+
+def write(folder, name, data):
+    path = os.path.join(folder, name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def edit(folder, name, change):
+    write(folder, name, change(read(folder, name)))
+
+
+def replaced_once(old, new):
+    def change(data):
+        if old not in data:
+            raise RuntimeError("no %r to replace" % old)
+        return data.replace(old, new, 1)
+    return change
+
+
+def player_line(data, index):
+    """The byte range of player `index` (0 is the first after the header
+    and its rule) of a roster or report."""
+    lines = data.split(b"\r\n")
+    start = sum(len(line) + 2 for line in lines[:index + 2])
+    return start, start + len(lines[index + 2])
+
+
+def changed_player(index, change):
+    def apply(data):
+        start, end = player_line(data, index)
+        return data[:start] + change(data[start:end]) + data[end:]
+    return apply
+
+
+def words_joined(separator):
+    def change(data):
+        return b"".join(separator.join(line.split()) + b"\r\n"
+                        for line in data.split(b"\r\n")[:-1])
+    return change
+
+
+def with_51_players(data):
+    """A roster filled up to 51 players with copies of its last one."""
+    lines = data.split(b"\r\n")
+    last = lines[-2]
+    added = [last.replace(b"_", b"_X%02d_" % i, 1)
+             for i in range(51 - (len(lines) - 3))]
+    return data + b"".join(line + b"\r\n" for line in added)
+
+
+def team_list_with(folder, *extra):
+    edit(folder, "teams.dir",
+         lambda data: data + b"".join(name + b"\r\n" for name in extra))
+
+
+def moved_team(folder, team, new_name):
+    """Roster `team` and its report renamed, and named so in the list."""
+    old = b"t%d" % team
+    for before, after in ((old, new_name),
+                          (b"INFO_" + old, b"INFO_" + new_name)):
+        target = os.path.join(folder, after.decode())
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        os.rename(os.path.join(folder, before.decode()), target)
+    edit(folder, "teams.dir",
+         replaced_once(b"\r\n" + old + b"\r\n", b"\r\n" + new_name + b"\r\n"))
+
+
+# The mistakes of one team, t<n>: its roster and previous report as
+# officials damage them in Notepad and Excel, and names and notes that the
+# page and the CSV must escape.
+def in_roster(change):
+    return lambda folder, n: edit(folder, "t%d" % n, change)
+
+
+def in_report(change):
+    return lambda folder, n: edit(folder, "INFO_t%d" % n, change)
+
+
+def in_both(change):
+    return lambda folder, n: (in_roster(change)(folder, n),
+                              in_report(change)(folder, n))
+
+
+def of_player(index, old, new):
+    """A change of player `index`'s line: its first `old` becomes `new`."""
+    return changed_player(index, lambda line: line.replace(old, new, 1))
+
+
+def path_of(folder, n, name="t%d"):
+    return os.path.join(folder, name % n)
+
+
+def report_moved_into_link(folder, n):
+    os.makedirs(os.path.join(folder, "elsewhere"))
+    os.rename(path_of(folder, n, "INFO_t%d"),
+              path_of(folder, n, "elsewhere/INFO_t%d"))
+    os.symlink(path_of("elsewhere", n, "INFO_t%d"),
+               path_of(folder, n, "INFO_t%d"))
+
+
+def folder_for_report(folder, n):
+    os.remove(path_of(folder, n, "INFO_t%d"))
+    os.mkdir(path_of(folder, n, "INFO_t%d"))
+
+
+def capitals_listed_too(folder, n):
+    shutil.copy(path_of(folder, n), path_of(folder, n, "T%d"))
+    team_list_with(folder, b"T%d" % n)
+
+
+def windows_names(folder, n):
+    moved_team(folder, n, b"COM0")
+    shutil.copy(os.path.join(folder, "COM0"), os.path.join(folder, "a|b "))
+    team_list_with(folder, b"a|b ")
+
+
+def text_to_escape(folder, n):
+    """A name with HTML's and a spreadsheet's marks and a byte of
+    Windows-1252, and notes that are formulas."""
+    name = of_player(4, b"_", b"<b>&'\"\xe9")
+    in_roster(name)(folder, n)
+    in_report(name)(folder, n)
+    in_report(of_player(4, b"note_4", b'=HYPERLINK("x")'))(folder, n)
+    in_report(of_player(5, b"note_5", b"+1;@2\t"))(folder, n)
+
+
+TEAM_MISTAKES = {
+    "short-line": in_roster(
+        lambda d: d + b"Coach_Bell 54 eng retired see the board\r\n"),
+    "missing-roster": lambda f, n: edit(
+        f, "teams.dir", replaced_once(b"\r\nt%d\r\n" % n, b"\r\nT%d\r\n" % n)),
+    "utf16-roster": in_roster(
+        lambda d: b"\xff\xfe" + d.decode().encode("utf-16-le")),
+    "nul-byte": in_roster(lambda d: d[:10] + b"\0" + d[10:]),
+    "csv-roster": in_roster(words_joined(b",")),
+    "csv-report": in_report(words_joined(b";")),
+    "mac-report": in_report(lambda d: d.replace(b"\r\n", b"\r")),
+    "mac-roster": in_roster(lambda d: d.replace(b"\r\n", b"\r")),
+    "tabs-roster": in_roster(words_joined(b"\t")),
+    "bom-roster": in_roster(lambda d: b"\xef\xbb\xbf" + d),
+    "header-lacks-nat": in_roster(replaced_once(b"  Nat", b"")),
+    "word-more": in_roster(lambda d: d.replace(b" eng ", b" eng R ")),
+    "blank-in-name": in_both(of_player(3, b"_", b" ")),
+    "renamed-player": in_roster(of_player(7, b"_", b"x")),
+    "long-name": in_roster(of_player(9, b"_", b"_Longer_Than_Sixteen_")),
+    "ctrl-z-report": in_report(
+        lambda d: d[:len(d) // 2] + b"\x1a" + d[len(d) // 2:]),
+    "blank-in-wage": in_report(replaced_once(b"$1,000", b"$1, 000")),
+    "report-header-typed-over": in_report(
+        lambda d: b"Player, notes; see" + d[4:]),
+    "out-of-range": in_roster(changed_player(
+        0, lambda line: line[:13] + b"99999999999" + line[17:])),
+    "player-51": in_roster(with_51_players),
+    "no-report": lambda f, n: os.remove(path_of(f, n, "INFO_t%d")),
+    "folder-for-report": folder_for_report,
+    "report-link": report_moved_into_link,
+    "listed-twice": lambda f, n: team_list_with(f, b"t%d" % n),
+    "roster-named-like-report": lambda f, n: team_list_with(
+        f, b"INFO_t%d" % n, b"./INFO_t%d" % n),
+    "other-capitals": capitals_listed_too,
+    "sub-folder": lambda f, n: moved_team(f, n, b"sub/t%d" % n),
+    "windows-names": windows_names,
+    "text-to-escape": text_to_escape,
+}
+
+
+def in_settings(change):
+    return lambda folder: edit(folder, "value_settings.dat", change)
+
+
+# Mistakes of the files every team shares: each stops a run (or reads
+# right), so each gets a league of its own.
+LEAGUE_MISTAKES = {
+    "utf16-team-list": lambda f: edit(
+        f, "teams.dir", lambda d: b"\xfe\xff" + d.decode().encode("utf-16-be")),
+    "mac-team-list": lambda f: edit(
+        f, "teams.dir", lambda d: d.replace(b"\r\n", b"\r")),
+    "decimal-key": in_settings(
+        replaced_once(b"Second_Skill  300", b"Second_Skill  0.25")),
+    "thousands-wage": in_settings(
+        replaced_once(b"    300   1600\r\n", b"    300  1,600\r\n")),
+    "csv-value-row": in_settings(
+        replaced_once(b"   10    300    500    600    300   1600",
+                      b"10,300,500,600,300,1600")),
+    "mac-settings": in_settings(lambda d: d.replace(b"\r\n", b"\r")),
+    "no-settings": lambda f: os.remove(os.path.join(f, "value_settings.dat")),
+    "no-team-list": lambda f: os.remove(os.path.join(f, "teams.dir")),
+}
+
+
+def a_week_later(folder):
+    """What changes between two runs: a setting (a change across the
+    league), and in the first team a player gone and one new. Leagues
+    that lack these files are left as they are."""
+    settings = os.path.join(folder, "value_settings.dat")
+    if os.path.isfile(settings):
+        edit(folder, "value_settings.dat",
+             lambda d: d.replace(b"Third_Skill   150", b"Third_Skill   180"))
+    try:
+        first = read(folder, "teams.dir").split(b"\r\n")[0].decode()
+        lines = read(folder, first).split(b"\r\n")
+    except (OSError, UnicodeDecodeError):
+        return
+    if len(lines) > 5:
+        new = lines[2].replace(lines[2].split()[0], b"New_Signing", 1)
+        write(folder, first, b"\r\n".join(lines[:3] + lines[4:-1] + [new, b""]))
+
+
+def mistakes_everywhere(folder):
+    """One league with every team mistake, each in a team of its own, so
+    that the checker lists them all at once."""
+    make_league(folder, len(TEAM_MISTAKES) + 2, "--seed", 5, "--players", 12)
+    for team, mistake in enumerate(TEAM_MISTAKES.values(), start=1):
+        mistake(folder, team)
+
+
+def generated(*options):
+    """A league of bench/make_league.py, laid out in the folder given."""
+    def lay_out(folder):
+        make_league(folder, *options)
+        return folder
+    return lay_out
+
+
+def damaged(teams, seed, mistake):
+    """A small generated league with one mistake."""
+    def lay_out(folder):
+        make_league(folder, teams, "--seed", seed, "--players", 10)
+        mistake(folder)
+        return folder
+    return lay_out
+
+
+def cases():
+    """Name, the function that gives the league's folder to copy (laying
+    it out in the folder it is handed, or naming one that exists), and
+    whether to try the command line too. The largest first, so that the
+    others are done beside it."""
+    example = os.path.join(ROOT, "examples", "league")
+    listed = [
+        ("benchmark-20000", lambda _: benchmark_league(20000), False),
+        ("benchmark-149", lambda _: benchmark_league(149), False),
+        ("example", lambda _: example, True),
+        ("generated-small", generated(9, "--seed", 2), False),
+        ("generated-warnings",
+         generated(40, "--seed", 3, "--warnings", 200), False),
+        ("generated-51-players", generated(6, "--seed", 4, "--players", 51),
+         False),
+        ("generated-1-player", generated(6, "--seed", 6, "--players", 1),
+         False),
+        ("mistakes-together", lambda f: (mistakes_everywhere(f), f)[1], False),
+    ]
+    for name, mistake in TEAM_MISTAKES.items():
+        listed.append(("mistake-" + name,
+                       damaged(4, 7, lambda f, m=mistake: m(f, 2)), False))
+    for name, mistake in LEAGUE_MISTAKES.items():
+        listed.append(("mistake-" + name, damaged(3, 8, mistake), False))
+    return listed
+
+
+# ---------------------------------------------------------------- commands
+
+
+def command_line_steps():
+    """Help, version and bad command lines, in the league folder's parent;
+    each touches nothing."""
+    steps = []
+    for tool in TOOLS:
+        for args in (["--help"], ["-h"], ["/?"], ["--version"], ["-x"],
+                     ["--x"], ["/x"], ["league", "other"], ["no-such-folder"],
+                     ["--undo"] if tool != "league-valuation" else ["-u"]):
+            steps.append((tool, args, "."))
+    return steps + [("league-check", ["--", "league"], ".")]
+
+
+def without_argument_steps():
+    """Each tool without an argument, in the league folder: each pauses for
+    an Enter that never comes."""
+    return [("league-check", [], "league"), ("league-overview", [], "league"),
+            ("league-valuation", [], "league")]
+
+
+WEEK = ("(a week later)", [], "league")
+
+
+def league_steps():
+    """Check, look, run; again on what the run wrote; then a week's changes
+    to the files, and check, look and run again over the kept folder; undo,
+    and undo that undo."""
+    check = ("league-check", ["league"], ".")
+    overview = ("league-overview", ["league", "--csv", "players.csv"], ".")
+    run = ("league-valuation", ["league"], ".")
+    undo = ("league-valuation", ["--undo", "league"], ".")
+    return [check, overview, run, check, overview, WEEK, check, overview, run,
+            undo, check, ("league-overview", ["league"], "."), undo, check]
+
+
+def masked(data, folder, timed):
+    data = data.replace(os.fsencode(folder), b"<folder>")
+    if timed:
+        for pattern, mask in TIME_MASKS:
+            data = pattern.sub(mask, data)
+    for pattern, mask in TEMPORARY_MASKS:
+        data = pattern.sub(mask, data)
+    return data
+
+
+def run_step(bin_dir, case_dir, step):
+    tool, args, where = step
+    return subprocess.Popen([os.path.join(bin_dir, tool)] + args,
+                            cwd=os.path.join(case_dir, where),
+                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, env=ENVIRONMENT)
+
+
+def tree(case_dir):
+    """Every entry under the case's folder: masked name -> (kind, path)."""
+    entries = {}
+    for parent, folders, files in os.walk(case_dir):
+        for name in folders + files:
+            path = os.path.join(parent, name)
+            relative = os.path.relpath(path, case_dir)
+            key = masked(os.fsencode(relative), case_dir, False)
+            entries[key] = path
+    return entries
+
+
+def describe(path):
+    """What is compared besides the bytes: the kind, the mode, a link's
+    target."""
+    info = os.lstat(path)
+    if stat.S_ISLNK(info.st_mode):
+        return "link to %s" % os.readlink(path)
+    kind = "folder" if stat.S_ISDIR(info.st_mode) else "file"
+    return "%s of mode %o" % (kind, stat.S_IMODE(info.st_mode))
+
+
+def first_difference_in_lines(name, base, current):
+    base_lines = base.split(b"\n")
+    current_lines = current.split(b"\n")
+    for number, (a, b) in enumerate(zip(base_lines, current_lines), start=1):
+        if a != b:
+            break
+    else:
+        number = min(len(base_lines), len(current_lines)) + 1
+    def shown(lines):
+        return "\n".join("    %5d  %r" % (i + 1, lines[i])
+                         for i in range(max(0, number - 3),
+                                        min(len(lines), number + 2)))
+    return ("%s differs from line %d (%d bytes in the base, %d now):\n"
+            "  base:\n%s\n  current:\n%s"
+            % (name, number, len(base), len(current), shown(base_lines),
+               shown(current_lines)))
+
+
+def compare_trees(base_dir, current_dir):
+    base, current = tree(base_dir), tree(current_dir)
+    for key in sorted(set(base) | set(current)):
+        name = key.decode(errors="backslashreplace")
+        if key not in current:
+            raise Difference("%s is there after the base version only" % name)
+        if key not in base:
+            raise Difference("%s is there after the current version only"
+                             % name)
+        kinds = describe(base[key]), describe(current[key])
+        if kinds[0] != kinds[1]:
+            raise Difference("%s is a %s in the base and a %s now"
+                             % (name, kinds[0], kinds[1]))
+        if not kinds[0].startswith("file"):
+            continue
+        timed = os.path.basename(base[key]) in TIMED_FILES
+        with open(base[key], "rb") as a, open(current[key], "rb") as b:
+            a_bytes, b_bytes = a.read(), b.read()
+        a_bytes = masked(a_bytes, base_dir, timed)
+        b_bytes = masked(b_bytes, current_dir, timed)
+        if a_bytes != b_bytes:
+            raise Difference(first_difference_in_lines(name, a_bytes, b_bytes))
+
+
+def run_case(case, tools, work, keep):
+    name, lay_out, with_command_line = case
+    pristine = os.path.join(work, "pristine", name)
+    source = lay_out(pristine)
+    folders = {}
+    for version in tools:
+        folders[version] = os.path.join(work, version, name)
+        shutil.copytree(source, os.path.join(folders[version], "league"),
+                        symlinks=True)
+    steps = league_steps()
+    if with_command_line:
+        steps = command_line_steps() + steps + without_argument_steps()
+    for number, step in enumerate(steps, start=1):
+        if step is WEEK:
+            for folder in folders.values():
+                a_week_later(os.path.join(folder, "league"))
+            continue
+        children = {v: run_step(tools[v], folders[v], step) for v in tools}
+        results = {v: children[v].communicate() + (children[v].returncode,)
+                   for v in tools}
+        what = "%s, step %d: %s %s" % (name, number, step[0], " ".join(step[1]))
+        if keep:
+            with open(os.path.join(work, name + ".log"), "ab") as log:
+                out, err, status = results["current"]
+                log.write(b"== %s (status %d)\n%s%s" % (what.encode(), status,
+                                                         out[:2000], err[:2000]))
+        try:
+            base, current = (results["base"], results["current"])
+            for label, index in (("standard output", 0), ("standard error", 1)):
+                a = masked(base[index], folders["base"], True)
+                b = masked(current[index], folders["current"], True)
+                if a != b:
+                    raise Difference(first_difference_in_lines(label, a, b))
+            if base[2] != current[2]:
+                raise Difference("the exit status is %d in the base and %d now"
+                                 % (base[2], current[2]))
+            compare_trees(folders["base"], folders["current"])
+        except Difference as difference:
+            raise Difference("%s\n%s" % (what, difference)) from None
+    if not keep:
+        for folder in folders.values():
+            shutil.rmtree(folder)
+        shutil.rmtree(pristine, ignore_errors=True)
+    return name, len(steps)
+
+
+def compare(tools, args):
+    work = tempfile.mkdtemp(prefix="league-compare-")
+    chosen = [c for c in cases() if not args.only or c[0] in args.only]
+    if not chosen:
+        fail("no case named " + " ".join(args.only))
+    differences = []
+    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+        futures = {pool.submit(run_case, case, tools, work, args.keep): case[0]
+                   for case in chosen}
+        for future in concurrent.futures.as_completed(futures):
+            try:
+                name, steps = future.result()
+                print("same: %s (%d commands)" % (name, steps), flush=True)
+            except Difference as difference:
+                differences.append(str(difference))
+                print("DIFFERENT: %s" % futures[future], flush=True)
+    if differences:
+        print("\nThe versions differ. First difference:\n" + differences[0])
+        if len(differences) > 1:
+            print("\n(and %d more cases differ)" % (len(differences) - 1))
+        print("\nThe folders are kept in " + work)
+        return 1
+    if args.keep:
+        print("The folders and each league's log are kept in " + work)
+    else:
+        shutil.rmtree(work)
+    print("No difference in %d leagues." % len(chosen))
+    return 0
+
+
+# ------------------------------------------------------------------- speed
+
+
+def speed(tools, args):
+    folder = os.path.join(ROOT, "build", "bench")
+    rows = []
+    for teams in args.teams:
+        benchmark_league(teams)
+        for tool, statuses in (("league-valuation", (1,)),
+                               ("league-check", (0, 1))):
+            commands = {v: [os.path.join(tools[v], tool)] for v in tools}
+            medians = compare_builds.time_commands(
+                commands, teams, folder, args.rounds, statuses)
+            rows.append((teams, tool, medians["base"], medians["current"]))
+    print("%-7s %-17s %10s %10s %8s" % ("Teams", "Program", "Base", "Current",
+                                       "Ratio"))
+    for teams, tool, base, current in rows:
+        print("%-7d %-17s %8.3f s %8.3f s %8.2f"
+              % (teams, tool, base, current, current / base))
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--base", default=DEFAULT_BASE,
+                        help="the revision to compare with (default %s)"
+                        % DEFAULT_BASE)
+    parser.add_argument("--jobs", type=int, default=6,
+                        help="leagues compared at once")
+    parser.add_argument("--keep", action="store_true",
+                        help="keep the folders even without a difference, "
+                        "and log what the current version printed")
+    parser.add_argument("--only", nargs="+", metavar="CASE",
+                        help="compare only these leagues")
+    parser.add_argument("--speed", action="store_true",
+                        help="time both versions instead of comparing them")
+    parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--teams", type=int, nargs="+", default=[149, 20000])
+    args = parser.parse_args()
+    commit = base_commit(args.base)
+    print("Building the base %s and the current tree..." % commit[:12],
+          flush=True)
+    tools = {"base": build_base(commit), "current": build_current()}
+    return speed(tools, args) if args.speed else compare(tools, args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
