@@ -39,6 +39,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -410,28 +411,29 @@ def damaged(teams, seed, mistake):
 
 def cases():
     """Name, the function that gives the league's folder to copy (laying
-    it out in the folder it is handed, or naming one that exists), and
-    whether to try the command line too. The largest first, so that the
-    others are done beside it."""
+    it out in the folder it is handed, or naming one that exists), and the
+    commands: "short", "full", or "full" and the command line's cases
+    ("command line"). The largest first, so that the others are done beside
+    it."""
     example = os.path.join(ROOT, "examples", "league")
     listed = [
-        ("benchmark-20000", lambda _: benchmark_league(20000), False),
-        ("benchmark-149", lambda _: benchmark_league(149), False),
-        ("example", lambda _: example, True),
-        ("generated-small", generated(9, "--seed", 2), False),
+        ("benchmark-20000", lambda _: benchmark_league(20000), "short"),
+        ("benchmark-149", lambda _: benchmark_league(149), "full"),
+        ("example", lambda _: example, "command line"),
+        ("generated-small", generated(9, "--seed", 2), "full"),
         ("generated-warnings",
-         generated(40, "--seed", 3, "--warnings", 200), False),
+         generated(40, "--seed", 3, "--warnings", 200), "full"),
         ("generated-51-players", generated(6, "--seed", 4, "--players", 51),
-         False),
+         "full"),
         ("generated-1-player", generated(6, "--seed", 6, "--players", 1),
-         False),
-        ("mistakes-together", lambda f: (mistakes_everywhere(f), f)[1], False),
+         "full"),
+        ("mistakes-together", lambda f: (mistakes_everywhere(f), f)[1], "full"),
     ]
     for name, mistake in TEAM_MISTAKES.items():
         listed.append(("mistake-" + name,
-                       damaged(4, 7, lambda f, m=mistake: m(f, 2)), False))
+                       damaged(4, 7, lambda f, m=mistake: m(f, 2)), "full"))
     for name, mistake in LEAGUE_MISTAKES.items():
-        listed.append(("mistake-" + name, damaged(3, 8, mistake), False))
+        listed.append(("mistake-" + name, damaged(3, 8, mistake), "full"))
     return listed
 
 
@@ -460,16 +462,21 @@ def without_argument_steps():
 WEEK = ("(a week later)", [], "league")
 
 
-def league_steps():
+def league_steps(short=False):
     """Check, look, run; again on what the run wrote; then a week's changes
     to the files, and check, look and run again over the kept folder; undo,
-    and undo that undo."""
+    and undo that undo. The short sequence leaves out what follows the
+    first undo but a check: at 20,000 teams an undo takes longer than
+    anything else."""
     check = ("league-check", ["league"], ".")
     overview = ("league-overview", ["league", "--csv", "players.csv"], ".")
     run = ("league-valuation", ["league"], ".")
     undo = ("league-valuation", ["--undo", "league"], ".")
-    return [check, overview, run, check, overview, WEEK, check, overview, run,
-            undo, check, ("league-overview", ["league"], "."), undo, check]
+    steps = [check, overview, run, check, overview, WEEK, check, overview,
+             run, undo, check]
+    if short:
+        return steps
+    return steps + [("league-overview", ["league"], "."), undo, check]
 
 
 def masked(data, folder, timed):
@@ -491,47 +498,69 @@ def run_step(bin_dir, case_dir, step):
 
 
 def tree(case_dir):
-    """Every entry under the case's folder: masked name -> (kind, path)."""
+    """Every entry under the case's folder: masked name -> (path, lstat)."""
     entries = {}
-    for parent, folders, files in os.walk(case_dir):
-        for name in folders + files:
-            path = os.path.join(parent, name)
-            relative = os.path.relpath(path, case_dir)
-            key = masked(os.fsencode(relative), case_dir, False)
-            entries[key] = path
+    pending = [(case_dir, b"")]
+    while pending:
+        folder, prefix = pending.pop()
+        with os.scandir(folder) as listing:
+            for entry in listing:
+                key = prefix + os.fsencode(entry.name)
+                if b"~" in key:
+                    key = masked(key, case_dir, False)
+                info = entry.stat(follow_symlinks=False)
+                entries[key] = (entry.path, info)
+                if stat.S_ISDIR(info.st_mode):
+                    pending.append((entry.path, key + b"/"))
     return entries
 
 
-def describe(path):
+def describe(path, info):
     """What is compared besides the bytes: the kind, the mode, a link's
     target."""
-    info = os.lstat(path)
     if stat.S_ISLNK(info.st_mode):
         return "link to %s" % os.readlink(path)
     kind = "folder" if stat.S_ISDIR(info.st_mode) else "file"
     return "%s of mode %o" % (kind, stat.S_IMODE(info.st_mode))
 
 
+def unchanged_mark(info):
+    """What changes whenever a file's bytes, mode, links or place change:
+    the change time cannot be set back, and a file renamed into place is
+    another inode."""
+    return (info.st_ino, info.st_size, info.st_mtime_ns, info.st_ctime_ns)
+
+
 def first_difference_in_lines(name, base, current):
+    """Where two texts part: the line and column, and the lines around it
+    in both, each cut to a window around that column."""
     base_lines = base.split(b"\n")
     current_lines = current.split(b"\n")
-    for number, (a, b) in enumerate(zip(base_lines, current_lines), start=1):
-        if a != b:
-            break
-    else:
-        number = min(len(base_lines), len(current_lines)) + 1
+    number = next((i for i, (a, b) in enumerate(zip(base_lines, current_lines))
+                   if a != b), min(len(base_lines), len(current_lines)))
+    a = base_lines[number] if number < len(base_lines) else b""
+    b = current_lines[number] if number < len(current_lines) else b""
+    column = next((i for i, (x, y) in enumerate(zip(a, b)) if x != y),
+                  min(len(a), len(b)))
+    start = max(0, column - 60)
+
     def shown(lines):
-        return "\n".join("    %5d  %r" % (i + 1, lines[i])
-                         for i in range(max(0, number - 3),
-                                        min(len(lines), number + 2)))
-    return ("%s differs from line %d (%d bytes in the base, %d now):\n"
-            "  base:\n%s\n  current:\n%s"
-            % (name, number, len(base), len(current), shown(base_lines),
-               shown(current_lines)))
+        return "\n".join("    %5d  %r" % (i + 1, lines[i][start:start + 140])
+                         for i in range(max(0, number - 2),
+                                        min(len(lines), number + 3)))
+    return ("%s differs at line %d, column %d (%d bytes in the base, %d "
+            "now); from column %d:\n  base:\n%s\n  current:\n%s"
+            % (name, number + 1, column + 1, len(base), len(current),
+               start + 1, shown(base_lines), shown(current_lines)))
 
 
-def compare_trees(base_dir, current_dir):
+def compare_trees(base_dir, current_dir, known_same):
+    """Raises a Difference unless both folders hold the same entries.
+    `known_same` maps each entry found the same by the last call to both
+    sides' unchanged marks; an entry that neither side has touched since is
+    not read again (a check writes nothing, a run leaves the rosters)."""
     base, current = tree(base_dir), tree(current_dir)
+    same = {}
     for key in sorted(set(base) | set(current)):
         name = key.decode(errors="backslashreplace")
         if key not in current:
@@ -539,23 +568,30 @@ def compare_trees(base_dir, current_dir):
         if key not in base:
             raise Difference("%s is there after the current version only"
                              % name)
-        kinds = describe(base[key]), describe(current[key])
+        (a_path, a_info), (b_path, b_info) = base[key], current[key]
+        marks = unchanged_mark(a_info), unchanged_mark(b_info)
+        if known_same.get(key) == marks:
+            same[key] = marks
+            continue
+        kinds = describe(a_path, a_info), describe(b_path, b_info)
         if kinds[0] != kinds[1]:
             raise Difference("%s is a %s in the base and a %s now"
                              % (name, kinds[0], kinds[1]))
-        if not kinds[0].startswith("file"):
-            continue
-        timed = os.path.basename(base[key]) in TIMED_FILES
-        with open(base[key], "rb") as a, open(current[key], "rb") as b:
-            a_bytes, b_bytes = a.read(), b.read()
-        a_bytes = masked(a_bytes, base_dir, timed)
-        b_bytes = masked(b_bytes, current_dir, timed)
-        if a_bytes != b_bytes:
-            raise Difference(first_difference_in_lines(name, a_bytes, b_bytes))
+        if kinds[0].startswith("file"):
+            timed = os.path.basename(a_path) in TIMED_FILES
+            with open(a_path, "rb") as a, open(b_path, "rb") as b:
+                a_bytes = masked(a.read(), base_dir, timed)
+                b_bytes = masked(b.read(), current_dir, timed)
+            if a_bytes != b_bytes:
+                raise Difference(first_difference_in_lines(name, a_bytes,
+                                                           b_bytes))
+        same[key] = marks
+    known_same.clear()
+    known_same.update(same)
 
 
 def run_case(case, tools, work, keep):
-    name, lay_out, with_command_line = case
+    name, lay_out, commands = case
     pristine = os.path.join(work, "pristine", name)
     source = lay_out(pristine)
     folders = {}
@@ -563,18 +599,21 @@ def run_case(case, tools, work, keep):
         folders[version] = os.path.join(work, version, name)
         shutil.copytree(source, os.path.join(folders[version], "league"),
                         symlinks=True)
-    steps = league_steps()
-    if with_command_line:
+    steps = league_steps(short=commands == "short")
+    if commands == "command line":
         steps = command_line_steps() + steps + without_argument_steps()
+    known_same = {}
     for number, step in enumerate(steps, start=1):
         if step is WEEK:
             for folder in folders.values():
                 a_week_later(os.path.join(folder, "league"))
             continue
+        started = time.monotonic()
         children = {v: run_step(tools[v], folders[v], step) for v in tools}
         results = {v: children[v].communicate() + (children[v].returncode,)
                    for v in tools}
         what = "%s, step %d: %s %s" % (name, number, step[0], " ".join(step[1]))
+        ran = time.monotonic()
         if keep:
             with open(os.path.join(work, name + ".log"), "ab") as log:
                 out, err, status = results["current"]
@@ -590,7 +629,11 @@ def run_case(case, tools, work, keep):
             if base[2] != current[2]:
                 raise Difference("the exit status is %d in the base and %d now"
                                  % (base[2], current[2]))
-            compare_trees(folders["base"], folders["current"])
+            compare_trees(folders["base"], folders["current"], known_same)
+            if keep:
+                with open(os.path.join(work, name + ".times"), "a") as log:
+                    log.write("%s: %.2f s to run, %.2f s to compare\n"
+                              % (what, ran - started, time.monotonic() - ran))
         except Difference as difference:
             raise Difference("%s\n%s" % (what, difference)) from None
     if not keep:
@@ -605,7 +648,7 @@ def compare(tools, args):
     chosen = [c for c in cases() if not args.only or c[0] in args.only]
     if not chosen:
         fail("no case named " + " ".join(args.only))
-    differences = []
+    differences = {}
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
         futures = {pool.submit(run_case, case, tools, work, args.keep): case[0]
                    for case in chosen}
@@ -614,13 +657,15 @@ def compare(tools, args):
                 name, steps = future.result()
                 print("same: %s (%d commands)" % (name, steps), flush=True)
             except Difference as difference:
-                differences.append(str(difference))
+                differences[futures[future]] = str(difference)
                 print("DIFFERENT: %s" % futures[future], flush=True)
     if differences:
-        print("\nThe versions differ. First difference:\n" + differences[0])
-        if len(differences) > 1:
-            print("\n(and %d more cases differ)" % (len(differences) - 1))
-        print("\nThe folders are kept in " + work)
+        # The first in the list of cases, not the first to finish, so that
+        # two runs over the same fault print the same.
+        first = next(case[0] for case in chosen if case[0] in differences)
+        print("\nThe versions differ in %d of %d leagues. The first:\n%s"
+              % (len(differences), len(chosen), differences[first]))
+        print("\nThe folders of the leagues that differ are kept in " + work)
         return 1
     if args.keep:
         print("The folders and each league's log are kept in " + work)
