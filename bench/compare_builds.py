@@ -20,19 +20,24 @@ sys.path.insert(0, HERE)
 from run_benchmark import fresh_copy, run_child  # noqa: E402
 
 
-def time_commands(commands, teams, folder, runs, statuses=(1,)):
+def time_commands(commands, teams, folder, runs, statuses=(1,), fresh=True):
     """The median wall time of each command (label -> argument list) on
     the benchmark's league of `teams` teams: each round runs every command
-    once, in turn, each on a fresh copy of the league with warm caches."""
+    once, in turn, each on a fresh copy of the league with warm caches
+    (with `fresh` false, all on one copy: for commands that write
+    nothing)."""
     pristine = os.path.join(folder, "league-%d" % teams, "pristine")
     if not os.path.isdir(pristine):
         subprocess.run([sys.executable, os.path.join(HERE, "make_league.py"),
                         str(teams), pristine], check=True)
     work = os.path.join(folder, "league-%d" % teams, "compare")
     times = {label: [] for label in commands}
+    if not fresh:
+        fresh_copy(pristine, work)
     for _ in range(runs):
         for label, command in commands.items():
-            fresh_copy(pristine, work)
+            if fresh:
+                fresh_copy(pristine, work)
             wall, _, status = run_child(command, work)
             if status not in statuses:
                 sys.exit("%s ended with status %d" % (" ".join(command),

@@ -5,23 +5,23 @@ The base version (by default 0ecd0b5, the last commit before the code was
 restructured into one team pipeline) is built from `git archive` into
 build/compare/base-<commit>/ (kept there for the next time) and the current
 tree's build is build/release (configured and built if missing, brought up
-to date otherwise). Both versions then run the same sequence of commands on
-the same leagues, each version in its own fresh copy, with standard input
-empty: the checker, the overview with its CSV, the valuation, then the
-checker and the overview again on the reports it wrote, a second run that
-replaces them and the kept folder, `--undo` twice, and for the example
-league the command-line cases (help, version, bad options, no argument).
-After each command the standard output, the standard error, the exit status
-and every file of the league's folder (names, modes, bytes, link targets)
-must be the same; the first difference is printed and the exit status is 1.
+to date otherwise). Both versions then run the same commands on the same
+leagues, each version in its own fresh copy, with standard input empty:
+the checker, the overview with its CSV, the valuation, the checker and the
+overview again on the reports it wrote; then a week's changes to the files,
+check, overview, a second run over the kept folder, `--undo`, a check, and
+but at 20,000 teams an overview, a second undo and a check; for the example
+league also the command line's cases (help, version, bad options, no
+argument). After each command the standard output, the standard error, the
+exit status and every entry of the folder (names, kinds, modes, link
+targets, bytes) must be the same; the first difference is printed and the
+exit status is 1.
 
 The leagues: the example league; leagues of bench/make_league.py, the
 benchmark's 149 and 20,000 teams among them, one whose previous reports
-hold notes of players who left, and one of 51 players a team; a league
-whose team list names teams twice, rosters named like reports, in a
-sub-folder, in other capitals and with names that Windows refuses; and the
-mistakes officials make, each in a small league of its own and all together
-in one.
+hold notes of players who left, one of 51 players a team and one of one;
+and the mistakes officials make (in files, names and the team list), each
+in a small league of its own, and those of one team all together in one.
 
 With --speed, nothing is compared: both versions' league-valuation and
 league-check are timed side by side, alternating, on the benchmark's
@@ -49,6 +49,7 @@ import compare_builds  # noqa: E402
 
 DEFAULT_BASE = "0ecd0b5"
 TOOLS = ("league-valuation", "league-check", "league-overview")
+STEP_SECONDS = 600
 
 # What differs from one run to the next however the code is written, and is
 # made the same before comparing:
@@ -83,6 +84,8 @@ TEMPORARY_MASKS = [
 # The files whose bytes hold the time; reports, rosters and the CSV do not,
 # and are compared unmasked.
 TIMED_FILES = ("league-overview.html", "kept.txt", "plan.txt")
+# The tools' environment: nothing of the caller's (a LEAGUE_ test switch, a
+# locale) reaches either version.
 ENVIRONMENT = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TZ": "UTC",
                "LC_ALL": "C", "HOME": os.environ.get("HOME", "/")}
 
@@ -489,6 +492,18 @@ def masked(data, folder, timed):
     return data
 
 
+def finished(child, what):
+    """Standard output, standard error and exit status of a child, which
+    is killed if it hangs (waiting for a lock, or for input it cannot get)."""
+    try:
+        return child.communicate(timeout=STEP_SECONDS) + (child.returncode,)
+    except subprocess.TimeoutExpired:
+        child.kill()
+        child.communicate()
+        raise Difference("%s\n%s did not end within %d s" % (
+            what, child.args[0], STEP_SECONDS)) from None
+
+
 def run_step(bin_dir, case_dir, step):
     tool, args, where = step
     return subprocess.Popen([os.path.join(bin_dir, tool)] + args,
@@ -610,9 +625,15 @@ def run_case(case, tools, work, keep):
             continue
         started = time.monotonic()
         children = {v: run_step(tools[v], folders[v], step) for v in tools}
-        results = {v: children[v].communicate() + (children[v].returncode,)
-                   for v in tools}
         what = "%s, step %d: %s %s" % (name, number, step[0], " ".join(step[1]))
+        try:
+            results = {v: finished(children[v], what) for v in tools}
+        except Difference:
+            for child in children.values():
+                if child.poll() is None:
+                    child.kill()
+                    child.wait()
+            raise
         ran = time.monotonic()
         if keep:
             with open(os.path.join(work, name + ".log"), "ab") as log:
@@ -679,21 +700,21 @@ def compare(tools, args):
 
 
 def speed(tools, args):
+    """Each row as it is measured: the medians and their ratio."""
     folder = os.path.join(ROOT, "build", "bench")
-    rows = []
+    print("%-7s %-17s %10s %10s %8s" % ("Teams", "Program", "Base", "Current",
+                                       "Ratio"), flush=True)
     for teams in args.teams:
         benchmark_league(teams)
-        for tool, statuses in (("league-valuation", (1,)),
-                               ("league-check", (0, 1))):
+        # The checker writes nothing: one copy serves all its rounds.
+        for tool, statuses, fresh in (("league-valuation", (1,), True),
+                                      ("league-check", (0, 1), False)):
             commands = {v: [os.path.join(tools[v], tool)] for v in tools}
             medians = compare_builds.time_commands(
-                commands, teams, folder, args.rounds, statuses)
-            rows.append((teams, tool, medians["base"], medians["current"]))
-    print("%-7s %-17s %10s %10s %8s" % ("Teams", "Program", "Base", "Current",
-                                       "Ratio"))
-    for teams, tool, base, current in rows:
-        print("%-7d %-17s %8.3f s %8.3f s %8.2f"
-              % (teams, tool, base, current, current / base))
+                commands, teams, folder, args.rounds, statuses, fresh)
+            print("%-7d %-17s %8.3f s %8.3f s %8.2f"
+                  % (teams, tool, medians["base"], medians["current"],
+                     medians["current"] / medians["base"]), flush=True)
     return 0
 
 
