@@ -465,7 +465,7 @@ class Checker {
       : files_(files), valued_(valued), found_(found) {}
 
   CheckResult run() {
-    if (const std::string stop = files_.kept_folder_stop(); !stop.empty()) {
+    if (const std::string stop = kept_folder_stop(files_); !stop.empty()) {
       add_stop(std::string(kKeptFolder), 0, stop);
     }
     TeamList teams = check_team_list();
@@ -568,7 +568,14 @@ class Checker {
   const std::vector<std::string>& names_in_folder(const std::string& folder) {
     const auto cached = folders_.find(folder);
     if (cached != folders_.end()) return cached->second;
-    return folders_[folder] = files_.names_in_folder(folder);
+    std::vector<std::string> names = files_.names_in_folder(folder);
+    // The reports a run kept are no league files to suggest.
+    if (folder.empty()) {
+      std::erase_if(names, [](const std::string& name) {
+        return name == kKeptFolder || is_old_kept_folder_name(name);
+      });
+    }
+    return folders_[folder] = std::move(names);
   }
 
   // How a file of the folder comes close to a name that is not there.
@@ -1048,71 +1055,6 @@ std::size_t CheckResult::count(Severity severity) const {
   }
   return 0;
 }
-
-std::string LeagueFiles::file_key(const std::string& name) {
-#ifdef _WIN32
-  return ascii_lowercase(name);
-#else
-  return name;
-#endif
-}
-
-std::vector<std::string> DiskFiles::names_in_folder(const std::string& folder) {
-  std::vector<std::string> names;
-  std::error_code error;
-  const std::filesystem::path path =
-      folder.empty() ? std::filesystem::path(".") : file_path(folder);
-  for (std::filesystem::directory_iterator entry(path, error), end;
-       !error && entry != end; entry.increment(error)) {
-    try {
-      std::string name = entry->path().filename().string();
-      // The reports a run kept are no league files to suggest.
-      if (folder.empty() &&
-          (name == kKeptFolder || is_old_kept_folder_name(name))) {
-        continue;
-      }
-      names.push_back(std::move(name));
-    } catch (const std::exception&) {
-      // A name this system's code page cannot show is no suggestion.
-    }
-  }
-  return names;
-}
-
-WriteBlock DiskFiles::write_block(const std::string& name) {
-  if (FileReplacer::may_stage(name)) {
-    // The run makes its temporary file in the folder, and renames it there.
-    const std::filesystem::path folder = replacement_folder(name);
-    const std::string key = folder.string();
-    auto known = folders_writable_.find(key);
-    if (known == folders_writable_.end()) {
-      known =
-          folders_writable_.emplace(key, folder_takes_new_files(folder)).first;
-    }
-    return known->second ? WriteBlock::kNone : WriteBlock::kFolderReadOnly;
-  }
-  std::error_code error;
-  const std::filesystem::path path = file_path(name);
-  if (std::filesystem::is_directory(path, error)) return WriteBlock::kIsAFolder;
-  const std::filesystem::path folder = path.parent_path();
-  if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
-    return WriteBlock::kNoFolder;
-  }
-  return WriteBlock::kReadOnly;
-}
-
-std::string DiskFiles::folder_shown() {
-  std::error_code error;
-  const std::filesystem::path folder = std::filesystem::current_path(error);
-  if (error) return {};
-  try {
-    return folder.string();
-  } catch (const std::exception&) {
-    return {};
-  }
-}
-
-std::string DiskFiles::kept_folder_stop() { return league::kept_folder_stop(); }
 
 CheckResult check_league(LeagueFiles& files, const ValuedTeamSink& valued,
                          const FindingSink& found) {

@@ -278,13 +278,14 @@ bool is_old_kept_folder_name(std::string_view name) {
          name.substr(name.size() - kOldFolderSuffix.size()) == kOldFolderSuffix;
 }
 
-std::string kept_folder_stop() {
-  std::error_code error;
-  const fs::file_status status = fs::status(kept_folder_path(), error);
-  if (fs::exists(status) && !fs::is_directory(status)) {
+std::string kept_folder_stop(LeagueFiles& files) {
+  const EntryKind kept = files.entry_kind(std::string(kKeptFolder));
+  if (kept != EntryKind::kNone && kept != EntryKind::kFolder) {
     return kept_folder_not_a_folder();
   }
-  if (fs::exists(undo_plan_path(), error)) return undo_unfinished();
+  if (files.entry_kind(undo_plan_path().generic_string()) != EntryKind::kNone) {
+    return undo_unfinished();
+  }
   return {};
 }
 

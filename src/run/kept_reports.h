@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "files/files.h"
+#include "files/league_files.h"
 #include "messages/messages.h"
 
 namespace league {
@@ -80,7 +81,7 @@ std::string shown_time(std::int64_t seconds);
 
 // The league's own checks of its kept folder before a run: the message
 // that stops the run, or an empty text.
-std::string kept_folder_stop();
+std::string kept_folder_stop(LeagueFiles& files);
 
 // Removes a file, or a folder and all it holds (never through a link).
 void remove_tree(const std::filesystem::path& path);

@@ -369,7 +369,8 @@ std::string run_league() {
   }
   // The folder of the reports the last run replaced must be one, and no
   // --undo half done in it.
-  if (StopMessage stop = kept_folder_stop(); !stop.empty()) return stop;
+  DiskFiles files;
+  if (StopMessage stop = kept_folder_stop(files); !stop.empty()) return stop;
   TeamList teams;
   if (StopMessage stop = load_team_list(teams); !stop.empty()) return stop;
 
