@@ -14,8 +14,8 @@
 #include "inputs/team_list.h"
 #include "inputs/value_settings.h"
 #include "messages/messages.h"
+#include "pipeline/team_pipeline.h"
 #include "report/info_report.h"
-#include "run/kept_reports.h"
 #include "textfile/text_file.h"
 #include "valuation/wage_value.h"
 

@@ -16,53 +16,13 @@
 #include "inputs/team_list.h"
 #include "inputs/value_settings.h"
 #include "messages/messages.h"
+#include "pipeline/team_pipeline.h"
 #include "run/kept_reports.h"
 #include "run/prepare.h"
 
 namespace league {
 
 namespace {
-
-// What a step gives back: the message that ends the run, or an empty text
-// to go on.
-using StopMessage = std::string;
-
-// Reads a league file whole: the run's message where it cannot be read
-// (`missing`) or is saved in a form that no reader takes.
-StopMessage read_usable(const std::string& file, LeagueFileKind kind,
-                        StopMessage missing, std::string& bytes) {
-  if (read_whole_file(file, bytes) != OpenResult::kOpened) return missing;
-  return unusable_form(file, bytes, kind);
-}
-
-StopMessage load_team_list(TeamList& teams) {
-  std::string bytes;
-  if (StopMessage stop = read_usable(kTeamListFile, LeagueFileKind::kTeamList,
-                                     team_list_missing(), bytes);
-      !stop.empty()) {
-    return stop;
-  }
-  teams = read_team_list(bytes);
-  return {};
-}
-
-StopMessage load_value_settings(ValueSettings& settings) {
-  std::string bytes;
-  if (StopMessage stop = read_usable(kSettingsFile, LeagueFileKind::kSettings,
-                                     settings_missing(), bytes);
-      !stop.empty()) {
-    return stop;
-  }
-  SettingsRead settings_read = read_value_settings(bytes);
-  if (settings_read.separated.line != 0) {
-    return settings_separated(settings_read.separated);
-  }
-  if (!settings_read.ok()) {
-    return settings_out_of_range(settings_read.out_of_range_line);
-  }
-  settings = std::move(settings_read.settings);
-  return {};
-}
 
 // A league name as the file it names in the league folder: without "./"
 // and "sub/.." spellings.
@@ -250,10 +210,10 @@ class ReportBatch {
 // before it take their reports; until its batch is committed, nothing of a
 // team is replaced. `notes_dropped` counts the notes that the reports put
 // in place did not carry over.
-StopMessage report_teams(const TeamList& teams, const ValueSettings& settings,
-                         FileReplacer& replacer, RunLock& lock,
-                         std::size_t& notes_dropped) {
-  PreparationPool pool(teams, settings, preparation_workers());
+StopMessage report_teams(LeagueFiles& files, const TeamList& teams,
+                         const ValueSettings& settings, FileReplacer& replacer,
+                         RunLock& lock, std::size_t& notes_dropped) {
+  PreparationPool pool(files, teams, settings, preparation_workers());
   KeptReports kept(teams.size());
   replacer.keep_replaced(&kept);
   ReportBatch batch(
@@ -359,6 +319,11 @@ void say_that_it_waits() { std::cout << kWaitingForOtherRun << std::endl; }
 }  // namespace
 
 std::string run_league() {
+  DiskFiles files;
+  return run_league(files);
+}
+
+std::string run_league(LeagueFiles& files) {
   // Held until the message is shown, so that an open window waiting for
   // Enter never keeps the next run waiting. Without it another run may be
   // writing the same reports: the run never goes on without it, but where
@@ -369,13 +334,13 @@ std::string run_league() {
   }
   // The folder of the reports the last run replaced must be one, and no
   // --undo half done in it.
-  DiskFiles files;
   if (StopMessage stop = kept_folder_stop(files); !stop.empty()) return stop;
   TeamList teams;
-  if (StopMessage stop = load_team_list(teams); !stop.empty()) return stop;
-
+  if (StopMessage stop = read_team_list_step(files, teams); !stop.empty()) {
+    return stop;
+  }
   ValueSettings settings;
-  if (StopMessage stop = load_value_settings(settings); !stop.empty()) {
+  if (StopMessage stop = read_settings_step(files, settings); !stop.empty()) {
     return stop;
   }
 
@@ -396,7 +361,7 @@ std::string run_league() {
   FileReplacer replacer(in_use);
   std::size_t notes_dropped = 0;
   StopMessage stop =
-      report_teams(teams, settings, replacer, lock, notes_dropped);
+      report_teams(files, teams, settings, replacer, lock, notes_dropped);
   if (stop.empty()) stop = "Complete";
   // Said before the last line, which stays Complete or the stop.
   if (notes_dropped > 0) stop = notes_not_carried(notes_dropped) + "\n" + stop;

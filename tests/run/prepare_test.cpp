@@ -54,7 +54,8 @@ TEST(PreparableAheadTest, OnlyTeamsThatReadNoEarlierTeamsReport) {
 #endif
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(preparable_ahead(read_team_list(c.team_list)), c.ahead)
+    DiskFiles files;
+    EXPECT_EQ(write_order(read_team_list(c.team_list), files).ahead, c.ahead)
         << c.team_list;
   }
 }
@@ -79,8 +80,9 @@ TEST(PreparationPoolTest, HandsEveryTeamOverAsOnePreparerAloneMakesIt) {
   }
   const ValueSettings settings = read_value_settings(settings_file()).settings;
 
+  DiskFiles files;
   std::vector<PreparedTeam> expected(teams.size());
-  TeamPreparer alone(settings);
+  TeamPipeline alone(files, &settings);
   for (std::size_t i = 0; i < teams.size(); ++i) {
     alone.prepare(teams[i], expected[i]);
   }
@@ -88,7 +90,7 @@ TEST(PreparationPoolTest, HandsEveryTeamOverAsOnePreparerAloneMakesIt) {
   ASSERT_NE(expected[99].report.find("kept"), std::string::npos);
 
   for (std::size_t workers : {0, 1, 4}) {
-    PreparationPool pool(teams, settings, workers);
+    PreparationPool pool(files, teams, settings, workers);
     PreparedTeam prepared;
     for (std::size_t i = 0; i < teams.size(); ++i) {
       pool.take(i, prepared);
@@ -109,7 +111,8 @@ TEST(PreparationPoolTest, EndsWhenTheRunStopsEarly) {
   TeamList teams;
   for (int i = 0; i < 500; ++i) teams.add("missing");
   const ValueSettings settings;
-  PreparationPool pool(teams, settings, 4);
+  DiskFiles files;
+  PreparationPool pool(files, teams, settings, 4);
   PreparedTeam prepared;
   pool.take(0, prepared);
   EXPECT_NE(prepared.stop, "");
