@@ -16,6 +16,7 @@
 #include "inputs/team_list.h"
 #include "inputs/value_settings.h"
 #include "messages/messages.h"
+#include "pipeline/league_file_set.h"
 #include "pipeline/team_pipeline.h"
 #include "run/kept_reports.h"
 #include "run/prepare.h"
@@ -23,75 +24,6 @@
 namespace league {
 
 namespace {
-
-// A league name as the file it names in the league folder: without "./"
-// and "sub/.." spellings.
-std::string normal_name(const std::string& name) {
-  return file_path(name).lexically_normal().generic_string();
-}
-
-bool file_name_less_than(const std::string& a, const std::string& b) {
-  return file_name_less(a, b);
-}
-
-// The rosters and reports of the league, as the clean-up of a killed
-// run's leftovers and the naming of temporary files must see them: no
-// temporary file takes the name of one, and the clean-up never removes
-// one, however its name is spelled in the team list (in any capitals,
-// "./", "sub/.."), nor the file that a link of the league points to.
-class LeagueFileNames {
- public:
-  explicit LeagueFileNames(const TeamList& teams) : teams_(teams) {
-    for (std::size_t i = 0; i < teams.size(); ++i) {
-      const TeamEntry team = teams[i];
-      for (const std::string* name : {&team.roster_file, &team.info_file}) {
-        if (names_a_temporary_file(ascii_lowercase(*name))) {
-          names_.push_back(normal_name(*name));
-        }
-      }
-    }
-    std::sort(names_.begin(), names_.end(), file_name_less_than);
-  }
-
-  // Whether a league name is spelled like `name`. Only names of our
-  // temporary files are ever asked about, and a league seldom has any.
-  bool contains(const std::string& name) const {
-    return !names_.empty() &&
-           std::binary_search(names_.begin(), names_.end(), normal_name(name),
-                              file_name_less_than);
-  }
-
-  // Whether `name` is a league file, by its name or as the same file on
-  // the disk. Asked only of files that look like leftovers, after a
-  // killed run; the league's files are looked at once, then.
-  bool protects(const std::string& name) {
-    if (contains(name)) return true;
-    FileIdentity identity;
-    if (!identify_file(file_path(name), identity)) return false;
-    if (!identified_) identify_league_files();
-    return std::binary_search(identities_.begin(), identities_.end(), identity);
-  }
-
- private:
-  void identify_league_files() {
-    identified_ = true;
-    for (std::size_t i = 0; i < teams_.size(); ++i) {
-      for (const std::string& name :
-           {std::string(teams_.roster_file(i)), teams_.info_file(i)}) {
-        FileIdentity identity;
-        if (identify_file(file_path(name), identity)) {
-          identities_.push_back(identity);
-        }
-      }
-    }
-    std::sort(identities_.begin(), identities_.end());
-  }
-
-  const TeamList& teams_;
-  std::vector<std::string> names_;  // normal, in file-name order
-  bool identified_ = false;
-  std::vector<FileIdentity> identities_;
-};
 
 // The folders in which the run replaces reports, where a killed run may
 // have left temporary files: the league folder, and those inside it that
@@ -303,7 +235,7 @@ void remove_old_kept_folders(const TeamList& teams) {
     for (std::size_t i = 0; i < teams.size() && !holds_league_file; ++i) {
       for (const std::string& file :
            {std::string(teams.roster_file(i)), teams.info_file(i)}) {
-        const std::string normal = normal_name(file);
+        const std::string normal = normal_league_name(file);
         holds_league_file |=
             normal.size() > name.size() &&
             same_file_name(normal.substr(0, name.size()), name) &&
@@ -344,17 +276,21 @@ std::string run_league(LeagueFiles& files) {
     return stop;
   }
 
-  LeagueFileNames names(teams);
-  const NameInUse in_use = [&names](const std::string& name) {
-    return names.contains(name);
+  // No temporary file takes the name of a league file, and the clean-up
+  // never removes one, however its name is spelled in the team list, nor
+  // the file that a link of the league points to.
+  LeagueFileSet league_files(teams, files);
+  const NameInUse in_use = [&league_files](const std::string& name) {
+    return league_files.spelled_like(name);
   };
   // Without the lock another run may be at work here: its temporary files
   // are no leftovers.
   if (lock.held()) {
     for (const std::filesystem::path& folder : replacement_folders(teams)) {
-      remove_leftover_temporaries(folder, [&names](const std::string& name) {
-        return names.protects(name);
-      });
+      remove_leftover_temporaries(folder,
+                                  [&league_files](const std::string& name) {
+                                    return league_files.holds(name);
+                                  });
     }
     remove_old_kept_folders(teams);
   }
