@@ -10,6 +10,9 @@
 #include <unordered_set>
 #include <utility>
 
+#include "check/finding_texts.h"
+#include "check/folding.h"
+#include "check/suggestions.h"
 #include "inputs/roster.h"
 #include "inputs/team_list.h"
 #include "inputs/value_settings.h"
@@ -22,405 +25,6 @@
 namespace league {
 
 namespace {
-
-// Findings of one kind in one file shown before the rest are folded.
-constexpr std::size_t kShownBeforeFolding = 3;
-
-// The kinds of the checker's own findings, after those of the readers'
-// notices, for folding.
-enum OwnKind : int {
-  kStopKind = 1000,
-  kEmptyTeamListKind,
-  kNotAWindowsNameKind,
-  kListedAgainKind,
-  kCapitalsKind,
-  kLongNameKind,
-  kNamedAgainKind,
-  kGonePlayerKind,
-  kNotesAtRiskKind,
-};
-
-// The text of a stop message for a finding: without its "ERROR!! ".
-std::string error_text(const std::string& message) {
-  constexpr std::string_view kPrefix = "ERROR!! ";
-  return message.starts_with(kPrefix) ? message.substr(kPrefix.size())
-                                      : message;
-}
-
-std::string plural(std::size_t count, const std::string& word) {
-  return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
-}
-
-// How a reader's notice weighs: what the official loses by it.
-Severity severity_of(const ReadNotice& notice) {
-  switch (notice.kind) {
-    case NoticeKind::kByteOrderMark:
-      return Severity::kNote;
-    case NoticeKind::kEndOfInputByte:
-      // What follows it is lost, unless it is blanks only.
-      return notice.detail == "0" ? Severity::kNote : Severity::kError;
-    case NoticeKind::kMissingColumn:
-    case NoticeKind::kExtraWords:
-      return notice.affects_values ? Severity::kError : Severity::kWarning;
-    case NoticeKind::kLinesMissAColumn:
-    case NoticeKind::kBlankCell:
-      // Cells missing only where the run reads nothing it uses are
-      // harmless; the last cells missing may also be a column deleted
-      // from the middle.
-      if (notice.affects_values) return Severity::kError;
-      return notice.third == "end" ? Severity::kWarning : Severity::kNote;
-    case NoticeKind::kNoKnownColumn:
-    case NoticeKind::kHeaderMissesAName:
-    case NoticeKind::kWordsInNumberColumn:
-    case NoticeKind::kNoPlayerLine:
-    case NoticeKind::kBlankInName:
-    case NoticeKind::kNumberOutOfRange:
-    case NoticeKind::kNumberWithSeparator:
-    case NoticeKind::kKeyMissing:
-    case NoticeKind::kKeyWithoutNumber:
-    case NoticeKind::kBlankInReportName:
-    case NoticeKind::kSplitReportCell:
-      return Severity::kError;
-    case NoticeKind::kLongLine:
-    case NoticeKind::kUnknownColumn:
-    case NoticeKind::kRepeatedColumn:
-    case NoticeKind::kColumnPastLimit:
-    case NoticeKind::kWordsPastLastName:
-    case NoticeKind::kNotAPlayerLine:
-    case NoticeKind::kPlayerPastLimit:
-    case NoticeKind::kKeyRepeated:
-    case NoticeKind::kUnknownKeyLine:
-    case NoticeKind::kNoValuesLine:
-    case NoticeKind::kShortRow:
-    case NoticeKind::kRepeatedRow:
-    case NoticeKind::kRowPastLimit:
-    case NoticeKind::kHeaderIsAPlayerLine:
-    case NoticeKind::kNotANoteLine:
-    case NoticeKind::kSeveralWordsInNote:
-    case NoticeKind::kNotePastLimit:
-      break;
-  }
-  return Severity::kWarning;
-}
-
-std::string missing_column_text(const std::string& column) {
-  std::string text = "the header has no column " + column + ": every player ";
-  if (column == "Name") return text + "has a blank name";
-  if (column == "Inj") return text + "counts as not injured";
-  if (column == "Sus") return text + "counts as not suspended";
-  return text + "has 0 there";
-}
-
-std::string end_byte_text(const ReadNotice& notice) {
-  if (notice.detail == "0") {
-    return "a byte of value 26 (Ctrl+Z) ends the file here, with only blanks "
-           "after it";
-  }
-  const std::size_t lines = std::stoul(notice.detail);
-  std::string text =
-      "a byte of value 26 (Ctrl+Z) ends the file here: " +
-      std::string(lines == 1 ? "the line"
-                             : "the " + std::to_string(lines) + " lines") +
-      " after it " + (lines == 1 ? "is" : "are") + " not read";
-  if (!notice.extra.empty() && notice.extra != "0") {
-    text += ", and " + plural(std::stoul(notice.extra), "note") + " there " +
-            (notice.extra == "1" ? "is" : "are") + " lost";
-  }
-  return text + ": remove the Ctrl+Z character";
-}
-
-std::string header_misses_text(const ReadNotice& notice) {
-  const std::size_t missing = notice.words - notice.names;
-  std::string text = "the header names " + plural(notice.names, "column") +
-                     " but the player lines have " +
-                     std::to_string(notice.words) + " words: ";
-  if (missing == 1) {
-    text += notice.third.empty()
-                ? "a column name is probably missing"
-                : "a column name, probably " + notice.third + ", is missing";
-  } else {
-    text += std::to_string(missing) + " column names are probably missing";
-    if (!notice.third.empty()) text += ", " + notice.third + " among them";
-  }
-  if (!notice.detail.empty()) text += " before " + notice.detail;
-  if (!notice.extra.empty()) {
-    text += ", whose cells hold words (" + notice.extra + ")";
-  }
-  return text +
-         ": the run reads each word as the column named at its place, so "
-         "every player is valued wrong; add the missing name to the header";
-}
-
-std::string lines_miss_text(const ReadNotice& notice) {
-  std::string text = "the player lines have " + std::to_string(notice.words) +
-                     " words where the header names " +
-                     plural(notice.names, "column") + ": ";
-  text += notice.detail.empty() ? "a column is probably missing from them"
-                                : "the cells under " + notice.detail +
-                                      " are probably missing from them";
-  if (notice.words < kMinPlayerTokens) {
-    return text +
-           ", and a player line needs at least 19 words: the run skips every "
-           "one of them, so those players get no report line; put the "
-           "column back in every line";
-  }
-  if (notice.third == "end" && !notice.affects_values) {
-    return "the player lines have " + std::to_string(notice.words) +
-           " words where the header names " + plural(notice.names, "column") +
-           ": the cells of " + notice.detail +
-           " and the columns after it are probably missing from them, which "
-           "the run does not use; but if a column was deleted from the "
-           "middle of each line, every later cell is read one column to the "
-           "left: put the cells back, or take the names out of the header";
-  }
-  if (!notice.affects_values) {
-    return text +
-           ", which moves only columns that the run does not use, so nothing "
-           "it writes is wrong; put the cells back, or take the names out of "
-           "the header";
-  }
-  text += ", and the run reads each later cell one column to the left";
-  if (!notice.extra.empty()) text += " (" + notice.extra + ")";
-  return text +
-         ": put the column back in every line, or take its name out of the "
-         "header";
-}
-
-std::string blank_in_report_name_text(const ReadNotice& notice) {
-  const std::string first = notice.detail.substr(0, notice.detail.find(' '));
-  std::string text = "the name " + notice.detail +
-                     " holds a blank: the run reads " + first +
-                     " as the name and " + notice.third + " as the note";
-  if (!notice.extra.empty())
-    text += ", and the note " + notice.extra + " is lost";
-  return text + ": join the words with _, here and in the roster";
-}
-
-std::string notice_text(const ReadNotice& notice) {
-  const std::string& d = notice.detail;
-  switch (notice.kind) {
-    case NoticeKind::kByteOrderMark:
-      return "the file starts with a UTF-8 byte-order mark, which is skipped";
-    case NoticeKind::kEndOfInputByte:
-      return end_byte_text(notice);
-    case NoticeKind::kLongLine:
-      return "the line is longer than 253 characters and is read in pieces, "
-             "each taken as a line of its own";
-    case NoticeKind::kMissingColumn:
-      return missing_column_text(d);
-    case NoticeKind::kUnknownColumn:
-      return "the tool knows no column " + d + ": it is ignored";
-    case NoticeKind::kRepeatedColumn:
-      return "the column " + d + " is named twice: the rightmost one counts";
-    case NoticeKind::kColumnPastLimit:
-      return "only 31 columns are read: " + d +
-             " and the columns after it are ignored";
-    case NoticeKind::kNoKnownColumn:
-      if (d == "player") {
-        return "the first line is a player line, not the header: the run "
-               "finds no column it knows there, so every player has a blank "
-               "name and 0 in every column; put the header and the rule of "
-               "dashes back above the players";
-      }
-      return "the header names no column the tool knows: every player has a "
-             "blank name and 0 in every column; write the column names of "
-             "the guide's section 4 on the first line";
-    case NoticeKind::kHeaderMissesAName:
-      return header_misses_text(notice);
-    case NoticeKind::kWordsPastLastName:
-      return "the player lines have " + std::to_string(notice.words) +
-             " words but the header names only " +
-             plural(notice.names, "column") +
-             ": the words after the last named column, " + d +
-             ", are ignored; name their columns in the header, or remove "
-             "them";
-    case NoticeKind::kLinesMissAColumn:
-      return lines_miss_text(notice);
-    case NoticeKind::kWordsInNumberColumn:
-      return "the cells under " + d + " hold words in most player lines (" +
-             notice.extra +
-             "), which the run reads as 0: put the header's names in the "
-             "order of the columns, or numbers in the cells";
-    case NoticeKind::kNoPlayerLine:
-      return "no line of this roster is a player line (" +
-             (d == "1" ? std::string("1 line is") : d + " lines are") +
-             " skipped, see there): the team's report lists no player, and "
-             "the notes of its players are lost";
-    case NoticeKind::kNotAPlayerLine:
-      return "not a player line: it has " + d +
-             " words where a player line needs at least 19, and is skipped" +
-             (notice.extra.empty() ? std::string()
-                                   : "; the cell under " + notice.extra +
-                                         " is probably blank: type 0 in it");
-    case NoticeKind::kBlankCell:
-      if (notice.third == "end" && !notice.affects_values) {
-        return "this line has fewer words than the header has names: its "
-               "cells from " +
-               d +
-               " on are probably missing, which the run does not use; but if "
-               "a cell before them is blank, the run reads each later cell one "
-               "column to the left: type 0 in an empty cell";
-      }
-      return "this line has fewer words than the header has names: " +
-             (d.empty() ? std::string("a cell is blank")
-                        : "the cell under " + d + " is probably blank") +
-             ", and the run reads each later cell one column to the left" +
-             (notice.extra.empty() ? "" : " (" + notice.extra + ")") +
-             ": type 0 in an empty cell";
-    case NoticeKind::kBlankInName:
-      return "the name " + d +
-             " holds a blank: the run takes its first word as the name and "
-             "reads each later cell one column to the right" +
-             (notice.extra.empty() ? "" : " (" + notice.extra + ")") +
-             ": join the words with _";
-    case NoticeKind::kExtraWords:
-      if (notice.affects_values) {
-        return "this line has more words than the header has names, and "
-               "the cell under " +
-               d + " holds a word (" + notice.extra +
-               "): a word too many before it (a name of two words?) moves "
-               "each later cell one column to the right; remove the word, or "
-               "join the name's words with _";
-      }
-      return "this line has more words than the header has names: the "
-             "last ones are ignored";
-    case NoticeKind::kPlayerPastLimit:
-      return d +
-             " more player lines from here on: only 50 players are "
-             "valued, the rest get no report line";
-    case NoticeKind::kNumberOutOfRange:
-    case NoticeKind::kNumberWithSeparator:
-      return error_text(d);  // an error: its message, as add_stop words it
-    case NoticeKind::kKeyMissing:
-      return (notice.words > 1
-                  ? "there are no lines for the keys " + d +
-                        ": each counts as 0"
-                  : "there is no line for the key " + d + ": it counts as 0") +
-             "; add the lines, with their numbers (the guide's section 5 has "
-             "a whole file to copy)";
-    case NoticeKind::kKeyWithoutNumber:
-      return "the key " + d +
-             " has no number after it: the line changes nothing, and the "
-             "key counts as 0; put the number after the key";
-    case NoticeKind::kKeyRepeated:
-      return "the key " + d + " is given again: this later line counts";
-    case NoticeKind::kUnknownKeyLine:
-      return d + " is no key the tool knows: the line is ignored";
-    case NoticeKind::kNoValuesLine:
-      return "no VALUES line among the 22 lines of keys: this line and the "
-             "next are taken as the table's header";
-    case NoticeKind::kShortRow:
-      return "a value row needs six numbers and this line begins with " + d +
-             ": it is ignored";
-    case NoticeKind::kRepeatedRow:
-      return "a second row for main skill " + d + ": only the first counts";
-    case NoticeKind::kRowPastLimit:
-      return d + " more rows from here on: only 50 rows are read";
-    case NoticeKind::kHeaderIsAPlayerLine:
-      return "this line is always skipped, and it is a player line: keep "
-             "the header and the rule of dashes above the players";
-    case NoticeKind::kNotANoteLine:
-      if (!notice.extra.empty()) {
-        return "not read for its note: it has " + d +
-               " words where a report line has 11, since its cells ran "
-               "together: the note " +
-               notice.extra + " is lost";
-      }
-      return "not read for its note: it has " + d +
-             " words where a report line has 11 (its cells ran together, or "
-             "the note is missing), so a note here is lost";
-    case NoticeKind::kSeveralWordsInNote:
-      return "the note has several words and only the first is kept: join "
-             "them with _ (dropped: " +
-             d + ")";
-    case NoticeKind::kBlankInReportName:
-      return blank_in_report_name_text(notice);
-    case NoticeKind::kSplitReportCell:
-      return "a blank splits one of this line's cells, so that the run reads " +
-             notice.third + " as the note" +
-             (notice.extra.empty()
-                  ? std::string()
-                  : ", and the note " + notice.extra + " is lost") +
-             ": remove the blank";
-    case NoticeKind::kNotePastLimit:
-      return d +
-             " more report lines from here on: only 50 notes are read "
-             "back, the rest are lost";
-  }
-  return d;
-}
-
-// Names that Windows keeps for its devices, with or without an extension.
-bool is_reserved_on_windows(std::string_view name) {
-  const std::string_view stem = name.substr(0, name.find('.'));
-  for (std::string_view device : {"CON", "PRN", "AUX", "NUL"}) {
-    if (same_ignoring_case(stem, device)) return true;
-  }
-  if (stem.size() == 4 && stem[3] >= '1' && stem[3] <= '9') {
-    return same_ignoring_case(stem.substr(0, 3), "COM") ||
-           same_ignoring_case(stem.substr(0, 3), "LPT");
-  }
-  return false;
-}
-
-bool opens_on_windows(std::string_view name) {
-  if (name.empty()) return true;
-  if (name.find_first_of(":*?\"<>|") != std::string_view::npos) return false;
-  if (std::any_of(name.begin(), name.end(),
-                  [](char c) { return static_cast<unsigned char>(c) < 32; })) {
-    return false;
-  }
-  if (name.back() == '.' || name.back() == ' ') return false;
-  std::size_t start = 0;
-  for (std::size_t end; start <= name.size(); start = end + 1) {
-    end = name.find_first_of("/\\", start);
-    if (end == std::string_view::npos) end = name.size();
-    if (is_reserved_on_windows(name.substr(start, end - start))) return false;
-  }
-  return true;
-}
-
-// A name with each run of bytes above 127 (an accented letter in any
-// encoding) as one mark: names that differ only there are one name saved
-// in two encodings.
-std::string ascii_skeleton(std::string_view name) {
-  std::string skeleton;
-  bool in_run = false;
-  for (char c : name) {
-    const bool high = static_cast<unsigned char>(c) > 127;
-    if (!high) skeleton += c;
-    if (high && !in_run) skeleton += '\x80';
-    in_run = high;
-  }
-  return skeleton;
-}
-
-bool has_high_bytes(std::string_view name) {
-  return std::any_of(name.begin(), name.end(), [](char c) {
-    return static_cast<unsigned char>(c) > 127;
-  });
-}
-
-// Whether two names are at most two edits apart (a letter added, dropped
-// or changed).
-bool within_two_edits(std::string_view a, std::string_view b) {
-  constexpr std::size_t kMostEdits = 2;
-  const std::size_t longer = std::max(a.size(), b.size());
-  if (longer - std::min(a.size(), b.size()) > kMostEdits) return false;
-  std::vector<std::size_t> previous(b.size() + 1);
-  std::vector<std::size_t> current(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) previous[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    current[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t change =
-          previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
-      current[j] = std::min({change, previous[j] + 1, current[j - 1] + 1});
-    }
-    std::swap(previous, current);
-  }
-  return previous[b.size()] <= kMostEdits;
-}
 
 // What a team's previous report holds of notes, and which of them the run
 // would not carry over.
@@ -486,8 +90,9 @@ class Checker {
   }
 
  private:
-  void add(const std::string& file, std::size_t line, Severity severity,
-           std::string text, int kind, bool stops_run = false) {
+  void add(const std::string& file, std::size_t line, FindingText finding,
+           bool stops_run = false) {
+    const Severity severity = finding.severity;
     switch (severity) {
       case Severity::kError:
         ++(stops_run ? result_.errors_that_stop
@@ -504,8 +109,8 @@ class Checker {
       TeamFindings& found = result_.per_team[current_team_];
       ++(severity == Severity::kError ? found.errors : found.warnings);
     }
-    batch_.push_back(
-        {file, line, severity, std::move(text), stops_run, kind, 1});
+    batch_.push_back({file, line, severity, std::move(finding.text), stops_run,
+                      finding.kind, 1});
   }
 
   // An error at which the run stops with `message`; `hint` says more.
@@ -513,7 +118,8 @@ class Checker {
   void add_stop(const std::string& file, std::size_t line,
                 const std::string& message, const std::string& hint = {}) {
     if (result_.run_stop.empty()) result_.run_stop = message;
-    add(file, line, Severity::kError, error_text(message) + hint, kStopKind,
+    add(file, line,
+        {FindingKind::kStop, Severity::kError, error_text(message) + hint},
         true);
   }
 
@@ -523,15 +129,14 @@ class Checker {
           notice.kind == NoticeKind::kNumberWithSeparator) {
         add_stop(file, notice.line, notice.detail);  // the run's message
       } else {
-        add(file, notice.line, severity_of(notice), notice_text(notice),
-            static_cast<int>(notice.kind));
+        add(file, notice.line, notice_finding(notice));
       }
     }
   }
 
   // Hands on the findings made since the last call, folded.
   void send_findings() {
-    fold_repeated_findings();
+    batch_ = fold_repeated_findings(std::move(batch_));
     if (found_) {
       for (const Finding& finding : batch_) found_(finding);
     } else {
@@ -578,75 +183,16 @@ class Checker {
     return folders_[folder] = std::move(names);
   }
 
-  // How a file of the folder comes close to a name that is not there.
-  enum class Closeness { kNone, kCapitals, kExtension, kSpelling };
-  struct CloseFile {
-    Closeness closeness = Closeness::kNone;
-    std::string name;  // with the folder part of the name looked for
-  };
-
-  // A file of the folder whose name is close to `name`, which is not
-  // there: the same in other capitals, the same with an extension, or
-  // one or two letters apart.
-  CloseFile close_file(const std::string& name) {
-    const std::size_t folder_size = name.find_last_of("/\\") + 1;
-    const std::string folder = name.substr(0, folder_size);
-    const std::string_view wanted = std::string_view(name).substr(folder_size);
-    const std::vector<std::string>& names = names_in_folder(folder);
-    const auto find = [&](Closeness closeness, auto is_close) {
-      const auto found = std::find_if(names.begin(), names.end(), is_close);
-      if (found == names.end()) return CloseFile{};
-      return CloseFile{closeness, folder + *found};
-    };
-    CloseFile found =
-        find(Closeness::kCapitals, [wanted](const std::string& other) {
-          return other != wanted && same_ignoring_case(other, wanted);
-        });
-    if (found.closeness != Closeness::kNone) return found;
-    found = find(Closeness::kExtension, [wanted](const std::string& other) {
-      return other.size() > wanted.size() + 1 &&
-             other.compare(0, wanted.size(), wanted) == 0 &&
-             other[wanted.size()] == '.' &&
-             other.find('.', wanted.size() + 1) == std::string::npos;
-    });
-    if (found.closeness != Closeness::kNone || wanted.size() < 3) return found;
-    return find(Closeness::kSpelling, [wanted](const std::string& other) {
-      return other != wanted && !is_temporary_name(other) &&
-             within_two_edits(other, wanted);
-    });
-  }
-
   // What to do about a roster that is not there, when a file comes close.
   std::string roster_hint(const std::string& roster) {
-    const CloseFile close = close_file(roster);
-    switch (close.closeness) {
-      case Closeness::kNone:
-        return {};
-      case Closeness::kCapitals:
-        return "; the folder has " + close.name +
-               ", in other capitals: name it in " + kTeamListFile +
-               " exactly as the file is named";
-      case Closeness::kExtension:
-        return "; the folder has " + close.name +
-               " (Windows may hide its extension): name it so in " +
-               kTeamListFile + ", or rename the file";
-      case Closeness::kSpelling:
-        return "; the folder has " + close.name + ": is that the roster?";
-    }
-    return {};
+    return league::roster_hint(roster, names_in_folder(folder_part(roster)));
   }
 
   // Where the team list was looked for, and a file that comes close.
   std::string team_list_hint() {
-    std::string hint;
     const std::string folder = files_.folder_shown();
-    if (!folder.empty()) hint += " in the folder " + folder;
-    const CloseFile close = close_file(kTeamListFile);
-    if (close.closeness != Closeness::kNone) {
-      hint += "; the folder has " + close.name + ": rename it " +
-              kTeamListFile + " (Windows may hide an extension such as .txt)";
-    }
-    return hint;
+    return league::team_list_hint(folder,
+                                  names_in_folder(folder_part(kTeamListFile)));
   }
 
   TeamList check_team_list() {
@@ -662,11 +208,7 @@ class Checker {
     TeamList teams = read_team_list(bytes, &team_lines_, &notices);
     add_notices(kTeamListFile, notices);
     if (teams.size() == 0) {
-      add(kTeamListFile, 0, Severity::kWarning,
-          kTeamListFile +
-              " names no team: the run values nothing and "
-              "writes no report",
-          kEmptyTeamListKind);
+      add(kTeamListFile, 0, empty_team_list_finding());
     }
     std::unordered_map<std::string_view, std::size_t> first_of_name;
     std::unordered_map<std::string, std::size_t> first_of_lower_name;
@@ -674,22 +216,15 @@ class Checker {
       const std::string_view name = teams.roster_file(i);
       check_team_name(name, team_lines_[i]);
       if (first_of_name.contains(name)) {
-        add(kTeamListFile, team_lines_[i], Severity::kWarning,
-            std::string(name) +
-                " is listed again: this team is valued twice, the second "
-                "time with the first time's report as its previous one",
-            kListedAgainKind);
+        add(kTeamListFile, team_lines_[i], listed_again_finding(name));
         continue;
       }
       first_of_name.emplace(name, i);
       const auto [other, added] =
           first_of_lower_name.emplace(ascii_lowercase(name), i);
       if (!added) {
-        add(kTeamListFile, team_lines_[i], Severity::kWarning,
-            std::string(name) + " and " +
-                std::string(teams.roster_file(other->second)) +
-                " differ only in capitals: on Windows they are one file",
-            kCapitalsKind);
+        add(kTeamListFile, team_lines_[i],
+            capitals_finding(name, teams.roster_file(other->second)));
       }
     }
     return teams;
@@ -697,9 +232,7 @@ class Checker {
 
   void check_team_name(std::string_view name, std::size_t line) {
     if (!opens_on_windows(name)) {
-      add(kTeamListFile, line, Severity::kWarning,
-          std::string(name) + " cannot be a file name on Windows",
-          kNotAWindowsNameKind);
+      add(kTeamListFile, line, not_a_windows_name_finding(name));
     }
   }
 
@@ -838,21 +371,14 @@ class Checker {
       const std::string& name = roster.players[i].name;
       const std::size_t line = roster.player_lines[i];
       if (name.size() > kNameCellWidth) {
-        add(team.roster_file, line, Severity::kNote,
-            "the name " + name +
-                " is longer than 16 characters: its report line shifts, and "
-                "with an age of three digits its note is lost",
-            kLongNameKind);
+        add(team.roster_file, line, long_name_finding(name));
       }
       // A blank name has findings of its own (no Name column, no header).
       if (name.empty()) continue;
       const auto [first, added] = first_of_name.emplace(name, i);
       if (!added) {
-        add(team.roster_file, line, Severity::kWarning,
-            "the player " + name + " is named again (first on line " +
-                std::to_string(roster.player_lines[first->second]) +
-                "): the notes of both run together",
-            kNamedAgainKind);
+        add(team.roster_file, line,
+            named_again_finding(name, roster.player_lines[first->second]));
       }
     }
   }
@@ -875,7 +401,7 @@ class Checker {
     NotesAtRisk risk;
     std::unordered_set<std::size_t> blank_name_lines;
     for (const ReadNotice& notice : notices) {
-      const bool holds_note = !notice.extra.empty() && notice.extra != "N/A";
+      const bool holds_note = !notice.extra.empty() && notice.extra != kNoNote;
       if (notice.kind == NoticeKind::kNotANoteLine && holds_note) {
         ++risk.unreadable;
       } else if (notice.kind == NoticeKind::kHeaderIsAPlayerLine &&
@@ -896,8 +422,9 @@ class Checker {
     check_notes_carried(team, roster, notes, blank_name_lines, risk);
     risk.notes += risk.dropped() - risk.gone;
     if (risk.dropped() > 0) {
-      add(file, 0, Severity::kWarning,
-          notes_at_risk_text(risk, team.roster_file), kNotesAtRiskKind);
+      add(file, 0,
+          {FindingKind::kNotesAtRisk, Severity::kWarning,
+           notes_at_risk_text(risk, team.roster_file)});
       result_.notes_at_risk += risk.dropped();
       result_.per_team[current_team_].notes_at_risk = risk.dropped();
     }
@@ -920,7 +447,7 @@ class Checker {
       }
     }
     for (const InfoRecord& note : notes) {
-      if (note.information == "N/A" || blank_name_lines.contains(note.line)) {
+      if (note.information == kNoNote || blank_name_lines.contains(note.line)) {
         continue;
       }
       ++risk.notes;
@@ -962,8 +489,8 @@ class Checker {
       text += ": the note ";
       text += note.information;
       text += " is dropped";
-      add(team.info_file, note.line, Severity::kWarning, std::move(text),
-          kGonePlayerKind);
+      add(team.info_file, note.line,
+          {FindingKind::kGonePlayer, Severity::kWarning, std::move(text)});
     }
   }
 
@@ -986,40 +513,6 @@ class Checker {
                  " of team " + team.roster_file);
         return;
     }
-  }
-
-  // Keeps the first few warnings of each kind in each file and puts one
-  // line in place of the rest, where the first of them stood.
-  void fold_repeated_findings() {
-    std::vector<Finding> kept;
-    kept.reserve(batch_.size());
-    struct Seen {
-      std::size_t count = 0;
-      std::size_t fold = 0;  // the index in `kept` of the folded line
-    };
-    std::map<std::pair<std::string, int>, Seen> seen;
-    for (Finding& finding : batch_) {
-      if (finding.severity == Severity::kError) {
-        kept.push_back(std::move(finding));
-        continue;
-      }
-      Seen& kind = seen[{finding.file, finding.kind}];
-      if (++kind.count <= kShownBeforeFolding) {
-        kept.push_back(std::move(finding));
-      } else if (kind.count == kShownBeforeFolding + 1) {
-        kind.fold = kept.size();
-        kept.push_back(std::move(finding));
-      } else {
-        ++kept[kind.fold].folded;
-      }
-    }
-    for (auto& [key, kind] : seen) {
-      if (kind.count <= kShownBeforeFolding) continue;
-      Finding& fold = kept[kind.fold];
-      fold.text = "and " + std::to_string(fold.folded) + " more line" +
-                  (fold.folded == 1 ? "" : "s") + " like this";
-    }
-    batch_ = std::move(kept);
   }
 
   static constexpr std::size_t kNoTeam = static_cast<std::size_t>(-1);

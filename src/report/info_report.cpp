@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "report/value_display.h"
+#include "textfile/ascii.h"
 #include "textfile/text_file.h"
 
 namespace league {
