@@ -448,8 +448,9 @@ def command_line_steps():
     each touches nothing."""
     steps = []
     for tool in TOOLS:
+        # No "/x": on Linux it names a folder, which a machine may have.
         for args in (["--help"], ["-h"], ["/?"], ["--version"], ["-x"],
-                     ["--x"], ["/x"], ["league", "other"], ["no-such-folder"],
+                     ["--x"], ["league", "other"], ["no-such-folder"],
                      ["--undo"] if tool != "league-valuation" else ["-u"]):
             steps.append((tool, args, "."))
     return steps + [("league-check", ["--", "league"], ".")]
