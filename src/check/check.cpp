@@ -17,30 +17,16 @@
 #include "inputs/team_list.h"
 #include "inputs/value_settings.h"
 #include "messages/messages.h"
+#include "pipeline/notes_at_risk.h"
+#include "pipeline/team_pipeline.h"
+#include "pipeline/write_order.h"
 #include "report/info_report.h"
-#include "run/kept_reports.h"
 #include "textfile/text_file.h"
 #include "valuation/wage_value.h"
 
 namespace league {
 
 namespace {
-
-// What a team's previous report holds of notes, and which of them the run
-// would not carry over.
-struct NotesAtRisk {
-  std::size_t notes = 0;
-  std::size_t gone = 0;        // players not in the roster
-  std::size_t unreadable = 0;  // lines whose cells ran together
-  std::size_t skipped = 0;     // on the two first lines
-  std::size_t past_limit = 0;  // after the 50th note line
-  std::size_t blank_name = 0;  // of names with a blank, read from a cell
-  std::size_t after_end = 0;   // after a byte 26 that ends the file
-
-  std::size_t dropped() const {
-    return gone + unreadable + skipped + past_limit + blank_name + after_end;
-  }
-};
 
 std::string notes_at_risk_text(const NotesAtRisk& risk,
                                const std::string& roster) {
@@ -61,32 +47,182 @@ std::string notes_at_risk_text(const NotesAtRisk& risk,
          " notes: " + reasons;
 }
 
-// One run of the checker over a league.
-class Checker {
+// The league's files as the run finds them at each point of its work: the
+// report of an earlier team in place of what the disk holds.
+class FilesAsTheRunLeavesThem : public LeagueFiles {
+ public:
+  explicit FilesAsTheRunLeavesThem(LeagueFiles& disk) : disk_(disk) {}
+
+  using LeagueFiles::read;
+  OpenResult read(const std::string& name, FileBuffer& buffer) override {
+    if (!written_.empty()) {
+      const auto written = written_.find(disk_.file_key(name));
+      if (written != written_.end()) {
+        buffer.assign(written->second);
+        return OpenResult::kOpened;
+      }
+    }
+    return disk_.read(name, buffer);
+  }
+  std::vector<std::string> names_in_folder(const std::string& folder) override {
+    return disk_.names_in_folder(folder);
+  }
+  EntryKind entry_kind(const std::string& name) override {
+    return disk_.entry_kind(name);
+  }
+  WriteBlock write_block(const std::string& name) override {
+    return disk_.write_block(name);
+  }
+  std::string file_key(const std::string& name) override {
+    return disk_.file_key(name);
+  }
+  std::string folder_shown() override { return disk_.folder_shown(); }
+
+  // From now on `name` holds `report`, as the run writes it.
+  void write(const std::string& name, std::string report) {
+    written_[disk_.file_key(name)] = std::move(report);
+  }
+  // What the run writes to `name` is read by no later team.
+  void forget(const std::string& name) {
+    if (!written_.empty()) written_.erase(disk_.file_key(name));
+  }
+
+ private:
+  LeagueFiles& disk_;
+  // The reports written so far that a later team reads, by file key.
+  std::unordered_map<std::string, std::string> written_;
+};
+
+// One run of the checker over a league: the run's own steps, which it
+// hears of as they go; unlike the run it goes on after a stop.
+class Checker : public PipelineObserver {
  public:
   Checker(LeagueFiles& files, const ValuedTeamSink& valued,
           const FindingSink& found)
-      : files_(files), valued_(valued), found_(found) {}
+      : files_(files), league_(files), valued_(valued), found_(found) {}
 
   CheckResult run() {
-    if (const std::string stop = files_.kept_folder_stop(); !stop.empty()) {
+    if (const std::string stop = kept_folder_stop(files_); !stop.empty()) {
       add_stop(std::string(kKeptFolder), 0, stop);
     }
-    TeamList teams = check_team_list();
+    TeamList teams;
+    read_team_list_step(league_, teams, this);
     send_findings();
-    note_later_reads(teams);
-    const bool settings_read = check_settings();
+    const WriteOrder order = write_order(teams, league_);
+    ValueSettings settings;
+    const bool settings_read =
+        read_settings_step(league_, settings, this).empty();
     send_findings();
     result_.per_team.resize(teams.size());
+    TeamPipeline pipeline(league_, settings_read ? &settings : nullptr, this);
+    PreparedTeam prepared;
     for (std::size_t i = 0; i < teams.size(); ++i) {
       current_team_ = i;
-      check_team(teams[i], i, settings_read);
+      read_later_ = order.read_later[i];
+      pipeline.prepare(teams[i], prepared);
+      if (prepared.composed) {
+        league_.write(teams.info_file(i), std::move(prepared.report));
+      }
       send_findings();
     }
     current_team_ = kNoTeam;
     result_.teams = teams.size();
     result_.team_list = std::move(teams);
     return std::move(result_);
+  }
+
+  // What the steps meet.
+  void file_refused(const std::string& file, LeagueFileKind kind, bool read,
+                    const StopMessage& stop) override {
+    if (read) {
+      // A CSV shows on its first line; the other forms are the whole
+      // file's.
+      const std::size_t line =
+          stop.find(" is saved as CSV") != std::string::npos ? 1 : 0;
+      add_stop(file, line, stop);
+      return;
+    }
+    switch (kind) {
+      case LeagueFileKind::kTeamList:
+        add_stop(kTeamListFile, 0, stop, team_list_hint());
+        return;
+      case LeagueFileKind::kRoster:
+        add_stop(kTeamListFile, team_lines_[current_team_], stop,
+                 roster_hint(file));
+        return;
+      case LeagueFileKind::kSettings:
+      case LeagueFileKind::kReport:
+        add_stop(file, 0, stop);
+        return;
+    }
+  }
+
+  void team_list_read(const TeamList& teams,
+                      const std::vector<std::size_t>& lines,
+                      const ReadNotices& notices) override {
+    team_lines_ = lines;
+    add_notices(kTeamListFile, notices);
+    check_team_names(teams);
+  }
+
+  void settings_read(const SettingsRead&, const ReadNotices& notices) override {
+    add_notices(kSettingsFile, notices);
+  }
+
+  void roster_read(const TeamEntry& team, const RosterRead& roster,
+                   const ReadNotices& notices) override {
+    add_notices(team.roster_file, notices);
+    if (roster.ok()) check_player_names(team, roster);
+  }
+
+  void report_read(const TeamEntry& team, const RosterRead& roster,
+                   const std::vector<InfoRecord>& notes,
+                   const ReadNotices& notices, const NotesAtRisk& risk,
+                   const std::vector<std::size_t>& gone) override {
+    add_notices(team.info_file, notices);
+    for (const std::size_t note : gone) {
+      add(team.info_file, notes[note].line,
+          {FindingKind::kGonePlayer, Severity::kWarning,
+           gone_player_text(team, roster, notes[note])});
+    }
+    if (risk.dropped() > 0) {
+      add(team.info_file, 0,
+          {FindingKind::kNotesAtRisk, Severity::kWarning,
+           notes_at_risk_text(risk, team.roster_file)});
+      result_.notes_at_risk += risk.dropped();
+      result_.per_team[current_team_].notes_at_risk = risk.dropped();
+    }
+  }
+
+  void player_not_valued(const TeamEntry& team, const PlayerRecord& player,
+                         std::size_t line, const PlayerValuation& valuation,
+                         const StopMessage& stop) override {
+    std::string hint;
+    if (valuation.failure == ValuationFailure::kNoValueRow) {
+      hint = " (player " + player.name + " of team " + team.roster_file +
+             "): add a row for main skill " +
+             std::to_string(valuation.ranking.main_skill) + " to " +
+             kSettingsFile;
+    } else {
+      hint = " of team " + team.roster_file;
+    }
+    add_stop(team.roster_file, line, stop, hint);
+  }
+
+  bool team_valued(const TeamEntry& team,
+                   const std::vector<PlayerRecord>& players,
+                   const std::vector<PlayerValuation>& valuations,
+                   const std::vector<InfoRecord>& notes) override {
+    // Errors that give wrong values the run writes all the same.
+    if (valued_) {
+      valued_({current_team_, team, players, valuations, notes,
+               result_.per_team[current_team_]});
+    }
+    if (!check_report_writable(team)) return false;
+    // What the run writes for this team is kept while a later team reads
+    // it.
+    if (!read_later_) league_.forget(team.info_file);
+    return read_later_;
   }
 
  private:
@@ -146,34 +282,17 @@ class Checker {
     batch_.clear();
   }
 
-  // Reads a file as the run would find it at this point: an earlier
-  // team's report in place of what is on the disk.
-  OpenResult read(const std::string& name, std::string& bytes) {
-    const auto written = written_.find(files_.file_key(name));
-    if (written != written_.end()) {
-      bytes = written->second;
-      return OpenResult::kOpened;
-    }
-    return files_.read(name, bytes);
-  }
-
-  // Whether the run reads `bytes` of `file` at all; where it stops
-  // instead, that stop is the one finding for the file.
-  bool usable_form(const std::string& file, const std::string& bytes,
-                   LeagueFileKind kind) {
-    const std::string stop = unusable_form(file, bytes, kind);
-    if (stop.empty()) return true;
-    // A CSV shows on its first line; the other forms are the whole file's.
-    const std::size_t line =
-        stop.find(" is saved as CSV") != std::string::npos ? 1 : 0;
-    add_stop(file, line, stop);
-    return false;
-  }
-
   const std::vector<std::string>& names_in_folder(const std::string& folder) {
     const auto cached = folders_.find(folder);
     if (cached != folders_.end()) return cached->second;
-    return folders_[folder] = files_.names_in_folder(folder);
+    std::vector<std::string> names = files_.names_in_folder(folder);
+    // The reports a run kept are no league files to suggest.
+    if (folder.empty()) {
+      std::erase_if(names, [](const std::string& name) {
+        return name == kKeptFolder || is_old_kept_folder_name(name);
+      });
+    }
+    return folders_[folder] = std::move(names);
   }
 
   // What to do about a roster that is not there, when a file comes close.
@@ -188,18 +307,7 @@ class Checker {
                                   names_in_folder(folder_part(kTeamListFile)));
   }
 
-  TeamList check_team_list() {
-    std::string bytes;
-    if (read(kTeamListFile, bytes) != OpenResult::kOpened) {
-      add_stop(kTeamListFile, 0, team_list_missing(), team_list_hint());
-      return {};
-    }
-    if (!usable_form(kTeamListFile, bytes, LeagueFileKind::kTeamList)) {
-      return {};
-    }
-    ReadNotices notices;
-    TeamList teams = read_team_list(bytes, &team_lines_, &notices);
-    add_notices(kTeamListFile, notices);
+  void check_team_names(const TeamList& teams) {
     if (teams.size() == 0) {
       add(kTeamListFile, 0, empty_team_list_finding());
     }
@@ -220,78 +328,11 @@ class Checker {
             capitals_finding(name, teams.roster_file(other->second)));
       }
     }
-    return teams;
   }
 
   void check_team_name(std::string_view name, std::size_t line) {
     if (!opens_on_windows(name)) {
       add(kTeamListFile, line, not_a_windows_name_finding(name));
-    }
-  }
-
-  // For each file name the league reads, the last team that reads it:
-  // a report that no later team reads need not be kept.
-  void note_later_reads(const TeamList& teams) {
-    for (std::size_t i = 0; i < teams.size(); ++i) {
-      last_read_[files_.file_key(std::string(teams.roster_file(i)))] = i;
-      last_read_[files_.file_key(teams.info_file(i))] = i;
-    }
-  }
-
-  bool check_settings() {
-    std::string bytes;
-    if (read(kSettingsFile, bytes) != OpenResult::kOpened) {
-      add_stop(kSettingsFile, 0, settings_missing());
-      return false;
-    }
-    if (!usable_form(kSettingsFile, bytes, LeagueFileKind::kSettings)) {
-      return false;
-    }
-    ReadNotices notices;
-    SettingsRead read = read_value_settings(bytes, &notices);
-    for (ReadNotice& notice : notices) {
-      if (notice.kind == NoticeKind::kNumberOutOfRange) {
-        notice.detail = settings_out_of_range(notice.detail);
-      } else if (notice.kind == NoticeKind::kNumberWithSeparator) {
-        notice.detail = settings_separated(read.separated);
-      }
-    }
-    add_notices(kSettingsFile, notices);
-    if (!read.ok()) return false;
-    settings_ = std::move(read.settings);
-    return true;
-  }
-
-  void check_team(const TeamEntry& team, std::size_t index,
-                  bool settings_read) {
-    const std::size_t stops_before = result_.errors_that_stop;
-    RosterRead roster;
-    if (!check_roster(team, index, roster)) return;
-    std::string report_bytes;  // what `notes` point into
-    std::vector<InfoRecord> notes;
-    if (!check_previous_report(team, roster, report_bytes, notes)) return;
-    if (!settings_read) return;
-    std::vector<PlayerValuation> valuations;
-    for (std::size_t i = 0; i < roster.players.size(); ++i) {
-      const PlayerRecord& player = roster.players[i];
-      const PlayerValuation valuation = value_player(player, settings_);
-      check_valuation(team, player, roster.player_lines[i], valuation);
-      valuations.push_back(valuation);
-    }
-    // Errors that give wrong values the run writes all the same.
-    if (result_.errors_that_stop != stops_before) return;
-    if (valued_) {
-      valued_({index, team, roster.players, valuations, notes,
-               result_.per_team[index]});
-    }
-    if (!check_report_writable(team)) return;
-    // What the run writes for this team, kept while a later team reads it.
-    const std::string key = files_.file_key(team.info_file);
-    const auto last_read = last_read_.find(key);
-    if (last_read != last_read_.end() && last_read->second > index) {
-      compose_info_report(roster.players, valuations, notes, written_[key]);
-    } else {
-      written_.erase(key);
     }
   }
 
@@ -335,29 +376,6 @@ class Checker {
     return false;
   }
 
-  bool check_roster(const TeamEntry& team, std::size_t index,
-                    RosterRead& roster) {
-    const std::string& file = team.roster_file;
-    std::string bytes;
-    if (read(file, bytes) != OpenResult::kOpened) {
-      add_stop(kTeamListFile, team_lines_[index], roster_missing(file),
-               roster_hint(file));
-      return false;
-    }
-    if (!usable_form(file, bytes, LeagueFileKind::kRoster)) return false;
-    ReadNotices notices;
-    roster = read_roster(bytes, kMaxPlayers, &notices);
-    for (ReadNotice& notice : notices) {
-      if (notice.kind == NoticeKind::kNumberOutOfRange) {
-        notice.detail = roster_out_of_range(file, notice.detail);
-      }
-    }
-    add_notices(file, notices);
-    if (!roster.ok()) return false;
-    check_player_names(team, roster);
-    return true;
-  }
-
   void check_player_names(const TeamEntry& team, const RosterRead& roster) {
     std::unordered_map<std::string_view, std::size_t> first_of_name;
     for (std::size_t i = 0; i < roster.players.size(); ++i) {
@@ -376,153 +394,63 @@ class Checker {
     }
   }
 
-  // False where the run stops at the report.
-  bool check_previous_report(const TeamEntry& team, const RosterRead& roster,
-                             std::string& bytes,
-                             std::vector<InfoRecord>& notes) {
-    const std::string& file = team.info_file;
-    const OpenResult opened = read(file, bytes);
-    if (opened == OpenResult::kMissing) return true;
-    if (opened != OpenResult::kOpened) {
-      add_stop(file, 0, report_unreadable(file));
-      return false;
+  // Why the note of a player not in the roster is dropped, where it shows.
+  static std::string gone_player_text(const TeamEntry& team,
+                                      const RosterRead& roster,
+                                      const InfoRecord& note) {
+    const std::string name(note.name);
+    const auto skipped =
+        std::find_if(roster.skipped_lines.begin(), roster.skipped_lines.end(),
+                     [&name](const RosterRead::SkippedLine& line) {
+                       return line.name == name;
+                     });
+    const auto spelled = std::find_if(
+        roster.players.begin(), roster.players.end(),
+        [&note](const PlayerRecord& player) {
+          return has_high_bytes(note.name) && has_high_bytes(player.name) &&
+                 ascii_skeleton(player.name) == ascii_skeleton(note.name);
+        });
+    std::string text = "the player " + name;
+    if (skipped != roster.skipped_lines.end() && skipped->line == 2) {
+      text += " stands on the second line of the roster ";
+      text += team.roster_file;
+      text += ", which is always skipped";
+    } else if (skipped != roster.skipped_lines.end()) {
+      text += " stands on line ";
+      text += std::to_string(skipped->line);
+      text += " of the roster ";
+      text += team.roster_file;
+      text += ", which is skipped (see there)";
+    } else if (spelled != roster.players.end()) {
+      text += " is spelled ";
+      text += spelled->name;
+      text += " in the roster ";
+      text += team.roster_file;
+      text +=
+          ": the two files are saved in different encodings (ANSI and "
+          "UTF-8); save both the same way";
+    } else {
+      text += " is not in the roster ";
+      text += team.roster_file;
+      text += " any more (renamed or gone)";
     }
-    if (!usable_form(file, bytes, LeagueFileKind::kReport)) return false;
-    ReadNotices notices;
-    notes = read_info_notes(bytes, kMaxNotes, &notices);
-    add_notices(file, notices);
-    NotesAtRisk risk;
-    std::unordered_set<std::size_t> blank_name_lines;
-    for (const ReadNotice& notice : notices) {
-      const bool holds_note = !notice.extra.empty() && notice.extra != kNoNote;
-      if (notice.kind == NoticeKind::kNotANoteLine && holds_note) {
-        ++risk.unreadable;
-      } else if (notice.kind == NoticeKind::kHeaderIsAPlayerLine &&
-                 holds_note) {
-        ++risk.skipped;
-      } else if (notice.kind == NoticeKind::kNotePastLimit) {
-        risk.past_limit += std::stoul(notice.extra);
-      } else if (notice.kind == NoticeKind::kEndOfInputByte &&
-                 !notice.extra.empty()) {
-        risk.after_end += std::stoul(notice.extra);
-      } else if (notice.kind == NoticeKind::kBlankInReportName ||
-                 notice.kind == NoticeKind::kSplitReportCell) {
-        // Its record holds a wrong name and note: not the player's.
-        blank_name_lines.insert(notice.line);
-        if (holds_note) ++risk.blank_name;
-      }
-    }
-    check_notes_carried(team, roster, notes, blank_name_lines, risk);
-    risk.notes += risk.dropped() - risk.gone;
-    if (risk.dropped() > 0) {
-      add(file, 0,
-          {FindingKind::kNotesAtRisk, Severity::kWarning,
-           notes_at_risk_text(risk, team.roster_file)});
-      result_.notes_at_risk += risk.dropped();
-      result_.per_team[current_team_].notes_at_risk = risk.dropped();
-    }
-    return true;
-  }
-
-  // Warns of each note whose player the roster does not have, saying why
-  // where it shows.
-  void check_notes_carried(
-      const TeamEntry& team, const RosterRead& roster,
-      const std::vector<InfoRecord>& notes,
-      const std::unordered_set<std::size_t>& blank_name_lines,
-      NotesAtRisk& risk) {
-    std::unordered_set<std::string_view> names;
-    std::unordered_map<std::string, std::string_view> by_skeleton;
-    for (const PlayerRecord& player : roster.players) {
-      names.insert(player.name);
-      if (has_high_bytes(player.name)) {
-        by_skeleton.emplace(ascii_skeleton(player.name), player.name);
-      }
-    }
-    for (const InfoRecord& note : notes) {
-      if (note.information == kNoNote || blank_name_lines.contains(note.line)) {
-        continue;
-      }
-      ++risk.notes;
-      if (names.contains(note.name)) continue;
-      ++risk.gone;
-      const std::string name(note.name);
-      const auto spelled = has_high_bytes(note.name)
-                               ? by_skeleton.find(ascii_skeleton(note.name))
-                               : by_skeleton.end();
-      const auto skipped =
-          std::find_if(roster.skipped_lines.begin(), roster.skipped_lines.end(),
-                       [&name](const RosterRead::SkippedLine& line) {
-                         return line.name == name;
-                       });
-      std::string text = "the player " + name;
-      if (skipped != roster.skipped_lines.end() && skipped->line == 2) {
-        text += " stands on the second line of the roster ";
-        text += team.roster_file;
-        text += ", which is always skipped";
-      } else if (skipped != roster.skipped_lines.end()) {
-        text += " stands on line ";
-        text += std::to_string(skipped->line);
-        text += " of the roster ";
-        text += team.roster_file;
-        text += ", which is skipped (see there)";
-      } else if (spelled != by_skeleton.end()) {
-        text += " is spelled ";
-        text += spelled->second;
-        text += " in the roster ";
-        text += team.roster_file;
-        text +=
-            ": the two files are saved in different encodings (ANSI and "
-            "UTF-8); save both the same way";
-      } else {
-        text += " is not in the roster ";
-        text += team.roster_file;
-        text += " any more (renamed or gone)";
-      }
-      text += ": the note ";
-      text += note.information;
-      text += " is dropped";
-      add(team.info_file, note.line,
-          {FindingKind::kGonePlayer, Severity::kWarning, std::move(text)});
-    }
-  }
-
-  void check_valuation(const TeamEntry& team, const PlayerRecord& player,
-                       std::size_t line, const PlayerValuation& valuation) {
-    switch (valuation.failure) {
-      case ValuationFailure::kNone:
-        return;
-      case ValuationFailure::kNoValueRow: {
-        const std::string skill = std::to_string(valuation.ranking.main_skill);
-        add_stop(team.roster_file, line,
-                 no_value_row(valuation.ranking.main_skill),
-                 " (player " + player.name + " of team " + team.roster_file +
-                     "): add a row for main skill " + skill + " to " +
-                     kSettingsFile);
-        return;
-      }
-      case ValuationFailure::kAmountOutOfRange:
-        add_stop(team.roster_file, line, amount_out_of_range(player.name),
-                 " of team " + team.roster_file);
-        return;
-    }
+    text += ": the note ";
+    text += note.information;
+    text += " is dropped";
+    return text;
   }
 
   static constexpr std::size_t kNoTeam = static_cast<std::size_t>(-1);
 
   LeagueFiles& files_;
+  FilesAsTheRunLeavesThem league_;
   const ValuedTeamSink& valued_;
   const FindingSink& found_;
   CheckResult result_;
-  std::vector<Finding> batch_;          // not yet handed on
-  std::size_t current_team_ = kNoTeam;  // whose files are being checked
-  ValueSettings settings_;
+  std::vector<Finding> batch_;           // not yet handed on
+  std::size_t current_team_ = kNoTeam;   // whose files are being checked
   std::vector<std::size_t> team_lines_;  // the teams.dir line of each team
-  // By file key.
-  std::unordered_map<std::string, std::size_t> last_read_;
-  // The reports written so far that a later team reads, by file key, as
-  // the run would write them.
-  std::unordered_map<std::string, std::string> written_;
+  bool read_later_ = false;  // whether a later team reads its report
   std::map<std::string, std::vector<std::string>> folders_;
   // The folders whose reports cannot be made, already told of, by key.
   std::unordered_set<std::string> folders_told_;
@@ -541,71 +469,6 @@ std::size_t CheckResult::count(Severity severity) const {
   }
   return 0;
 }
-
-std::string LeagueFiles::file_key(const std::string& name) {
-#ifdef _WIN32
-  return ascii_lowercase(name);
-#else
-  return name;
-#endif
-}
-
-std::vector<std::string> DiskFiles::names_in_folder(const std::string& folder) {
-  std::vector<std::string> names;
-  std::error_code error;
-  const std::filesystem::path path =
-      folder.empty() ? std::filesystem::path(".") : file_path(folder);
-  for (std::filesystem::directory_iterator entry(path, error), end;
-       !error && entry != end; entry.increment(error)) {
-    try {
-      std::string name = entry->path().filename().string();
-      // The reports a run kept are no league files to suggest.
-      if (folder.empty() &&
-          (name == kKeptFolder || is_old_kept_folder_name(name))) {
-        continue;
-      }
-      names.push_back(std::move(name));
-    } catch (const std::exception&) {
-      // A name this system's code page cannot show is no suggestion.
-    }
-  }
-  return names;
-}
-
-WriteBlock DiskFiles::write_block(const std::string& name) {
-  if (FileReplacer::may_stage(name)) {
-    // The run makes its temporary file in the folder, and renames it there.
-    const std::filesystem::path folder = replacement_folder(name);
-    const std::string key = folder.string();
-    auto known = folders_writable_.find(key);
-    if (known == folders_writable_.end()) {
-      known =
-          folders_writable_.emplace(key, folder_takes_new_files(folder)).first;
-    }
-    return known->second ? WriteBlock::kNone : WriteBlock::kFolderReadOnly;
-  }
-  std::error_code error;
-  const std::filesystem::path path = file_path(name);
-  if (std::filesystem::is_directory(path, error)) return WriteBlock::kIsAFolder;
-  const std::filesystem::path folder = path.parent_path();
-  if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
-    return WriteBlock::kNoFolder;
-  }
-  return WriteBlock::kReadOnly;
-}
-
-std::string DiskFiles::folder_shown() {
-  std::error_code error;
-  const std::filesystem::path folder = std::filesystem::current_path(error);
-  if (error) return {};
-  try {
-    return folder.string();
-  } catch (const std::exception&) {
-    return {};
-  }
-}
-
-std::string DiskFiles::kept_folder_stop() { return league::kept_folder_stop(); }
 
 CheckResult check_league(LeagueFiles& files, const ValuedTeamSink& valued,
                          const FindingSink& found) {
