@@ -29,14 +29,15 @@ namespace {
 // have left temporary files: the league folder, and those inside it that
 // a report's name or its link leads to. A folder outside the league's may
 // be another league's, whose run this run's lock does not keep out.
-std::vector<std::filesystem::path> replacement_folders(const TeamList& teams) {
+std::vector<std::filesystem::path> replacement_folders(LeagueFiles& files,
+                                                       const TeamList& teams) {
   namespace fs = std::filesystem;
   std::error_code error;
   const fs::path league = fs::weakly_canonical(".", error);
   std::vector<fs::path> folders = {"."};
   std::set<std::string> seen = {comparable_path(league)};
   for (std::size_t i = 0; i < teams.size(); ++i) {
-    const fs::path folder = replacement_folder(teams.info_file(i));
+    const fs::path folder = replacement_folder(teams.info_file(i), files);
     if (folder == ".") continue;
     const fs::path absolute = fs::weakly_canonical(folder, error);
     const std::string key = comparable_path(absolute);
@@ -146,7 +147,7 @@ StopMessage report_teams(LeagueFiles& files, const TeamList& teams,
                          const ValueSettings& settings, FileReplacer& replacer,
                          RunLock& lock, std::size_t& notes_dropped) {
   PreparationPool pool(files, teams, settings, preparation_workers());
-  KeptReports kept(teams.size());
+  KeptReports kept(teams.size(), files);
   replacer.keep_replaced(&kept);
   ReportBatch batch(
       replacer, kept,
@@ -214,10 +215,10 @@ StopMessage report_teams(LeagueFiles& files, const TeamList& teams,
 
 // Removes the last runs' kept folders that a killed run moved aside and
 // did not remove, unless a league file lies in one.
-void remove_old_kept_folders(const TeamList& teams) {
+void remove_old_kept_folders(LeagueFiles& files, const TeamList& teams) {
   namespace fs = std::filesystem;
   std::vector<std::string> old_folders;
-  for (const fs::path& entry : folder_entries(".")) {
+  for (const fs::path& entry : folder_entries(".", files)) {
     std::string name;
     try {
       name = entry.filename().string();
@@ -286,15 +287,16 @@ std::string run_league(LeagueFiles& files) {
   // Without the lock another run may be at work here: its temporary files
   // are no leftovers.
   if (lock.held()) {
-    for (const std::filesystem::path& folder : replacement_folders(teams)) {
+    for (const std::filesystem::path& folder :
+         replacement_folders(files, teams)) {
       remove_leftover_temporaries(folder,
                                   [&league_files](const std::string& name) {
                                     return league_files.holds(name);
                                   });
     }
-    remove_old_kept_folders(teams);
+    remove_old_kept_folders(files, teams);
   }
-  FileReplacer replacer(in_use);
+  FileReplacer replacer(files, in_use);
   std::size_t notes_dropped = 0;
   StopMessage stop =
       report_teams(files, teams, settings, replacer, lock, notes_dropped);
