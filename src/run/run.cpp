@@ -144,9 +144,10 @@ class ReportBatch {
 // team is replaced. `notes_dropped` counts the notes that the reports put
 // in place did not carry over.
 StopMessage report_teams(LeagueFiles& files, const TeamList& teams,
-                         const ValueSettings& settings, FileReplacer& replacer,
-                         RunLock& lock, std::size_t& notes_dropped) {
-  PreparationPool pool(files, teams, settings, preparation_workers());
+                         const ValueSettings& settings, std::size_t workers,
+                         FileReplacer& replacer, RunLock& lock,
+                         std::size_t& notes_dropped) {
+  PreparationPool pool(files, teams, settings, workers);
   KeptReports kept(teams.size(), files);
   replacer.keep_replaced(&kept);
   ReportBatch batch(
@@ -253,10 +254,10 @@ void say_that_it_waits() { std::cout << kWaitingForOtherRun << std::endl; }
 
 std::string run_league() {
   DiskFiles files;
-  return run_league(files);
+  return run_league(files, preparation_workers());
 }
 
-std::string run_league(LeagueFiles& files) {
+std::string run_league(LeagueFiles& files, std::size_t workers) {
   // Held until the message is shown, so that an open window waiting for
   // Enter never keeps the next run waiting. Without it another run may be
   // writing the same reports: the run never goes on without it, but where
@@ -298,8 +299,8 @@ std::string run_league(LeagueFiles& files) {
   }
   FileReplacer replacer(files, in_use);
   std::size_t notes_dropped = 0;
-  StopMessage stop =
-      report_teams(files, teams, settings, replacer, lock, notes_dropped);
+  StopMessage stop = report_teams(files, teams, settings, workers, replacer,
+                                  lock, notes_dropped);
   if (stop.empty()) stop = "Complete";
   // Said before the last line, which stays Complete or the stop.
   if (notes_dropped > 0) stop = notes_not_carried(notes_dropped) + "\n" + stop;
