@@ -38,6 +38,12 @@ enum class OpenResult {
 class FileBuffer {
  public:
   std::string_view bytes() const { return {storage_.data(), size_}; }
+  // Makes the buffer hold `bytes`, as a read of a file that holds them.
+  void assign(std::string_view bytes) {
+    if (storage_.size() < bytes.size()) storage_.resize(bytes.size());
+    bytes.copy(storage_.data(), bytes.size());
+    size_ = bytes.size();
+  }
 
  private:
   friend class InputFile;

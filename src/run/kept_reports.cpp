@@ -16,8 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kListMark = "#previous-reports 1";
-constexpr std::string_view kOldFolderPrefix = "~previous-reports-";
-constexpr std::string_view kOldFolderSuffix = ".old";
 
 std::string hex(std::uint64_t value) {
   constexpr char kDigits[] = "0123456789abcdef";
@@ -124,26 +122,6 @@ fs::path kept_folder_path() { return fs::path(kKeptFolder); }
 fs::path kept_list_path() { return kept_folder_path() / kKeptList; }
 fs::path undo_folder_path() { return kept_folder_path() / kUndoFolder; }
 fs::path undo_plan_path() { return undo_folder_path() / kUndoPlan; }
-
-std::uint64_t content_hash(std::string_view bytes) {
-  // Eight bytes a step, each mixed in by a multiplication: changes in any
-  // byte, and the size, change the hash.
-  constexpr std::uint64_t kFactor = 0x9E3779B97F4A7C15ULL;
-  std::uint64_t hash = 0x243F6A8885A308D3ULL ^ bytes.size();
-  std::size_t at = 0;
-  for (; at + 8 <= bytes.size(); at += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes.data() + at, 8);
-    hash = (hash ^ word) * kFactor;
-    hash ^= hash >> 29;
-  }
-  std::uint64_t last = 0;
-  std::memcpy(&last, bytes.data() + at, bytes.size() - at);
-  hash = (hash ^ last) * kFactor;
-  hash ^= hash >> 32;
-  hash *= kFactor;
-  return hash ^ (hash >> 29);
-}
 
 std::string shown_time(std::int64_t seconds) {
   const std::time_t time = static_cast<std::time_t>(seconds);
@@ -270,22 +248,6 @@ bool read_kept_list(std::string_view bytes, KeptList& list) {
     // Other lines (an --undo's plan has some) are not the list's.
   }
   return marked && timed;
-}
-
-bool is_old_kept_folder_name(std::string_view name) {
-  return name.size() > kOldFolderPrefix.size() + kOldFolderSuffix.size() &&
-         name.substr(0, kOldFolderPrefix.size()) == kOldFolderPrefix &&
-         name.substr(name.size() - kOldFolderSuffix.size()) == kOldFolderSuffix;
-}
-
-std::string kept_folder_stop() {
-  std::error_code error;
-  const fs::file_status status = fs::status(kept_folder_path(), error);
-  if (fs::exists(status) && !fs::is_directory(status)) {
-    return kept_folder_not_a_folder();
-  }
-  if (fs::exists(undo_plan_path(), error)) return undo_unfinished();
-  return {};
 }
 
 KeptReports::KeptReports(std::size_t teams) : entry_of_team_(teams, kNoEntry) {

@@ -4,11 +4,15 @@
 
 #include <string>
 
+#include "files/league_files.h"
+
 namespace league {
 
 // Does the whole run in the working directory and returns the one message
 // that it ends with: "Complete", or the error that stopped it.
 std::string run_league();
+// The same over `files`.
+std::string run_league(LeagueFiles& files);
 
 // The program's entry: runs the league, prints its message and pauses.
 // Every run ends with exit status 1, a successful one included.

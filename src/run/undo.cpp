@@ -40,8 +40,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using StopMessage = std::string;
-
 // What the undo does for one report: the list's entry after it, and the
 // kept file whose bytes go back into the league (none for a report that
 // is removed).

@@ -45,14 +45,19 @@ class MemoryFiles : public LeagueFiles {
   }
   std::string folder_shown() override { return "/league"; }
 
-  OpenResult read(const std::string& name, std::string& bytes) override {
+  using LeagueFiles::read;
+  OpenResult read(const std::string& name, FileBuffer& buffer) override {
     ++reads;
     if (unreadable.contains(name)) return OpenResult::kUnreadable;
     const auto found = files.find(name);
     if (found == files.end()) return OpenResult::kMissing;
-    bytes = found->second;
+    buffer.assign(found->second);
     return OpenResult::kOpened;
   }
+  EntryKind entry_kind(const std::string& name) override {
+    return files.contains(name) ? EntryKind::kFile : EntryKind::kNone;
+  }
+  std::string file_key(const std::string& name) override { return name; }
   int reads = 0;
 };
 
