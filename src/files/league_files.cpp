@@ -3,10 +3,17 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 namespace league {
 
 namespace fs = std::filesystem;
+
+LeagueFiles& disk_files() {
+  // Never destroyed: a thread may still use it while the process ends.
+  static DiskFiles& files = *new DiskFiles;
+  return files;
+}
 
 OpenResult LeagueFiles::read(const std::string& name, std::string& bytes) {
   FileBuffer buffer;
@@ -15,8 +22,75 @@ OpenResult LeagueFiles::read(const std::string& name, std::string& bytes) {
   return opened;
 }
 
+OpenResult LeagueFiles::open_regular(const fs::path&, FileHandle&,
+                                     std::uint64_t&) {
+  return OpenResult::kMissing;
+}
+
+std::int64_t LeagueFiles::read_some(FileHandle, char*, std::size_t) {
+  return -1;
+}
+
+bool LeagueFiles::close_file(FileHandle) { return true; }
+
+bool LeagueFiles::may_replace(const fs::path&, bool& had_old, KeptFromOld&) {
+  had_old = false;
+  return false;
+}
+
+Created LeagueFiles::create_new(const fs::path&, bool, const KeptFromOld&,
+                                FileHandle&) {
+  return Created::kFailed;
+}
+
+bool LeagueFiles::write_bytes(FileHandle, std::string_view) { return false; }
+
+bool LeagueFiles::flush(FileHandle) { return false; }
+
+bool LeagueFiles::move_over(const fs::path&, const fs::path&) { return false; }
+
+bool LeagueFiles::rename_folder(const fs::path&, const fs::path&) {
+  return false;
+}
+
+void LeagueFiles::remove_file(const fs::path&) {}
+
+bool LeagueFiles::sync_folder(const fs::path&) { return false; }
+
+KeepResult LeagueFiles::hard_link(const fs::path&, const fs::path&,
+                                  bool& supported) {
+  supported = true;
+  return KeepResult::kFailed;
+}
+
+bool LeagueFiles::read_link(const fs::path&, fs::path&) { return false; }
+
+bool LeagueFiles::is_folder(const fs::path&) { return false; }
+
+std::vector<fs::path> LeagueFiles::folder_entries(const fs::path&) {
+  return {};
+}
+
+FileFailure LeagueFiles::last_failure() { return FileFailure::kOther; }
+
+void LeagueFiles::wait(std::chrono::milliseconds pause) {
+  std::this_thread::sleep_for(pause);
+}
+
 OpenResult DiskFiles::read(const std::string& name, FileBuffer& buffer) {
-  return read_whole_file(name, buffer);
+  return read_whole_file(name, buffer, *this);
+}
+
+bool DiskFiles::read_link(const fs::path& path, fs::path& target) {
+  std::error_code error;
+  if (!fs::is_symlink(path, error)) return false;
+  target = fs::read_symlink(path, error);
+  return !error;
+}
+
+bool DiskFiles::is_folder(const fs::path& path) {
+  std::error_code error;
+  return fs::is_directory(path, error);
 }
 
 std::vector<std::string> DiskFiles::names_in_folder(const std::string& folder) {
@@ -45,9 +119,9 @@ EntryKind DiskFiles::entry_kind(const std::string& name) {
 }
 
 WriteBlock DiskFiles::write_block(const std::string& name) {
-  if (FileReplacer::may_stage(name)) {
+  if (FileReplacer::may_stage(name, *this)) {
     // The run makes its temporary file in the folder, and renames it there.
-    const fs::path folder = replacement_folder(name);
+    const fs::path folder = replacement_folder(name, *this);
     const std::string key = folder.string();
     auto known = folders_writable_.find(key);
     if (known == folders_writable_.end()) {

@@ -69,7 +69,8 @@ void remove_tree(const std::filesystem::path& path);
 // last run's folder as it was.
 class KeptReports : public ReplacedFileKeeper {
  public:
-  explicit KeptReports(std::size_t teams);
+  // The reports are kept through `files`, which must outlive this.
+  KeptReports(std::size_t teams, LeagueFiles& files);
   // Waits until the last run's kept folder is removed.
   ~KeptReports() override;
   KeptReports(const KeptReports&) = delete;
@@ -109,6 +110,7 @@ class KeptReports : public ReplacedFileKeeper {
   void roll_back();
   std::string reserve_name(const std::string& report);
 
+  LeagueFiles& files_;
   KeptList list_;  // the time and the direction only
   bool by_copy_;
   std::vector<Report> pending_;

@@ -29,14 +29,15 @@ namespace {
 // have left temporary files: the league folder, and those inside it that
 // a report's name or its link leads to. A folder outside the league's may
 // be another league's, whose run this run's lock does not keep out.
-std::vector<std::filesystem::path> replacement_folders(const TeamList& teams) {
+std::vector<std::filesystem::path> replacement_folders(LeagueFiles& files,
+                                                       const TeamList& teams) {
   namespace fs = std::filesystem;
   std::error_code error;
   const fs::path league = fs::weakly_canonical(".", error);
   std::vector<fs::path> folders = {"."};
   std::set<std::string> seen = {comparable_path(league)};
   for (std::size_t i = 0; i < teams.size(); ++i) {
-    const fs::path folder = replacement_folder(teams.info_file(i));
+    const fs::path folder = replacement_folder(teams.info_file(i), files);
     if (folder == ".") continue;
     const fs::path absolute = fs::weakly_canonical(folder, error);
     const std::string key = comparable_path(absolute);
@@ -143,10 +144,11 @@ class ReportBatch {
 // team is replaced. `notes_dropped` counts the notes that the reports put
 // in place did not carry over.
 StopMessage report_teams(LeagueFiles& files, const TeamList& teams,
-                         const ValueSettings& settings, FileReplacer& replacer,
-                         RunLock& lock, std::size_t& notes_dropped) {
-  PreparationPool pool(files, teams, settings, preparation_workers());
-  KeptReports kept(teams.size());
+                         const ValueSettings& settings, std::size_t workers,
+                         FileReplacer& replacer, RunLock& lock,
+                         std::size_t& notes_dropped) {
+  PreparationPool pool(files, teams, settings, workers);
+  KeptReports kept(teams.size(), files);
   replacer.keep_replaced(&kept);
   ReportBatch batch(
       replacer, kept,
@@ -214,10 +216,10 @@ StopMessage report_teams(LeagueFiles& files, const TeamList& teams,
 
 // Removes the last runs' kept folders that a killed run moved aside and
 // did not remove, unless a league file lies in one.
-void remove_old_kept_folders(const TeamList& teams) {
+void remove_old_kept_folders(LeagueFiles& files, const TeamList& teams) {
   namespace fs = std::filesystem;
   std::vector<std::string> old_folders;
-  for (const fs::path& entry : folder_entries(".")) {
+  for (const fs::path& entry : folder_entries(".", files)) {
     std::string name;
     try {
       name = entry.filename().string();
@@ -252,10 +254,10 @@ void say_that_it_waits() { std::cout << kWaitingForOtherRun << std::endl; }
 
 std::string run_league() {
   DiskFiles files;
-  return run_league(files);
+  return run_league(files, preparation_workers());
 }
 
-std::string run_league(LeagueFiles& files) {
+std::string run_league(LeagueFiles& files, std::size_t workers) {
   // Held until the message is shown, so that an open window waiting for
   // Enter never keeps the next run waiting. Without it another run may be
   // writing the same reports: the run never goes on without it, but where
@@ -286,18 +288,19 @@ std::string run_league(LeagueFiles& files) {
   // Without the lock another run may be at work here: its temporary files
   // are no leftovers.
   if (lock.held()) {
-    for (const std::filesystem::path& folder : replacement_folders(teams)) {
+    for (const std::filesystem::path& folder :
+         replacement_folders(files, teams)) {
       remove_leftover_temporaries(folder,
                                   [&league_files](const std::string& name) {
                                     return league_files.holds(name);
                                   });
     }
-    remove_old_kept_folders(teams);
+    remove_old_kept_folders(files, teams);
   }
-  FileReplacer replacer(in_use);
+  FileReplacer replacer(files, in_use);
   std::size_t notes_dropped = 0;
-  StopMessage stop =
-      report_teams(files, teams, settings, replacer, lock, notes_dropped);
+  StopMessage stop = report_teams(files, teams, settings, workers, replacer,
+                                  lock, notes_dropped);
   if (stop.empty()) stop = "Complete";
   // Said before the last line, which stays Complete or the stop.
   if (notes_dropped > 0) stop = notes_not_carried(notes_dropped) + "\n" + stop;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/fixtures.h"
+#include "support/in_folder.h"
 #include "support/league_dir.h"
 
 namespace league {
@@ -20,20 +21,7 @@ using testing::PlayerSpec;
 using testing::roster_file;
 using testing::settings_file;
 
-// The run's names are those of its league folder: the tests go there.
-class InFolder {
- public:
-  explicit InFolder(const std::filesystem::path& folder)
-      : before_(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder);
-  }
-  ~InFolder() { std::filesystem::current_path(before_); }
-  InFolder(const InFolder&) = delete;
-  InFolder& operator=(const InFolder&) = delete;
-
- private:
-  std::filesystem::path before_;
-};
+using testing::InFolder;
 
 TEST(PreparableAheadTest, OnlyTeamsThatReadNoEarlierTeamsReport) {
   struct Case {
