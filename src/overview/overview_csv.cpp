@@ -38,19 +38,23 @@ std::string guarded_against_formulas(const std::string& text) {
   return guarded;
 }
 
-// Whether `bytes` is its own cell: printable ASCII that needs no quotes
-// (no separator, no quote, no blank at either end) and starts no formula.
-// Most names and notes are.
+// Whether a cell of `text` needs quotes: it holds a separator, a quote or
+// a line end, or starts or ends with a blank.
+bool needs_quotes(std::string_view text) {
+  return text.find_first_of(",;\"\t\r\n") != std::string_view::npos ||
+         (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+}
+
+// Whether `bytes` is its own cell, as most names and notes are: printable
+// ASCII, which is UTF-8 already, that needs no quotes and starts no
+// formula (without a separator the start is the only place one can).
 bool plain_cell(std::string_view bytes) {
-  if (bytes.empty()) return true;
-  if (bytes.front() == ' ' || bytes.back() == ' ' ||
-      starts_formula(bytes.front())) {
-    return false;
-  }
-  return std::all_of(bytes.begin(), bytes.end(), [](char c) {
-    const unsigned byte = static_cast<unsigned char>(c);
-    return byte >= 0x20 && byte < 0x7F && c != ',' && c != ';' && c != '"';
-  });
+  if (!bytes.empty() && starts_formula(bytes.front())) return false;
+  return !needs_quotes(bytes) &&
+         std::all_of(bytes.begin(), bytes.end(), [](char c) {
+           const unsigned byte = static_cast<unsigned char>(c);
+           return byte >= 0x20 && byte < 0x7F;
+         });
 }
 
 void append_csv_text(std::string& out, std::string_view bytes) {
@@ -59,10 +63,7 @@ void append_csv_text(std::string& out, std::string_view bytes) {
     return;
   }
   const std::string text = guarded_against_formulas(to_utf8(bytes));
-  const bool quoted =
-      text.find_first_of(",;\"\t\r\n") != std::string::npos ||
-      (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-  if (!quoted) {
+  if (!needs_quotes(text)) {
     out += text;
     return;
   }
