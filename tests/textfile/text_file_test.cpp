@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,16 @@ TEST(TextReaderTest, AppliesTheLineEndRules) {
       {"a\r\x1a\n", {"a\r"}},
       {std::string("nul\0byte\n", 9), {std::string("nul\0byte\n", 9)}},
       {"\xe9t\xe9\xff\n", {"\xe9t\xe9\xff\n"}},
+      // A UTF-8 byte-order mark is skipped at the very start only.
+      {"\xEF\xBB\xBF"
+       "a\n",
+       {"a\n"}},
+      {"\xEF\xBB\xBF", {}},
+      {"\xEF\xBB"
+       "a\n",
+       {"\xEF\xBB"
+        "a\n"}},
+      {"a\n\xEF\xBB\xBF\n", {"a\n", "\xEF\xBB\xBF\n"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(read_all_lines(c.bytes), c.lines) << "input: " << c.bytes;
@@ -103,6 +114,134 @@ TEST(TextReaderTest, LineEndsAndByte26DeepInALongFile) {
             lines[lines_before_edge - 1].size() - 2);
   EXPECT_EQ(lines[lines_before_edge], line + "\r\n");
   EXPECT_EQ(lines.back().find_first_not_of('c'), std::string::npos);
+}
+
+// Each piece of a line read in pieces counts as a line of its own, and
+// all of them stand on the line where the line starts.
+TEST(TextReaderTest, TellsThePiecesOfALongLineAndWhereTheyStand) {
+  // The piece, its line, and whether it is a piece of a long line.
+  using Piece = std::tuple<std::string, std::size_t, bool>;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<Piece> pieces;
+  };
+  const std::string a253(253, 'a');
+  const std::string a254(254, 'a');
+  const Case cases[] = {
+      {"253 characters and CR LF",
+       a253 + "\r\nx\n",
+       {{a253 + "\r\n", 1, false}, {"x\n", 2, false}}},
+      {"254 characters and LF",
+       a254 + "\nx\n",
+       {{a254, 1, true}, {"\n", 1, true}, {"x\n", 2, false}}},
+      {"254 characters at the end of the input",
+       "x\n" + a254,
+       {{"x\n", 1, false}, {a254, 2, false}}},
+      {"600 characters",
+       std::string(600, 'b') + "\r\n\r\n",
+       {{std::string(254, 'b'), 1, true},
+        {std::string(254, 'b'), 1, true},
+        {std::string(92, 'b') + "\r\n", 1, true},
+        {"\r\n", 2, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextReader reader(c.bytes);
+    std::vector<Piece> pieces;
+    for (std::string_view line; reader.read_line(line);) {
+      pieces.emplace_back(line, reader.line_number(),
+                          reader.piece_of_long_line());
+    }
+    EXPECT_EQ(pieces, c.pieces);
+  }
+}
+
+// The notices a reader records: a byte-order mark, each line read in
+// pieces once, and a byte 26 only when something follows it.
+TEST(TextReaderTest, NoticesWhatItPassesOver) {
+  struct Expected {
+    NoticeKind kind;
+    std::size_t line;
+    std::string detail;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<Expected> notices;
+  };
+  const Case cases[] = {
+      {"a plain file", "a\r\nb\r\n", {}},
+      {"a byte-order mark",
+       "\xEF\xBB\xBF"
+       "a\r\n",
+       {{NoticeKind::kByteOrderMark, 1, ""}}},
+      {"a byte 26 that ends the file", "a\r\n\x1a", {}},
+      {"a byte 26 with a line end after it",
+       "a\r\n\x1a\r\n",
+       {{NoticeKind::kEndOfInputByte, 2, "0"}}},
+      {"a byte 26 inside the second line",
+       "a\r\nb\x1a"
+       "c\r\nd\r\n",
+       {{NoticeKind::kEndOfInputByte, 2, "2"}}},
+      {"253 characters and CR LF", std::string(253, 'a') + "\r\n", {}},
+      {"254 characters and LF, twice",
+       "x\n" + std::string(254, 'a') + "\n" + std::string(254, 'a') + "\n",
+       {{NoticeKind::kLongLine, 2, ""}, {NoticeKind::kLongLine, 3, ""}}},
+      {"a line of three pieces",
+       std::string(600, 'a') + "\n",
+       {{NoticeKind::kLongLine, 1, ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReadNotices notices;
+    TextReader reader(c.bytes, &notices);
+    for (std::string_view line; reader.read_line(line);) {
+    }
+    ASSERT_EQ(notices.size(), c.notices.size());
+    for (std::size_t i = 0; i < notices.size(); ++i) {
+      EXPECT_EQ(notices[i].kind, c.notices[i].kind) << i;
+      EXPECT_EQ(notices[i].line, c.notices[i].line) << i;
+      EXPECT_EQ(notices[i].detail, c.notices[i].detail) << i;
+    }
+  }
+}
+
+// A reader that stops at its limit tells how many of the lines after it
+// count, at the first of them: one line as well as many.
+TEST(NoticeLinesPastLimitTest, CountsTheLinesThatCountFromTheFirst) {
+  struct Case {
+    std::string rest;  // what follows the limit's line
+    std::size_t line;  // 0: no notice
+    std::string count;
+  };
+  const Case cases[] = {
+      {"", 0, ""},
+      {"skip\r\n", 0, ""},
+      {"count\r\n", 2, "1"},
+      {"count", 2, "1"},
+      {"skip\r\n\r\ncount\r\n", 4, "1"},
+      {"skip\r\ncount\r\nskip\r\ncount\r\ncount\r\n", 3, "3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rest);
+    ReadNotices notices;
+    const std::string bytes = "the limit's line\r\n" + c.rest;
+    TextReader reader(bytes, &notices);
+    std::string_view line;
+    reader.read_line(line);
+    notice_lines_past_limit(
+        reader, NoticeKind::kPlayerPastLimit,
+        [](std::string_view rest) { return rest.starts_with("count"); });
+    if (c.line == 0) {
+      EXPECT_TRUE(notices.empty());
+      continue;
+    }
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, NoticeKind::kPlayerPastLimit);
+    EXPECT_EQ(notices[0].line, c.line);
+    EXPECT_EQ(notices[0].detail, c.count);
+  }
 }
 
 TEST(TextReaderTest, GetDeliversUnsignedBytes) {
