@@ -151,6 +151,45 @@ TEST(RosterTest, StopsAtTheCapacity) {
   EXPECT_EQ(read.players.back().name, "Player_50");
 }
 
+// With notices, the player lines after the 50th are counted, from the
+// first of them: a single one as well as many; shorter lines do not count.
+TEST(RosterTest, CountsThePlayerLinesPastTheCapacity) {
+  std::string fifty = kHeader + kDashes;
+  for (int i = 1; i <= 50; ++i) fifty += player_line(i);
+  struct Case {
+    const char* what;
+    std::string rest;
+    std::size_t line;  // 0: no notice
+    std::string count;
+  };
+  const Case cases[] = {
+      {"nothing after the 50th", "", 0, ""},
+      {"lines that are no player lines", "\r\n" + kDashes + player_line(51, 18),
+       0, ""},
+      {"one player line", player_line(51), 53, "1"},
+      {"one player line after others",
+       player_line(51, 18) + kDashes + "\r\n" + player_line(52), 56, "1"},
+      {"three player lines",
+       player_line(51) + "\r\n" + player_line(52) + player_line(53), 53, "3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReadNotices notices;
+    const RosterRead read = read_roster(fifty + c.rest, kMaxPlayers, &notices);
+    EXPECT_EQ(read.players.size(), 50u);
+    std::erase_if(notices, [](const ReadNotice& notice) {
+      return notice.kind != NoticeKind::kPlayerPastLimit;
+    });
+    if (c.line == 0) {
+      EXPECT_TRUE(notices.empty());
+      continue;
+    }
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].line, c.line);
+    EXPECT_EQ(notices[0].detail, c.count);
+  }
+}
+
 TEST(RosterTest, ColumnOrderDoesNotMatter) {
   const RosterRead usual = read_text(kHeader + kDashes + kKeeper + kForward);
   // The same table with its columns reversed, header and lines alike.
