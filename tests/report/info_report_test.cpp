@@ -110,19 +110,22 @@ constexpr int kMin = std::numeric_limits<std::int32_t>::min();
 constexpr int kMax = std::numeric_limits<std::int32_t>::max();
 
 // Cells at the edges of their widths: a name of 15 characters keeps one
-// blank, one of 16 none; a skill of one digit and its minus sign keep the
+// blank, one of 16 none; a number of one, two or three digits, and a minus
+// sign and one digit, keep the blanks before them; four digits take the
 // blank before them.
 TEST(InfoReportTest, NarrowCellsKeepTheirBlanks) {
-  const std::string report =
-      compose({player("Fifteen_Chars_X", 24, Position::DF, -1, -9, 5, 2, 640, 0,
-                      0, 87000),
-               player("Sixteen_Chars_XY", 9, Position::FW, 1, 2, 3, 4, 640, 0,
-                      0, 87000)},
-              {});
+  const std::string report = compose(
+      {player("Fifteen_Chars_X", 24, Position::DF, -1, -9, 5, 2, 640, 0, 0,
+              87000),
+       player("Sixteen_Chars_XY", 9, Position::FW, 1, 2, 3, 4, 640, 0, 0,
+              87000),
+       player("Edges", 10, Position::MF, 99, 100, 999, 1000, 640, 0, 0, 87000)},
+      {});
   EXPECT_EQ(
       report.substr(kHeader.size() + kRule.size()),
       "Fifteen_Chars_X  24  DF -1 -9  5  2 $640     OK   87K     N/A\r\n"
-      "Sixteen_Chars_XY  9  FW  1  2  3  4 $640     OK   87K     N/A\r\n");
+      "Sixteen_Chars_XY  9  FW  1  2  3  4 $640     OK   87K     N/A\r\n"
+      "Edges            10  MF 991009991000 $640     OK   87K     N/A\r\n");
 }
 
 TEST(InfoReportTest, LongNamesAndWideNumbersShiftTheirLine) {
@@ -202,6 +205,52 @@ TEST(InfoNotesTest, ReadsAtMostTheCapacity) {
   const std::vector<InfoRecord> notes = read_info_notes(previous, kMaxNotes);
   ASSERT_EQ(notes.size(), 50u);
   EXPECT_EQ(notes.back().information, "n50");
+}
+
+// With notices, the note lines after the 50th are counted, from the first
+// of them, with how many hold a note other than N/A: a single one as well
+// as many; lines of fewer than eleven words do not count.
+TEST(InfoNotesTest, CountsTheNoteLinesPastTheCapacity) {
+  std::string fifty = kHeader + kRule;
+  for (int i = 1; i <= 50; ++i) {
+    fifty += note_line("P" + std::to_string(i), "n" + std::to_string(i));
+  }
+  struct Case {
+    const char* what;
+    std::string rest;
+    std::size_t line;  // 0: no notice
+    std::string lines;
+    std::string notes;
+  };
+  const Case cases[] = {
+      {"nothing after the 50th", "", 0, "", ""},
+      {"lines that are no note lines",
+       "\r\nP51 24  DF  1 15  9  4 $10,070  INJ  1.5M\r\n", 0, "", ""},
+      {"one line without a note", note_line("P51", "N/A"), 53, "1", "0"},
+      {"one note", note_line("P51", "late"), 53, "1", "1"},
+      {"one note after other lines", "\r\n" + note_line("P51", "late"), 54, "1",
+       "1"},
+      {"three lines, two notes",
+       note_line("P51", "a") + note_line("P52", "N/A") + note_line("P53", "b"),
+       53, "3", "2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string report = fifty + c.rest;
+    ReadNotices notices;
+    EXPECT_EQ(read_info_notes(report, kMaxNotes, &notices).size(), 50u);
+    std::erase_if(notices, [](const ReadNotice& notice) {
+      return notice.kind != NoticeKind::kNotePastLimit;
+    });
+    if (c.line == 0) {
+      EXPECT_TRUE(notices.empty());
+      continue;
+    }
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].line, c.line);
+    EXPECT_EQ(notices[0].detail, c.lines);
+    EXPECT_EQ(notices[0].extra, c.notes);
+  }
 }
 
 TEST(InfoNotesTest, KeepsLongTokensWhole) {
