@@ -234,6 +234,28 @@ TEST(RosterTest, IgnoresColumnsAndTokensAfterThe31st) {
   EXPECT_EQ(read.players[0].sus, 0);
 }
 
+// With notices, a header of more than 31 names is told by its 32nd name;
+// one of 31 names is read whole.
+TEST(RosterTest, NoticesANameAfterThe31st) {
+  for (const std::size_t names : {31u, 32u, 33u}) {
+    SCOPED_TRACE(names);
+    std::string header = "Name";
+    for (std::size_t i = 2; i <= names; ++i) header += " X" + std::to_string(i);
+    ReadNotices notices;
+    read_roster(header + "\n-\n", kMaxPlayers, &notices);
+    std::erase_if(notices, [](const ReadNotice& notice) {
+      return notice.kind != NoticeKind::kColumnPastLimit;
+    });
+    if (names == 31) {
+      EXPECT_TRUE(notices.empty());
+      continue;
+    }
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].line, 1u);
+    EXPECT_EQ(notices[0].detail, "X32");
+  }
+}
+
 TEST(RosterTest, ReadsAUsedColumnInThe31stPlace) {
   std::string header = "Name";
   for (int i = 2; i <= 30; ++i) header += " X" + std::to_string(i);

@@ -285,6 +285,26 @@ TEST(ValueSettingsTest, ReportsTheLineOfANumberOutOfRange) {
             950);
 }
 
+// The file's bytes are a view into a buffer that goes on after them: a
+// number at the very end is read as far as the file goes.
+TEST(ValueSettingsTest, ReadsNothingPastTheEndOfItsBytes) {
+  const std::string start = join(kHeader);
+  {
+    const std::string buffer = start + "17 1150.5";
+    const SettingsRead read = read_value_settings(
+        std::string_view(buffer).substr(0, buffer.size() - 1));
+    EXPECT_TRUE(read.ok());
+    EXPECT_EQ(read.settings.age_multiplier[17], 1150);
+  }
+  {
+    const std::string buffer = start + "17 1.55";
+    const SettingsRead read = read_value_settings(
+        std::string_view(buffer).substr(0, buffer.size() - 1));
+    EXPECT_EQ(read.separated.written, "1.5");
+    EXPECT_EQ(read.separated.meant, "1500");
+  }
+}
+
 // A number with a point or a comma stops the run, with what it probably
 // means; the keys are in thousandths.
 TEST(ValueSettingsTest, StopsAtANumberWithAPointOrAComma) {
@@ -301,6 +321,7 @@ TEST(ValueSettingsTest, StopsAtANumberWithAPointOrAComma) {
       {concat({kHeader, {"Second_Skill 0,25"}}), 3, "0,25", "250", 0, true},
       {concat({kHeader, {"17 1.150"}}), 3, "1.150", "1150", 0, true},
       {concat({kHeader, {"17 -0.5"}}), 3, "-0.5", "-500", 0, true},
+      {concat({kHeader, {"17 2.5"}}), 3, "2.5", "2500", 0, true},
       {concat({kHeader, {"Third_Skill 1.1505"}}), 3, "1.1505", "", 0, true},
       {concat({kHeader, {"18 1,300,000"}}), 3, "1,300,000", "1300000", 0, true},
       {concat({kHeader, {"17,1150"}}), 3, "17,1150", "17 1150", ',', false},

@@ -138,6 +138,9 @@ TEST(TextReaderTest, TellsThePiecesOfALongLineAndWhereTheyStand) {
       {"254 characters at the end of the input",
        "x\n" + a254,
        {{"x\n", 1, false}, {a254, 2, false}}},
+      {"254 characters and a byte 26",
+       a254 + "\x1a" + "not read\r\n",
+       {{a254, 1, false}}},
       {"600 characters",
        std::string(600, 'b') + "\r\n\r\n",
        {{std::string(254, 'b'), 1, true},
@@ -185,6 +188,7 @@ TEST(TextReaderTest, NoticesWhatItPassesOver) {
        "c\r\nd\r\n",
        {{NoticeKind::kEndOfInputByte, 2, "2"}}},
       {"253 characters and CR LF", std::string(253, 'a') + "\r\n", {}},
+      {"254 characters at the end", "x\n" + std::string(254, 'a'), {}},
       {"254 characters and LF, twice",
        "x\n" + std::string(254, 'a') + "\n" + std::string(254, 'a') + "\n",
        {{NoticeKind::kLongLine, 2, ""}, {NoticeKind::kLongLine, 3, ""}}},
@@ -244,6 +248,27 @@ TEST(NoticeLinesPastLimitTest, CountsTheLinesThatCountFromTheFirst) {
   }
 }
 
+// The bytes of a file are a view into a buffer that goes on after them
+// (one buffer is kept from file to file): what lies beyond is never read.
+TEST(TextReaderTest, ReadsNothingPastTheEndOfItsBytes) {
+  {
+    const std::string buffer = "a\r\n";
+    TextReader reader(std::string_view(buffer).substr(0, 2));
+    EXPECT_EQ(reader.get(), 'a');
+    EXPECT_EQ(reader.get(), '\r');  // a CR at the end is no line end
+    EXPECT_EQ(reader.get(), TextReader::kEnd);
+  }
+  {
+    const std::string piece = std::string(253, 'a') + "\r";
+    const std::string buffer = piece + "\nmore";
+    TextReader reader(std::string_view(buffer).substr(0, piece.size()));
+    std::string_view line;
+    ASSERT_TRUE(reader.read_line(line));
+    EXPECT_EQ(line, piece);
+    EXPECT_FALSE(reader.read_line(line));
+  }
+}
+
 TEST(TextReaderTest, GetDeliversUnsignedBytes) {
   TextReader reader("\xff\r\n");
   EXPECT_EQ(reader.get(), 0xff);
@@ -281,44 +306,51 @@ void expect_scans(Scan scan, const std::vector<ScanCase>& cases) {
 }
 
 TEST(IntegerScanTest, ScanIntSkipsWhiteSpaceAndStopsAtTheFirstOtherCharacter) {
-  expect_scans([](std::string_view text) { return scan_int(text, 0); },
-               {
-                   {"42", IntStatus::kOk, 42, 2},
-                   {" \t-17 x", IntStatus::kOk, -17, 5},
-                   {"+8abc", IntStatus::kOk, 8, 2},
-                   {"0000000000012", IntStatus::kOk, 12, 13},
-                   {"2147483647", IntStatus::kOk, 2147483647, 10},
-                   {"-2147483648", IntStatus::kOk, -2147483647 - 1, 11},
-                   {"2147483648", IntStatus::kOutOfRange, 0, 10},
-                   {"-2147483649", IntStatus::kOutOfRange, 0, 11},
-                   {"-21474836480", IntStatus::kOutOfRange, 0, 12},
-                   {"99999999999999999999999", IntStatus::kOutOfRange, 0, 23},
-                   {"", IntStatus::kNoDigits, 0, 0},
-                   {"   ", IntStatus::kNoDigits, 0, 3},
-                   {"-", IntStatus::kNoDigits, 0, 1},
-                   {"- 5", IntStatus::kNoDigits, 0, 1},
-                   {"abc", IntStatus::kNoDigits, 0, 0},
-               });
+  expect_scans(
+      [](std::string_view text) { return scan_int(text, 0); },
+      {
+          {"42", IntStatus::kOk, 42, 2},
+          {" \t-17 x", IntStatus::kOk, -17, 5},
+          {"+8abc", IntStatus::kOk, 8, 2},
+          {"0000000000012", IntStatus::kOk, 12, 13},
+          {"2147483647", IntStatus::kOk, 2147483647, 10},
+          {"-2147483648", IntStatus::kOk, -2147483647 - 1, 11},
+          {"2147483648", IntStatus::kOutOfRange, 0, 10},
+          {"-2147483649", IntStatus::kOutOfRange, 0, 11},
+          {"-21474836480", IntStatus::kOutOfRange, 0, 12},
+          {"99999999999999999999999", IntStatus::kOutOfRange, 0, 23},
+          {"", IntStatus::kNoDigits, 0, 0},
+          {"   ", IntStatus::kNoDigits, 0, 3},
+          {"-", IntStatus::kNoDigits, 0, 1},
+          {"- 5", IntStatus::kNoDigits, 0, 1},
+          {"abc", IntStatus::kNoDigits, 0, 0},
+          // Views that the same line goes on after.
+          {std::string_view("  5", 1), IntStatus::kNoDigits, 0, 1},
+          {std::string_view("-5").substr(0, 0), IntStatus::kNoDigits, 0, 0},
+          {std::string_view("125", 2), IntStatus::kOk, 12, 2},
+      });
 }
 
 TEST(IntegerScanTest, LeadingIntSkipsNothing) {
   // Short runs of digits take a quicker way than long ones, signs and
   // tokens without digits; both must agree at the edge of nine digits.
-  expect_scans(leading_int, {
-                                {"12abc", IntStatus::kOk, 12, 2},
-                                {"-3", IntStatus::kOk, -3, 2},
-                                {"+7", IntStatus::kOk, 7, 2},
-                                {" 5", IntStatus::kNoDigits, 0, 0},
-                                {"abc", IntStatus::kNoDigits, 0, 0},
-                                {"", IntStatus::kNoDigits, 0, 0},
-                                {"12345678", IntStatus::kOk, 12345678, 8},
-                                {"123456789", IntStatus::kOk, 123456789, 9},
-                                {"123456789x", IntStatus::kOk, 123456789, 9},
-                                {"1234567890", IntStatus::kOk, 1234567890, 10},
-                                {"000000000012", IntStatus::kOk, 12, 12},
-                                {"2147483647", IntStatus::kOk, 2147483647, 10},
-                                {"3000000000", IntStatus::kOutOfRange, 0, 10},
-                            });
+  expect_scans(leading_int,
+               {
+                   {"12abc", IntStatus::kOk, 12, 2},
+                   {"-3", IntStatus::kOk, -3, 2},
+                   {"+7", IntStatus::kOk, 7, 2},
+                   {" 5", IntStatus::kNoDigits, 0, 0},
+                   {"abc", IntStatus::kNoDigits, 0, 0},
+                   {"", IntStatus::kNoDigits, 0, 0},
+                   {"12345678", IntStatus::kOk, 12345678, 8},
+                   {"123456789", IntStatus::kOk, 123456789, 9},
+                   {"123456789x", IntStatus::kOk, 123456789, 9},
+                   {"1234567890", IntStatus::kOk, 1234567890, 10},
+                   {"000000000012", IntStatus::kOk, 12, 12},
+                   {"2147483647", IntStatus::kOk, 2147483647, 10},
+                   {"3000000000", IntStatus::kOutOfRange, 0, 10},
+                   {std::string_view("125", 2), IntStatus::kOk, 12, 2},
+               });
 }
 
 TEST(SavedAsUtf16Test, ByteOrderMarksAndNulBytesBeforeTheEnd) {
