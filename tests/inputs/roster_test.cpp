@@ -190,6 +190,40 @@ TEST(RosterTest, CountsThePlayerLinesPastTheCapacity) {
   }
 }
 
+// A roster-wide notice needs more than half of the player lines: with a
+// word in a number column (St), or a word more than the header has names,
+// in two lines of four it is each line's own matter; in three of four
+// the roster's.
+TEST(RosterTest, MoreThanHalfOfTheLinesMakeANoticeForTheRoster) {
+  std::string word_in_st = kForward;
+  word_in_st.replace(word_in_st.find("eng   1 "), 8, "eng   x ");
+  std::string word_more = kForward;
+  word_more.replace(word_more.find(" eng "), 5, " eng R ");
+  struct Case {
+    std::string odd_line;
+    NoticeKind kind;
+  };
+  for (const Case& c : {Case{word_in_st, NoticeKind::kWordsInNumberColumn},
+                        Case{word_more, NoticeKind::kHeaderMissesAName}}) {
+    for (const int odd : {2, 3}) {
+      SCOPED_TRACE(c.odd_line + " in " + std::to_string(odd) + " of 4");
+      std::string roster = kHeader + kDashes;
+      for (int i = 0; i < 4; ++i) roster += i < odd ? c.odd_line : kForward;
+      ReadNotices notices;
+      read_roster(roster, kMaxPlayers, &notices);
+      std::erase_if(notices, [&c](const ReadNotice& notice) {
+        return notice.kind != c.kind;
+      });
+      if (odd == 2) {
+        EXPECT_TRUE(notices.empty());
+        continue;
+      }
+      ASSERT_EQ(notices.size(), 1u);
+      EXPECT_EQ(notices[0].detail, "St");
+    }
+  }
+}
+
 TEST(RosterTest, ColumnOrderDoesNotMatter) {
   const RosterRead usual = read_text(kHeader + kDashes + kKeeper + kForward);
   // The same table with its columns reversed, header and lines alike.
