@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/print_records.h"
+
 namespace league {
 namespace {
 
@@ -251,6 +253,93 @@ TEST(InfoNotesTest, CountsTheNoteLinesPastTheCapacity) {
     EXPECT_EQ(notices[0].detail, c.lines);
     EXPECT_EQ(notices[0].extra, c.notes);
   }
+}
+
+// With notices, the reader tells of each line what the run will make of
+// its note: lines that are no note lines, and whether they end in a note
+// or in a value cell; a note of several words; a name of several words and
+// a blank inside a cell, with the note they lose and what is read instead.
+TEST(InfoNotesTest, NoticesWhatTheRunMakesOfEachLine) {
+  const auto notice = [](NoticeKind kind, std::string detail,
+                         std::string extra = "", std::string third = "") {
+    ReadNotice expected;
+    expected.line = 3;
+    expected.kind = kind;
+    expected.detail = std::move(detail);
+    expected.extra = std::move(extra);
+    expected.third = std::move(third);
+    expected.affects_values = kind == NoticeKind::kBlankInReportName ||
+                              kind == NoticeKind::kSplitReportCell;
+    return expected;
+  };
+  struct Case {
+    std::string line;
+    std::vector<ReadNotice> notices;
+  };
+  const Case cases[] = {
+      {note_line("Ana", "fast"), {}},
+      {"Ana 27  GK 16  3  5  2 $5,320   OK   650K    captain\r\n", {}},
+      {"Mo 31  MF  1  8 17 11 $640     SUS  87K     loan\r\n", {}},
+      {"Si 19  FW  1  2  9 18 $123,045 OK   12.5M   fast\r\n", {}},
+      {"a b c d e f g h i j k\r\n", {}},
+      {"a b c d e f g h i j k l\r\n",
+       {notice(NoticeKind::kSeveralWordsInNote, "l")}},
+      {"Bo 24  DF  1 15  9  4 $10,070  INJ  9K\r\n",
+       {notice(NoticeKind::kNotANoteLine, "10")}},
+      {"Bo 24  DF  1 15  9  4 $10,070  INJ  1.5M\r\n",
+       {notice(NoticeKind::kNotANoteLine, "10")}},
+      {"Bo 24  DF  1 15  9  4 $10,070  INJ  -2147483K\r\n",
+       {notice(NoticeKind::kNotANoteLine, "10")}},
+      {"Cy 24  GK100-10  9  4 $10,070  INJ  1.5M    joined\r\n",
+       {notice(NoticeKind::kNotANoteLine, "9", "joined")}},
+      {"Cy 24  GK100-10  9  4 $10,070  INJ  1.5M    N/A\r\n",
+       {notice(NoticeKind::kNotANoteLine, "9")}},
+      {"Cy 24  GK100-10  94 $10,070  INJ  1.5M    joined\r\n",
+       {notice(NoticeKind::kNotANoteLine, "8", "joined")}},
+      {"Cy 24  GK100-10  94$10,070  INJ  1.5M    joined\r\n",
+       {notice(NoticeKind::kNotANoteLine, "7")}},
+      {note_line("Ana", "needs rest"),
+       {notice(NoticeKind::kSeveralWordsInNote, "rest")}},
+      {note_line("Ty Lee", "loan"),
+       {notice(NoticeKind::kBlankInReportName, "Ty Lee", "loan", "1.5M")}},
+      {note_line("Ty Lee", "N/A"),
+       {notice(NoticeKind::kBlankInReportName, "Ty Lee", "", "1.5M")}},
+      {"Ty Lee 24  DF  1 15  9  4 $10,070  INJ  1.5M\r\n",
+       {notice(NoticeKind::kBlankInReportName, "Ty Lee", "", "1.5M")}},
+      {"Ty 24  DF  1 10  8  6 $ 2,000   OK   100K    loan\r\n",
+       {notice(NoticeKind::kSplitReportCell, "", "loan", "100K")}},
+      {"Ty 24  DF  1 10  8  6 $ 2,000   SUS  100K    N/A\r\n",
+       {notice(NoticeKind::kSplitReportCell, "", "", "100K")}},
+      {"Ty 24  DF  1 10  8  6 $ 2,000   INJ  100K    loan\r\n",
+       {notice(NoticeKind::kSplitReportCell, "", "loan", "100K")}},
+      {"Ty 24  DF  1 10  8  6 $2,000   XX  100K    loan more\r\n",
+       {notice(NoticeKind::kSeveralWordsInNote, "more")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ReadNotices notices;
+    read_info_notes(kHeader + kRule + c.line, kMaxNotes, &notices);
+    EXPECT_EQ(notices, c.notices);
+  }
+}
+
+// The pieces of a line longer than a read takes have no notice of their
+// own but the long line's, and the notes after a byte 26 that ends the
+// report are counted, N/A not.
+TEST(InfoNotesTest, NoticesLongLinesAndNotesAfterAByte26) {
+  ReadNotices notices;
+  read_info_notes(kHeader + kRule + note_line(std::string(300, 'N'), "fast"),
+                  kMaxNotes, &notices);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].kind, NoticeKind::kLongLine);
+  notices.clear();
+  read_info_notes(kHeader + kRule + "\x1a" + note_line("Ana", "fast") +
+                      note_line("Bo", "N/A") + note_line("Cy", "loan"),
+                  kMaxNotes, &notices);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].kind, NoticeKind::kEndOfInputByte);
+  EXPECT_EQ(notices[0].detail, "3");
+  EXPECT_EQ(notices[0].extra, "2");
 }
 
 TEST(InfoNotesTest, KeepsLongTokensWhole) {

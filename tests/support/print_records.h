@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "inputs/roster.h"
+#include "textfile/read_notice.h"
 
 namespace league {
 
@@ -29,6 +30,14 @@ inline void PrintTo(const PlayerRecord& player, std::ostream* out) {
     *out << ' ' << column << ' ' << number;
   }
   *out << '}';
+}
+
+inline void PrintTo(const ReadNotice& notice, std::ostream* out) {
+  *out << "{line " << notice.line << " kind " << static_cast<int>(notice.kind)
+       << " detail \"" << notice.detail << "\" extra \"" << notice.extra
+       << "\" third \"" << notice.third << "\" words " << notice.words
+       << " names " << notice.names
+       << (notice.affects_values ? " affects values}" : "}");
 }
 
 }  // namespace league
