@@ -15,85 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "files/files.h"
+#include "check/finding.h"
+#include "files/league_files.h"
 #include "inputs/roster.h"
 #include "inputs/team_list.h"
 #include "report/info_report.h"
 #include "valuation/wage_value.h"
 
 namespace league {
-
-enum class Severity { kError, kWarning, kNote };
-
-struct Finding {
-  std::string file;      // as the league names it: "teams.dir", a roster
-  std::size_t line = 0;  // from 1, as an editor counts; 0 when none fits
-  Severity severity = Severity::kWarning;
-  std::string text;
-  // An error at which the run stops; the other errors let it complete with
-  // something certainly wrong in what it writes.
-  bool stops_run = false;
-  // Findings of one kind in one file are folded after the first few into
-  // one line that stands for `folded` of them.
-  int kind = -1;
-  std::size_t folded = 0;
-
-  friend bool operator==(const Finding& a, const Finding& b) {
-    return a.file == b.file && a.line == b.line && a.severity == b.severity &&
-           a.text == b.text && a.stops_run == b.stops_run;
-  }
-};
-
-// Why the run could not put a new report in place of a file, as far as
-// the disk shows before the run.
-enum class WriteBlock {
-  kNone,
-  kReadOnly,        // a write-protected file
-  kNoFolder,        // its folder part names no folder
-  kIsAFolder,       // a folder stands where the report goes
-  kFolderReadOnly,  // no new file can be made in its folder
-};
-
-// The league's files as the checker reads them: whole, by name.
-class LeagueFiles {
- public:
-  virtual ~LeagueFiles() = default;
-  virtual OpenResult read(const std::string& name, std::string& bytes) = 0;
-  // The names of the files in a folder of the league ("" for its own).
-  virtual std::vector<std::string> names_in_folder(const std::string&) {
-    return {};
-  }
-  virtual WriteBlock write_block(const std::string&) {
-    return WriteBlock::kNone;
-  }
-  // The same for two names exactly when they name one file; by default
-  // the name as this system compares names.
-  virtual std::string file_key(const std::string& name);
-  // The league's folder as officials would look for it.
-  virtual std::string folder_shown() { return {}; }
-  // What stops a run before it reads a file: the folder of the reports the
-  // last run replaced is no folder, or an --undo in it was stopped.
-  virtual std::string kept_folder_stop() { return {}; }
-};
-
-// The files in the working folder.
-class DiskFiles : public LeagueFiles {
- public:
-  OpenResult read(const std::string& name, std::string& bytes) override {
-    return read_whole_file(name, bytes);
-  }
-  std::vector<std::string> names_in_folder(const std::string& folder) override;
-  WriteBlock write_block(const std::string& name) override;
-  std::string file_key(const std::string& name) override {
-    return league::file_key(name);
-  }
-  std::string folder_shown() override;
-  std::string kept_folder_stop() override;
-
- private:
-  // Whether new files can be made in a folder, by its path.
-  std::map<std::string, bool> folders_writable_;
-};
 
 // What the checker found in one team's files.
 struct TeamFindings {

@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <random>
 #include <system_error>
 #include <thread>
+
+#include "files/league_files.h"
+#include "textfile/ascii.h"
 
 namespace league {
 
@@ -27,15 +28,65 @@ constexpr int kMaxLinksFollowed = 40;
 
 // The file that `path` stands for once every symbolic link on the way is
 // followed; `path` itself when it is no link or cannot be read as one.
-fs::path resolve_links(fs::path path) {
+fs::path resolve_links(LeagueFiles& files, fs::path path) {
   for (int hop = 0; hop < kMaxLinksFollowed; ++hop) {
-    std::error_code error;
-    if (!fs::is_symlink(path, error)) return path;
-    const fs::path link = fs::read_symlink(path, error);
-    if (error) return path;
+    fs::path link;
+    if (!files.read_link(path, link)) return path;
     path = link.is_absolute() ? link : path.parent_path() / link;
   }
   return path;
+}
+
+// A virus scanner, an indexer or a folder-sync client often holds a file
+// that was just written open, for a moment or for seconds (on Windows,
+// where opening or replacing it fails while it does). Such failures are
+// tried again, the pause doubling from 10 ms up to half a second, about
+// six seconds in all.
+constexpr int kBusyAttempts = 18;
+constexpr auto kFirstBusyPause = std::chrono::milliseconds(10);
+constexpr auto kLongestBusyPause = std::chrono::milliseconds(500);
+
+// Runs `attempt` until it succeeds or fails for another cause than a busy
+// file, kBusyAttempts times at most.
+template <typename Attempt>
+bool retry_while_busy(LeagueFiles& files, Attempt attempt) {
+  auto pause = kFirstBusyPause;
+  for (int tries = 1;; ++tries) {
+    if (attempt()) return true;
+    if (files.last_failure() != FileFailure::kBusy || tries == kBusyAttempts) {
+      return false;
+    }
+    files.wait(pause);
+    pause = std::min(pause * 2, kLongestBusyPause);
+  }
+}
+
+// How often, and after what pause, a folder's sync that found no
+// descriptor is tried again: the workers' reads may hold every descriptor
+// for a moment, and once the renames are done only this stands between
+// them and Complete.
+constexpr int kRoomRetries = 5;
+constexpr auto kRoomRetryPause = std::chrono::milliseconds(20);
+
+bool sync_folder_retrying(LeagueFiles& files, const fs::path& folder) {
+  for (int retry = 0;; ++retry) {
+    if (files.sync_folder(folder)) return true;
+    if (retry == kRoomRetries ||
+        files.last_failure() != FileFailure::kNoDescriptor) {
+      return false;
+    }
+    files.wait(kRoomRetryPause * (retry + 1));
+  }
+}
+
+bool failed_for_room(LeagueFiles& files) {
+  const FileFailure failure = files.last_failure();
+  return failure == FileFailure::kNoRoom ||
+         failure == FileFailure::kNoDescriptor;
+}
+
+bool move_over(LeagueFiles& files, const fs::path& from, const fs::path& to) {
+  return retry_while_busy(files, [&] { return files.move_over(from, to); });
 }
 
 // The size of the folder part of a league name, as written: "INFO_sub/"
@@ -49,8 +100,6 @@ std::string_view folder_prefix(std::string_view name) {
   return name.substr(0, folder_part_size(name));
 }
 
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 constexpr char ascii_lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -60,12 +109,27 @@ constexpr char ascii_lower(char c) {
 InputFile::~InputFile() { close(); }
 
 OpenResult InputFile::open(const std::string& name) {
-  close();
   // A name with a NUL byte would be cut there and open another file.
   if (name.empty() || name.find('\0') != std::string::npos) {
+    close();
     return OpenResult::kMissing;
   }
-  return open_regular(name, handle_, size_);
+  return open_path(file_path(name));
+}
+
+OpenResult InputFile::open_path(const fs::path& path) {
+  close();
+  OpenResult opened = OpenResult::kMissing;
+  retry_while_busy(files_, [&] {
+    opened = files_.open_regular(path, handle_, size_);
+    return opened != OpenResult::kUnreadable;
+  });
+  return opened;
+}
+
+void InputFile::close() {
+  if (handle_ != kNoFile) files_.close_file(handle_);
+  handle_ = kNoFile;
 }
 
 bool InputFile::read_all(FileBuffer& buffer) const {
@@ -78,8 +142,8 @@ bool InputFile::read_all(FileBuffer& buffer) const {
   std::size_t filled = 0;
   for (;;) {
     if (filled == storage.size()) storage.resize(storage.size() * 2);
-    const std::int64_t got =
-        read_some(handle_, storage.data() + filled, storage.size() - filled);
+    const std::int64_t got = files_.read_some(handle_, storage.data() + filled,
+                                              storage.size() - filled);
     if (got <= 0) {
       buffer.size_ = filled;
       return got == 0;
@@ -88,27 +152,34 @@ bool InputFile::read_all(FileBuffer& buffer) const {
   }
 }
 
-OpenResult read_whole_file(const std::string& name, FileBuffer& buffer) {
-  buffer.size_ = 0;
-  InputFile file;
+OpenResult read_whole_file(const std::string& name, FileBuffer& buffer,
+                           LeagueFiles& files) {
+  buffer.assign({});
+  InputFile file(files);
   const OpenResult opened = file.open(name);
   if (opened != OpenResult::kOpened) return opened;
   return file.read_all(buffer) ? OpenResult::kOpened : OpenResult::kUnreadable;
 }
 
-OpenResult read_whole_file(const std::string& name, std::string& bytes) {
+OpenResult read_whole_file(const std::string& name, std::string& bytes,
+                           LeagueFiles& files) {
   FileBuffer buffer;
-  const OpenResult read = read_whole_file(name, buffer);
+  const OpenResult read = read_whole_file(name, buffer, files);
   bytes.assign(buffer.bytes());
   return read;
 }
 
-fs::path file_behind(const std::string& name) {
-  return resolve_links(file_path(name));
+std::vector<fs::path> folder_entries(const fs::path& folder,
+                                     LeagueFiles& files) {
+  return files.folder_entries(folder);
 }
 
-fs::path replacement_folder(const std::string& name) {
-  const fs::path folder = resolve_links(file_path(name)).parent_path();
+fs::path file_behind(const std::string& name, LeagueFiles& files) {
+  return resolve_links(files, file_path(name));
+}
+
+fs::path replacement_folder(const std::string& name, LeagueFiles& files) {
+  const fs::path folder = resolve_links(files, file_path(name)).parent_path();
   return folder.empty() ? fs::path(".") : folder;
 }
 
@@ -117,7 +188,7 @@ std::string file_key(const std::string& name) {
 }
 
 std::string file_key(const fs::path& file) {
-  const fs::path path = resolve_links(file);
+  const fs::path path = resolve_links(disk_files(), file);
   FileIdentity identity;
   if (identify_file(path, identity)) {
     std::string key(1, '\x01');
@@ -259,8 +330,9 @@ std::size_t staging_room() {
 
 }  // namespace
 
-FileReplacer::FileReplacer(NameInUse in_use, Links links)
-    : in_use_(std::move(in_use)),
+FileReplacer::FileReplacer(LeagueFiles& files, NameInUse in_use, Links links)
+    : files_(files),
+      in_use_(std::move(in_use)),
       links_(links),
       max_staged_(staging_room()),
       run_tag_(run_tag()) {
@@ -281,12 +353,12 @@ bool FileReplacer::stage(const std::string& target,
   lacked_room_ = false;
   if (staged_.size() == max_staged_) return false;
   const fs::path resolved = links_ == Links::kFollow
-                                ? resolve_links(file_path(target))
+                                ? resolve_links(files_, file_path(target))
                                 : file_path(target);
   league_folder_ = folder_prefix(target);
   bool had_old = false;
   KeptFromOld kept;
-  if (!may_replace(resolved, had_old, kept)) return false;
+  if (!files_.may_replace(resolved, had_old, kept)) return false;
   const std::size_t slot = staged_.size();
   // Names are tried until one is free; a taken name alone never fails.
   for (int attempt = 0; attempt < 1'000'000; ++attempt) {
@@ -296,12 +368,12 @@ bool FileReplacer::stage(const std::string& target,
     // Armed first, so that no moment passes with the file on the disk and
     // unknown to the handler. A name of ours that is taken is no league
     // file: a killed run's leftover, which may go.
-    std::intptr_t handle = -1;
+    FileHandle handle = kNoFile;
     bool appended = true;
     const Appender append = [&handle, &appended, this](std::string_view piece) {
-      if (appended && !write_bytes(handle, piece)) {
+      if (appended && !files_.write_bytes(handle, piece)) {
         appended = false;
-        lacked_room_ = failed_for_room();
+        lacked_room_ = failed_for_room(files_);
       }
       return appended;
     };
@@ -309,21 +381,21 @@ bool FileReplacer::stage(const std::string& target,
     {
       const detail::CreationGuard guard;
       detail::remove_on_interruption(slot, temporary);
-      created = create_new(temporary, had_old, kept, handle);
+      created = files_.create_new(temporary, had_old, kept, handle);
     }
     if (created == Created::kCreated) {
       bool written = false;
       try {
         written = write(append) && appended;
       } catch (...) {  // what is not staged never happened
-        close_file(handle);
-        remove_file(temporary);
+        files_.close_file(handle);
+        files_.remove_file(temporary);
         detail::remove_on_interruption(slot, {});
         throw;
       }
       if (!written) {
-        close_file(handle);
-        remove_file(temporary);
+        files_.close_file(handle);
+        files_.remove_file(temporary);
         break;
       }
       entry.handle = handle;
@@ -332,7 +404,7 @@ bool FileReplacer::stage(const std::string& target,
     }
     detail::remove_on_interruption(slot, {});
     if (created == Created::kFailed) {
-      lacked_room_ = failed_for_room();
+      lacked_room_ = failed_for_room(files_);
       return false;
     }
   }
@@ -340,15 +412,14 @@ bool FileReplacer::stage(const std::string& target,
   return false;
 }
 
-bool FileReplacer::may_stage(const std::string& target) {
-  const fs::path resolved = resolve_links(file_path(target));
-  std::error_code error;
+bool FileReplacer::may_stage(const std::string& target, LeagueFiles& files) {
+  const fs::path resolved = resolve_links(files, file_path(target));
   const fs::path folder =
       resolved.has_parent_path() ? resolved.parent_path() : fs::path(".");
-  if (!fs::is_directory(folder, error)) return false;
+  if (!files.is_folder(folder)) return false;
   bool had_old = false;
   KeptFromOld kept;
-  return may_replace(resolved, had_old, kept);
+  return files.may_replace(resolved, had_old, kept);
 }
 
 std::size_t FileReplacer::commit() {
@@ -376,42 +447,43 @@ class JoiningThreads {
 
 }  // namespace
 
-std::size_t FileReplacer::commit_files(std::vector<Staged>& files,
+std::size_t FileReplacer::commit_files(std::vector<Staged>& batch,
                                        bool& lacked_room,
                                        ReplacedFileKeeper* keeper) {
   // What a keeper asks for comes before any rename: the files it keeps
   // are on the disk before the first of them is replaced.
-  if (keeper != nullptr && !files.empty() &&
-      !keeper->commit_begins(files.size())) {
+  if (keeper != nullptr && !batch.empty() &&
+      !keeper->commit_begins(batch.size())) {
     lacked_room = keeper->short_of_room();
-    discard(files, 0);
+    discard(batch, 0);
     keeper->commit_ended(0);
     return 0;
   }
-  const std::size_t count = files.size();
+  const std::size_t count = batch.size();
   bool own_flushed = true;
   // A flush waits for the disk; flushes that wait at the same time are
   // written together (ext4 takes them into one journal commit).
   constexpr std::size_t kFlushThreads = 64;
-  const std::size_t threads = std::min(kFlushThreads, files.size());
-  const auto flush_share = [&files, threads, keeper,
+  const std::size_t threads = std::min(kFlushThreads, batch.size());
+  LeagueFiles& files = files_;
+  const auto flush_share = [&batch, &files, threads, keeper,
                             &own_flushed](std::size_t first) {
     if (keeper != nullptr && first == 0) own_flushed = keeper->flush_own();
-    for (std::size_t i = first; i < files.size(); i += threads) {
+    for (std::size_t i = first; i < batch.size(); i += threads) {
       // A file whose old one could not be kept is not renamed.
-      if (keeper != nullptr && !keeper->keep(i, files[i].target)) {
-        files[i].lacked_room = failed_for_room();
+      if (keeper != nullptr && !keeper->keep(i, batch[i].target)) {
+        batch[i].lacked_room = failed_for_room(files);
         continue;
       }
-      files[i].flushed = flush(files[i].handle);
+      batch[i].flushed = files.flush(batch[i].handle);
       // Asked on the thread that flushed: the cause is the thread's own.
-      if (!files[i].flushed) files[i].lacked_room = failed_for_room();
+      if (!batch[i].flushed) batch[i].lacked_room = failed_for_room(files);
     }
   };
   // Each folder renamed into, with the first file renamed into it; room
   // for all taken before anything is renamed.
   std::vector<std::pair<fs::path, std::size_t>> folders;
-  folders.reserve(files.size());
+  folders.reserve(batch.size());
   {
     JoiningThreads flushers(threads);
     for (std::size_t first = 0; first < threads; ++first) {
@@ -426,22 +498,23 @@ std::size_t FileReplacer::commit_files(std::vector<Staged>& files,
     }
   }
 
-  for (Staged& file : files) {
+  for (Staged& file : batch) {
     // Network file systems report a failed write at the close.
-    if (!close_file(file.handle) && file.flushed) {
+    if (!files_.close_file(file.handle) && file.flushed) {
       file.flushed = false;
-      file.lacked_room = failed_for_room();
+      file.lacked_room = failed_for_room(files_);
     }
-    file.handle = -1;
+    file.handle = kNoFile;
   }
   // Nothing is renamed before what the keeper kept is on the disk.
   const bool may_rename =
       keeper == nullptr || (own_flushed && keeper->kept_durably());
   std::size_t committed = 0;
-  while (may_rename && committed < files.size() && files[committed].flushed &&
-         move_over(files[committed].temporary, files[committed].target)) {
-    detail::remove_on_interruption(files[committed].slot, {});
-    const fs::path folder = files[committed].target.parent_path();
+  while (
+      may_rename && committed < batch.size() && batch[committed].flushed &&
+      move_over(files_, batch[committed].temporary, batch[committed].target)) {
+    detail::remove_on_interruption(batch[committed].slot, {});
+    const fs::path folder = batch[committed].target.parent_path();
     if (std::none_of(
             folders.begin(), folders.end(),
             [&folder](const auto& known) { return known.first == folder; })) {
@@ -450,35 +523,27 @@ std::size_t FileReplacer::commit_files(std::vector<Staged>& files,
     ++committed;
   }
   lacked_room =
-      committed < files.size() && (files[committed].lacked_room ||
+      committed < batch.size() && (batch[committed].lacked_room ||
                                    (!may_rename && keeper->short_of_room()));
-  discard(files, committed);
+  discard(batch, committed);
   std::size_t durable = committed;
   for (const auto& [folder, first] : folders) {
-    if (!sync_folder(folder)) durable = std::min(durable, first);
+    if (!sync_folder_retrying(files_, folder)) {
+      durable = std::min(durable, first);
+    }
   }
   if (keeper != nullptr && count > 0) keeper->commit_ended(durable);
   return durable;
 }
 
-KeepResult FileReplacer::keep_file(const fs::path& existing,
-                                   const fs::path& kept, bool by_copy) {
-  if (!by_copy) {
-    bool supported = true;
-    const KeepResult linked = hard_link(existing, kept, supported);
-    if (supported) return linked;
-  }
-  // A copy: where the file system has no links (FAT and exFAT, some
-  // shares), or the two folders are on two disks.
-  std::string bytes;
-  {
-    std::ifstream in(existing, std::ios::binary);
-    if (!in) return KeepResult::kFailed;
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-    if (in.bad()) return KeepResult::kFailed;
-  }
-  std::intptr_t handle = -1;
-  switch (create_new(kept, false, {}, handle)) {
+namespace {
+
+// Writes `bytes` to the new file `path` and flushes it; nothing is left
+// of it when that fails.
+KeepResult write_flushed_file(LeagueFiles& files, const fs::path& path,
+                              std::string_view bytes) {
+  FileHandle handle = kNoFile;
+  switch (files.create_new(path, false, {}, handle)) {
     case Created::kCreated:
       break;
     case Created::kNameTaken:
@@ -486,42 +551,76 @@ KeepResult FileReplacer::keep_file(const fs::path& existing,
     case Created::kFailed:
       return KeepResult::kFailed;
   }
-  const bool written = write_bytes(handle, bytes) && flush(handle);
-  if (!close_file(handle) || !written) {
-    remove_file(kept);
+  const bool written = files.write_bytes(handle, bytes) && files.flush(handle);
+  if (!files.close_file(handle) || !written) {
+    files.remove_file(path);
     return KeepResult::kFailed;
   }
   return KeepResult::kKept;
 }
 
-bool FileReplacer::write_new_file(const fs::path& path,
-                                  std::string_view bytes) {
-  std::intptr_t handle = -1;
-  if (create_new(path, false, {}, handle) != Created::kCreated) return false;
-  const bool written = write_bytes(handle, bytes) && flush(handle);
-  if (!close_file(handle) || !written) {
-    remove_file(path);
-    return false;
+}  // namespace
+
+KeepResult FileReplacer::keep_file(const fs::path& existing,
+                                   const fs::path& kept, bool by_copy,
+                                   LeagueFiles& files) {
+  if (!by_copy) {
+    bool supported = true;
+    const KeepResult linked = files.hard_link(existing, kept, supported);
+    if (supported) return linked;
   }
-  return true;
+  // A copy: where the file system has no links (FAT and exFAT, some
+  // shares), or the two folders are on two disks.
+  FileBuffer bytes;
+  {
+    InputFile in(files);
+    if (in.open_path(existing) != OpenResult::kOpened || !in.read_all(bytes)) {
+      return KeepResult::kFailed;
+    }
+  }
+  return write_flushed_file(files, kept, bytes.bytes());
+}
+
+bool FileReplacer::write_new_file(const fs::path& path, std::string_view bytes,
+                                  LeagueFiles& files) {
+  return write_flushed_file(files, path, bytes) == KeepResult::kKept;
+}
+
+bool FileReplacer::sync_folder_entries(const fs::path& folder,
+                                       LeagueFiles& files) {
+  return sync_folder_retrying(files, folder);
+}
+
+bool FileReplacer::last_failure_lacked_room(LeagueFiles& files) {
+  return failed_for_room(files);
+}
+
+bool FileReplacer::rename_over(const fs::path& from, const fs::path& to,
+                               LeagueFiles& files) {
+  return move_over(files, from, to);
+}
+
+bool FileReplacer::rename_folder(const fs::path& from, const fs::path& to,
+                                 LeagueFiles& files) {
+  return retry_while_busy(files, [&] { return files.rename_folder(from, to); });
 }
 
 bool FileReplacer::OwnFile::create(const fs::path& path) {
   close();
-  return create_new(path, false, {}, handle_) == Created::kCreated;
+  return files_->create_new(path, false, {}, handle_) == Created::kCreated;
 }
 
 bool FileReplacer::OwnFile::append(std::string_view bytes) const {
-  return handle_ != -1 && write_bytes(handle_, bytes);
+  return handle_ != kNoFile && files_->write_bytes(handle_, bytes);
 }
 
 bool FileReplacer::OwnFile::flush() const {
-  return handle_ != -1 && FileReplacer::flush(handle_);
+  return handle_ != kNoFile && files_->flush(handle_);
 }
 
 void FileReplacer::OwnFile::close() {
-  if (handle_ != -1) close_file(handle_);
-  handle_ = -1;
+  if (handle_ != kNoFile) files_->close_file(handle_);
+  handle_ = kNoFile;
 }
 
 bool FileReplacer::replace(const std::string& target, std::string_view bytes) {
@@ -530,13 +629,13 @@ bool FileReplacer::replace(const std::string& target, std::string_view bytes) {
   return commit() == count;
 }
 
-void FileReplacer::discard(std::vector<Staged>& files, std::size_t from) {
-  for (std::size_t i = from; i < files.size(); ++i) {
-    if (files[i].handle != -1) close_file(files[i].handle);
-    remove_file(files[i].temporary);
-    detail::remove_on_interruption(files[i].slot, {});
+void FileReplacer::discard(std::vector<Staged>& batch, std::size_t from) {
+  for (std::size_t i = from; i < batch.size(); ++i) {
+    if (batch[i].handle != kNoFile) files_.close_file(batch[i].handle);
+    files_.remove_file(batch[i].temporary);
+    detail::remove_on_interruption(batch[i].slot, {});
   }
-  files.clear();
+  batch.clear();
 }
 
 fs::path FileReplacer::next_temporary(const fs::path& folder) {

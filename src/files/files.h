@@ -11,9 +11,19 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace league {
+
+class LeagueFiles;
+// The disk of this system, for the whole process (a DiskFiles): what every
+// call below works on unless it is given another LeagueFiles.
+LeagueFiles& disk_files();
+
+// An open file: a descriptor, or a Windows HANDLE.
+using FileHandle = std::intptr_t;
+inline constexpr FileHandle kNoFile = -1;
 
 // The file that a name from a league file stands for. On Windows the name's
 // bytes are read in the system's code page, as every Windows program reads
@@ -38,11 +48,15 @@ enum class OpenResult {
 class FileBuffer {
  public:
   std::string_view bytes() const { return {storage_.data(), size_}; }
+  // Makes the buffer hold `bytes`, as a read of a file that holds them.
+  void assign(std::string_view bytes) {
+    if (storage_.size() < bytes.size()) storage_.resize(bytes.size());
+    bytes.copy(storage_.data(), bytes.size());
+    size_ = bytes.size();
+  }
 
  private:
   friend class InputFile;
-  friend OpenResult read_whole_file(const std::string& name,
-                                    FileBuffer& buffer);
   std::string storage_;  // at least size_ bytes
   std::size_t size_ = 0;
 };
@@ -50,43 +64,37 @@ class FileBuffer {
 // A regular file opened for reading.
 class InputFile {
  public:
-  InputFile() = default;
+  explicit InputFile(LeagueFiles& files = disk_files()) : files_(files) {}
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
   // Opens without blocking (a FIFO or a device never holds the run up),
-  // then keeps the file only if it is a regular file.
+  // then keeps the file only if it is a regular file. A file that another
+  // program holds is tried again for a few seconds.
   OpenResult open(const std::string& name);
+  OpenResult open_path(const std::filesystem::path& path);
 
   // Reads the rest of the file into `buffer`, which it replaces; false
   // when a read fails.
   bool read_all(FileBuffer& buffer) const;
 
  private:
-  static constexpr std::intptr_t kClosed = -1;
-
-  // The platform's part of open(): a name without a NUL byte. `size` is
-  // the file's size when it opened.
-  static OpenResult open_regular(const std::string& name, std::intptr_t& handle,
-                                 std::uint64_t& size);
-
-  // Reads at most `count` bytes of the file `handle`: the number read, 0 at
-  // the end of the file, -1 when the read fails.
-  static std::int64_t read_some(std::intptr_t handle, char* into,
-                                std::size_t count);
   void close();
 
-  std::intptr_t handle_ = kClosed;  // a descriptor, or a Windows HANDLE
+  LeagueFiles& files_;
+  FileHandle handle_ = kNoFile;
   std::uint64_t size_ = 0;
 };
 
 // Reads the whole of `name` into `buffer`, with as few system calls as it
 // can: kOpened when the whole read succeeded.
-OpenResult read_whole_file(const std::string& name, FileBuffer& buffer);
+OpenResult read_whole_file(const std::string& name, FileBuffer& buffer,
+                           LeagueFiles& files = disk_files());
 
 // The same into a string of its own.
-OpenResult read_whole_file(const std::string& name, std::string& bytes);
+OpenResult read_whole_file(const std::string& name, std::string& bytes,
+                           LeagueFiles& files = disk_files());
 
 // Tells whether a file name belongs to the league (a roster or a report).
 using NameInUse = std::function<bool(const std::string&)>;
@@ -177,7 +185,11 @@ class FileReplacer {
   enum class Links { kFollow, kReplace };
 
   // The temporary file never takes a name for which `in_use` holds.
-  explicit FileReplacer(NameInUse in_use, Links links = Links::kFollow);
+  FileReplacer(LeagueFiles& files, NameInUse in_use,
+               Links links = Links::kFollow);
+  // The same on the disk.
+  explicit FileReplacer(NameInUse in_use, Links links = Links::kFollow)
+      : FileReplacer(disk_files(), std::move(in_use), links) {}
   // Removes what is still staged: what was not committed never happened.
   ~FileReplacer();
   FileReplacer(const FileReplacer&) = delete;
@@ -219,7 +231,8 @@ class FileReplacer {
 
   // Whether stage() would take `target` as far as the disk shows now: its
   // folder is there, and it is no folder and no write-protected file.
-  static bool may_stage(const std::string& target);
+  static bool may_stage(const std::string& target,
+                        LeagueFiles& files = disk_files());
 
   // From now on each commit() asks `keeper` (which must outlive the
   // commits) to keep what it replaces before it renames anything; nullptr
@@ -231,33 +244,34 @@ class FileReplacer {
   // copy, flushed to the disk. Never replaces a file that `kept` names
   // (kNameTaken). Its folder's entry is not synced: sync_folder() that.
   static KeepResult keep_file(const std::filesystem::path& existing,
-                              const std::filesystem::path& kept, bool by_copy);
+                              const std::filesystem::path& kept, bool by_copy,
+                              LeagueFiles& files = disk_files());
   // Syncs a folder as commit() syncs the folders it renamed into: false
   // when what was made or renamed in it may not be on the disk.
-  static bool sync_folder_entries(const std::filesystem::path& folder) {
-    return sync_folder(folder);
-  }
+  static bool sync_folder_entries(const std::filesystem::path& folder,
+                                  LeagueFiles& files = disk_files());
   // Whether the call that just failed on this thread failed for want of
   // room: the disk or the quota full, no descriptor.
-  static bool last_failure_lacked_room() { return failed_for_room(); }
+  static bool last_failure_lacked_room(LeagueFiles& files = disk_files());
   // Renames `from` over `to` (a file), as commit() does.
   static bool rename_over(const std::filesystem::path& from,
-                          const std::filesystem::path& to) {
-    return move_over(from, to);
-  }
+                          const std::filesystem::path& to,
+                          LeagueFiles& files = disk_files());
   // Renames the folder `from` to the new name `to` (never over anything).
   static bool rename_folder(const std::filesystem::path& from,
-                            const std::filesystem::path& to);
+                            const std::filesystem::path& to,
+                            LeagueFiles& files = disk_files());
   // Writes `bytes` to the new file `path` (never over one) and flushes it
   // to the disk; its folder's entry is not synced.
   static bool write_new_file(const std::filesystem::path& path,
-                             std::string_view bytes);
+                             std::string_view bytes,
+                             LeagueFiles& files = disk_files());
 
   // A new file of the tool's own, written in pieces and flushed as staged
   // files are: the list of the reports a run keeps.
   class OwnFile {
    public:
-    OwnFile() = default;
+    explicit OwnFile(LeagueFiles& files = disk_files()) : files_(&files) {}
     ~OwnFile() { close(); }
     OwnFile(const OwnFile&) = delete;
     OwnFile& operator=(const OwnFile&) = delete;
@@ -268,59 +282,27 @@ class FileReplacer {
     void close();
 
    private:
-    std::intptr_t handle_ = -1;
+    LeagueFiles* files_;
+    FileHandle handle_ = kNoFile;
   };
 
  private:
   struct Staged {
     std::filesystem::path temporary;
     std::filesystem::path target;  // free of links
-    std::intptr_t handle;          // open for writing until the commit
+    FileHandle handle;             // open for writing until the commit
     std::size_t slot;              // its slot for interruptions
     bool flushed = false;
     bool lacked_room = false;  // its flush or close failed for want of room
   };
 
-  enum class Created { kCreated, kNameTaken, kFailed };
-
-  // What a new file keeps of the one it replaces: its permission bits and,
-  // where the run may give them, its owner and group (POSIX); its
-  // attributes (Windows).
-  struct KeptFromOld {
-    std::uint32_t mode = 0;
-    std::uint32_t owner = 0;
-    std::uint32_t group = 0;
-  };
-
   std::filesystem::path next_temporary(const std::filesystem::path& folder);
   // What commit() does, for any batch.
-  static std::size_t commit_files(std::vector<Staged>& files, bool& lacked_room,
-                                  ReplacedFileKeeper* keeper);
-  static void discard(std::vector<Staged>& files, std::size_t from);
+  std::size_t commit_files(std::vector<Staged>& batch, bool& lacked_room,
+                           ReplacedFileKeeper* keeper);
+  void discard(std::vector<Staged>& batch, std::size_t from);
 
-  // The platform's part. `kept` is what a new file keeps of the target.
-  static bool may_replace(const std::filesystem::path& target, bool& had_old,
-                          KeptFromOld& kept);
-  static Created create_new(const std::filesystem::path& temporary,
-                            bool had_old, const KeptFromOld& kept,
-                            std::intptr_t& handle);
-  static bool write_bytes(std::intptr_t handle, std::string_view bytes);
-  static bool flush(std::intptr_t handle);
-  static bool close_file(std::intptr_t handle);
-  // Whether the call that just failed failed for want of room.
-  static bool failed_for_room();
-  static bool move_over(const std::filesystem::path& from,
-                        const std::filesystem::path& to);
-  static void remove_file(const std::filesystem::path& path);
-  // False when the folder's renames may not be on the disk.
-  static bool sync_folder(const std::filesystem::path& folder);
-  // A hard link `link` to `existing`: kKept, kNameTaken, kFailed, or
-  // false in `supported` where the file system or the pair of folders has
-  // no links (another disk, FAT, a share).
-  static KeepResult hard_link(const std::filesystem::path& existing,
-                              const std::filesystem::path& link,
-                              bool& supported);
-
+  LeagueFiles& files_;
   NameInUse in_use_;
   Links links_;
   bool lacked_room_ = false;
@@ -349,15 +331,17 @@ void remove_leftover_temporaries(const std::filesystem::path& folder,
 // listed. Listed with the system's own calls, which leave a failed
 // allocation to be thrown as any other.
 std::vector<std::filesystem::path> folder_entries(
-    const std::filesystem::path& folder);
+    const std::filesystem::path& folder, LeagueFiles& files = disk_files());
 
 // The file that `name` stands for once every symbolic link on the way is
 // followed: the file that FileReplacer replaces for it.
-std::filesystem::path file_behind(const std::string& name);
+std::filesystem::path file_behind(const std::string& name,
+                                  LeagueFiles& files = disk_files());
 
 // The folder in which the file that `name` stands for is replaced: that
 // of its name, or of the file a link leads to.
-std::filesystem::path replacement_folder(const std::string& name);
+std::filesystem::path replacement_folder(const std::string& name,
+                                         LeagueFiles& files = disk_files());
 
 // Whether new files can be made in `folder`, as far as the system tells
 // without making one: POSIX asks for the right to write and search it
@@ -489,6 +473,13 @@ void remove_on_interruption(std::size_t slot,
                             const std::filesystem::path& temporary);
 // What an interruption does before the process ends; exposed for tests.
 void remove_pending_temporaries();
+
+// How many times this process has asked the disk to write a file's data
+// through (fdatasync, FlushFileBuffers), and a folder's (fsync, or
+// FlushFileBuffers on its handle); exposed for tests, which cannot see
+// these calls otherwise.
+std::uint64_t file_flushes_asked();
+std::uint64_t folder_flushes_asked();
 
 // Held while a temporary file is created and its slot armed: where an
 // interruption is handled beside the running threads (Windows), it waits

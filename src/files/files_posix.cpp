@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "files/files.h"
+#include "files/league_files.h"
 
 namespace league {
 
@@ -36,11 +37,6 @@ bool means_missing(int error) {
 bool means_no_descriptor(int error) {
   return error == EMFILE || error == ENFILE;
 }
-
-// How often, and after what pause, a call that found no descriptor is
-// tried again where nothing can be given back first.
-constexpr int kRoomRetries = 5;
-constexpr auto kRoomRetryPause = std::chrono::milliseconds(20);
 
 int open_retrying(const char* name, int flags, mode_t mode = 0) {
   int descriptor;
@@ -74,6 +70,15 @@ enum Pending : int { kNothing, kShortName, kLongName };
 std::atomic<int> pending[detail::kInterruptionSlots];
 static_assert(std::atomic<int>::is_always_lock_free,
               "a signal handler reads the slots");
+
+std::atomic<std::uint64_t> file_flushes{0};
+std::atomic<std::uint64_t> folder_flushes{0};
+
+// `result`, the result of a flush, counted in `flushes`.
+bool counted(std::atomic<std::uint64_t>& flushes, bool result) {
+  flushes.fetch_add(1, std::memory_order_relaxed);
+  return result;
+}
 
 // The descriptor of the lock file this process holds, -1 when none: an
 // interruption removes the file as the end of the run would.
@@ -116,10 +121,10 @@ fs::path file_path(const std::string& name) { return fs::path(name); }
 
 std::uint64_t process_id() { return static_cast<std::uint64_t>(::getpid()); }
 
-OpenResult InputFile::open_regular(const std::string& name,
-                                   std::intptr_t& handle, std::uint64_t& size) {
+OpenResult DiskFiles::open_regular(const fs::path& path, FileHandle& handle,
+                                   std::uint64_t& size) {
   const int descriptor =
-      open_retrying(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+      open_retrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0) {
     if (means_no_descriptor(errno)) return OpenResult::kNoDescriptor;
     return means_missing(errno) ? OpenResult::kMissing
@@ -139,7 +144,7 @@ OpenResult InputFile::open_regular(const std::string& name,
   return OpenResult::kOpened;
 }
 
-std::int64_t InputFile::read_some(std::intptr_t handle, char* into,
+std::int64_t DiskFiles::read_some(FileHandle handle, char* into,
                                   std::size_t count) {
   for (;;) {
     const ssize_t got = ::read(descriptor_of(handle), into, count);
@@ -148,13 +153,8 @@ std::int64_t InputFile::read_some(std::intptr_t handle, char* into,
   }
 }
 
-void InputFile::close() {
-  if (handle_ != kClosed) ::close(descriptor_of(handle_));
-  handle_ = kClosed;
-}
-
-bool FileReplacer::may_replace(const fs::path& target, bool& had_old,
-                               KeptFromOld& kept) {
+bool DiskFiles::may_replace(const fs::path& target, bool& had_old,
+                            KeptFromOld& kept) {
   struct stat old {};
   had_old = ::lstat(target.c_str(), &old) == 0;
   if (!had_old) return errno == ENOENT;
@@ -171,12 +171,10 @@ bool FileReplacer::may_replace(const fs::path& target, bool& had_old,
   return !S_ISDIR(old.st_mode) && (old.st_mode & S_IWUSR) != 0;
 }
 
-FileReplacer::Created FileReplacer::create_new(const fs::path& temporary,
-                                               bool had_old,
-                                               const KeptFromOld& kept,
-                                               std::intptr_t& handle) {
+Created DiskFiles::create_new(const fs::path& path, bool had_old,
+                              const KeptFromOld& kept, FileHandle& handle) {
   const int descriptor = open_retrying(
-      temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (descriptor < 0) {
     return errno == EEXIST ? Created::kNameTaken : Created::kFailed;
   }
@@ -188,42 +186,45 @@ FileReplacer::Created FileReplacer::create_new(const fs::path& temporary,
   }
   if (had_old && ::fchmod(descriptor, static_cast<mode_t>(kept.mode)) != 0) {
     ::close(descriptor);
-    ::unlink(temporary.c_str());
+    ::unlink(path.c_str());
     return Created::kFailed;
   }
   handle = descriptor;
   return Created::kCreated;
 }
 
-bool FileReplacer::write_bytes(std::intptr_t handle, std::string_view bytes) {
+bool DiskFiles::write_bytes(FileHandle handle, std::string_view bytes) {
   return write_all(descriptor_of(handle), bytes);
 }
 
-bool FileReplacer::flush(std::intptr_t handle) {
-  return ::fdatasync(descriptor_of(handle)) == 0;
+bool DiskFiles::flush(FileHandle handle) {
+  return counted(file_flushes, ::fdatasync(descriptor_of(handle)) == 0);
 }
 
-bool FileReplacer::failed_for_room() {
-  return errno == ENOSPC || errno == EDQUOT || means_no_descriptor(errno);
+FileFailure DiskFiles::last_failure() {
+  const int error = errno;
+  if (error == ENOSPC || error == EDQUOT) return FileFailure::kNoRoom;
+  if (means_no_descriptor(error)) return FileFailure::kNoDescriptor;
+  return FileFailure::kOther;
 }
 
-bool FileReplacer::close_file(std::intptr_t handle) {
+bool DiskFiles::close_file(FileHandle handle) {
   return ::close(descriptor_of(handle)) == 0;
 }
 
-bool FileReplacer::move_over(const fs::path& from, const fs::path& to) {
+bool DiskFiles::move_over(const fs::path& from, const fs::path& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
-void FileReplacer::remove_file(const fs::path& path) { ::unlink(path.c_str()); }
+void DiskFiles::remove_file(const fs::path& path) { ::unlink(path.c_str()); }
 
-bool FileReplacer::rename_folder(const fs::path& from, const fs::path& to) {
+bool DiskFiles::rename_folder(const fs::path& from, const fs::path& to) {
   // The new name is one of a run's own: nothing else has it.
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
-KeepResult FileReplacer::hard_link(const fs::path& existing,
-                                   const fs::path& link, bool& supported) {
+KeepResult DiskFiles::hard_link(const fs::path& existing, const fs::path& link,
+                                bool& supported) {
   supported = true;
   if (::link(existing.c_str(), link.c_str()) == 0) return KeepResult::kKept;
   switch (errno) {
@@ -242,17 +243,10 @@ KeepResult FileReplacer::hard_link(const fs::path& existing,
   }
 }
 
-bool FileReplacer::sync_folder(const fs::path& folder) {
+bool DiskFiles::sync_folder(const fs::path& folder) {
   const char* const name = folder.empty() ? "." : folder.c_str();
-  int descriptor = open_retrying(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  // The workers' reads may hold every descriptor for a moment: the renames
-  // are done, and only this open stands between them and Complete.
-  for (int retry = 0;
-       retry < kRoomRetries && descriptor < 0 && means_no_descriptor(errno);
-       ++retry) {
-    std::this_thread::sleep_for(kRoomRetryPause * (retry + 1));
-    descriptor = open_retrying(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  }
+  const int descriptor =
+      open_retrying(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0 && errno == EACCES) {
     // A folder that may be written but not read cannot be opened to be
     // synced: everything is, which takes the renames with it (Linux waits
@@ -261,7 +255,8 @@ bool FileReplacer::sync_folder(const fs::path& folder) {
     return true;
   }
   if (descriptor < 0) return false;
-  const bool synced = ::fsync(descriptor) == 0 || errno == EINVAL;
+  const bool synced =
+      counted(folder_flushes, ::fsync(descriptor) == 0) || errno == EINVAL;
   ::close(descriptor);
   return synced;
 }
@@ -306,7 +301,7 @@ void remove_leftover_temporaries(const fs::path& folder,
   ::closedir(listing);
 }
 
-std::vector<fs::path> folder_entries(const fs::path& folder) {
+std::vector<fs::path> DiskFiles::folder_entries(const fs::path& folder) {
   std::vector<fs::path> entries;
   DIR* const listing = ::opendir(folder.empty() ? "." : folder.c_str());
   if (listing == nullptr) return entries;
@@ -585,6 +580,9 @@ void remove_on_interruption(std::size_t slot, const fs::path& temporary) {
   std::memcpy(copy, name.c_str(), name.size() + 1);
   pending[slot].store(is_short ? kShortName : kLongName);
 }
+
+std::uint64_t file_flushes_asked() { return file_flushes.load(); }
+std::uint64_t folder_flushes_asked() { return folder_flushes.load(); }
 
 void remove_pending_temporaries() {
   for (std::size_t slot = 0; slot < kInterruptionSlots; ++slot) {

@@ -20,20 +20,13 @@
 #include <utility>
 
 #include "files/files.h"
+#include "files/league_files.h"
 
 namespace league {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A virus scanner, an indexer or a folder-sync client often holds a file
-// that was just written open, for a moment or for seconds; opening or
-// replacing it fails while it does. Such failures are tried again, the
-// pause doubling from 10 ms up to half a second, about six seconds in all.
-constexpr int kBusyAttempts = 18;
-constexpr auto kFirstBusyPause = std::chrono::milliseconds(10);
-constexpr auto kLongestBusyPause = std::chrono::milliseconds(500);
 
 // The lock file of a run, in the league folder; the system deletes it when
 // the run ends, however it ends.
@@ -60,36 +53,16 @@ bool means_missing(DWORD error) {
          error == ERROR_BAD_NETPATH;
 }
 
-// Runs `attempt` until it succeeds or fails with an error for which
-// `worth_retrying` does not hold, for about six seconds at most.
-template <typename Attempt, typename WorthRetrying>
-bool retry_while_busy(Attempt attempt, WorthRetrying worth_retrying) {
-  auto pause = kFirstBusyPause;
-  for (int tries = 1;; ++tries) {
-    if (attempt()) return true;
-    const DWORD error = GetLastError();
-    if (!worth_retrying(error) || tries == kBusyAttempts) {
-      SetLastError(error);
-      return false;
-    }
-    std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, kLongestBusyPause);
-  }
-}
-
 // A rename over a file that another program holds open fails with "access
-// denied" as often as with a sharing violation; both are retried, and no
-// other failure (the target's folder gone, the disk full).
-bool rename_retrying(const fs::path& from, const fs::path& to) {
-  return retry_while_busy(
-      [&] {
-        return MoveFileExW(
-                   from.c_str(), to.c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-      },
-      [](DWORD error) {
-        return is_busy(error) || error == ERROR_ACCESS_DENIED;
-      });
+// denied" as often as with a sharing violation: both tell of a busy file,
+// which is tried again, and no other failure (the target's folder gone,
+// the disk full).
+bool renamed(BOOL moved) {
+  if (moved != 0) return true;
+  if (GetLastError() == ERROR_ACCESS_DENIED) {
+    SetLastError(ERROR_SHARING_VIOLATION);
+  }
+  return false;
 }
 
 // The console handler runs on a thread of its own, beside the threads that
@@ -121,6 +94,15 @@ bool write_all(HANDLE file, std::string_view bytes) {
 constexpr std::size_t kPendingNameMax = 1024;
 wchar_t pending_temporary[detail::kInterruptionSlots][kPendingNameMax];
 std::atomic<bool> pending_armed[detail::kInterruptionSlots];
+
+std::atomic<std::uint64_t> file_flushes{0};
+std::atomic<std::uint64_t> folder_flushes{0};
+
+// `result`, the result of a flush, counted in `flushes`.
+bool counted(std::atomic<std::uint64_t>& flushes, bool result) {
+  flushes.fetch_add(1, std::memory_order_relaxed);
+  return result;
+}
 
 BOOL WINAPI on_console_event(DWORD event) {
   switch (event) {
@@ -170,21 +152,16 @@ fs::path file_path(const std::string& name) {
   return fs::path(widened(name, CP_ACP, 0));
 }
 
-OpenResult InputFile::open_regular(const std::string& name,
-                                   std::intptr_t& handle, std::uint64_t& size) {
-  const fs::path path = file_path(name);
-  HANDLE file = INVALID_HANDLE_VALUE;
-  const bool opened = retry_while_busy(
-      [&] {
-        file =
-            CreateFileW(path.c_str(), GENERIC_READ,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        return file != INVALID_HANDLE_VALUE;
-      },
-      is_busy);
-  if (!opened) {
+OpenResult DiskFiles::open_regular(const fs::path& path, FileHandle& handle,
+                                   std::uint64_t& size) {
+  HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
+    // Held by another program: the error stays for last_failure().
+    if (is_busy(error)) return OpenResult::kUnreadable;
     if (means_missing(error)) return OpenResult::kMissing;
     if (error == ERROR_TOO_MANY_OPEN_FILES) return OpenResult::kNoDescriptor;
     // A folder does not open as a file.
@@ -208,7 +185,7 @@ OpenResult InputFile::open_regular(const std::string& name,
   return OpenResult::kOpened;
 }
 
-std::int64_t InputFile::read_some(std::intptr_t handle, char* into,
+std::int64_t DiskFiles::read_some(FileHandle handle, char* into,
                                   std::size_t count) {
   constexpr std::size_t kMostAtOnce = 1 << 30;
   DWORD got = 0;
@@ -220,13 +197,8 @@ std::int64_t InputFile::read_some(std::intptr_t handle, char* into,
   return got;
 }
 
-void InputFile::close() {
-  if (handle_ != kClosed) CloseHandle(handle_of(handle_));
-  handle_ = kClosed;
-}
-
-bool FileReplacer::may_replace(const fs::path& target, bool& had_old,
-                               KeptFromOld& kept) {
+bool DiskFiles::may_replace(const fs::path& target, bool& had_old,
+                            KeptFromOld& kept) {
   const DWORD old = GetFileAttributesW(target.c_str());
   had_old = old != INVALID_FILE_ATTRIBUTES;
   if (!had_old) return GetLastError() == ERROR_FILE_NOT_FOUND;
@@ -234,15 +206,13 @@ bool FileReplacer::may_replace(const fs::path& target, bool& had_old,
   return (old & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
 }
 
-FileReplacer::Created FileReplacer::create_new(const fs::path& temporary,
-                                               bool had_old,
-                                               const KeptFromOld& kept,
-                                               std::intptr_t& handle) {
+Created DiskFiles::create_new(const fs::path& path, bool had_old,
+                              const KeptFromOld& kept, FileHandle& handle) {
   const DWORD attributes = had_old && kept.mode != 0
                                ? static_cast<DWORD>(kept.mode)
                                : FILE_ATTRIBUTE_NORMAL;
   // Shared for deletion, so that an interruption can remove it.
-  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE,
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE,
                             FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                             CREATE_NEW, attributes, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -255,43 +225,43 @@ FileReplacer::Created FileReplacer::create_new(const fs::path& temporary,
   return Created::kCreated;
 }
 
-bool FileReplacer::write_bytes(std::intptr_t handle, std::string_view bytes) {
+bool DiskFiles::write_bytes(FileHandle handle, std::string_view bytes) {
   return write_all(handle_of(handle), bytes);
 }
 
-bool FileReplacer::flush(std::intptr_t handle) {
-  return FlushFileBuffers(handle_of(handle)) != 0;
+bool DiskFiles::flush(FileHandle handle) {
+  return counted(file_flushes, FlushFileBuffers(handle_of(handle)) != 0);
 }
 
-bool FileReplacer::failed_for_room() {
+FileFailure DiskFiles::last_failure() {
   const DWORD error = GetLastError();
-  return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ||
-         error == ERROR_TOO_MANY_OPEN_FILES;
+  if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) {
+    return FileFailure::kNoRoom;
+  }
+  if (error == ERROR_TOO_MANY_OPEN_FILES) return FileFailure::kNoDescriptor;
+  if (is_busy(error)) return FileFailure::kBusy;
+  return FileFailure::kOther;
 }
 
-bool FileReplacer::close_file(std::intptr_t handle) {
+bool DiskFiles::close_file(FileHandle handle) {
   return CloseHandle(handle_of(handle)) != 0;
 }
 
-bool FileReplacer::move_over(const fs::path& from, const fs::path& to) {
-  return rename_retrying(from, to);
+bool DiskFiles::move_over(const fs::path& from, const fs::path& to) {
+  return renamed(
+      MoveFileExW(from.c_str(), to.c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
 }
 
-void FileReplacer::remove_file(const fs::path& path) {
-  DeleteFileW(path.c_str());
-}
+void DiskFiles::remove_file(const fs::path& path) { DeleteFileW(path.c_str()); }
 
-bool FileReplacer::rename_folder(const fs::path& from, const fs::path& to) {
+bool DiskFiles::rename_folder(const fs::path& from, const fs::path& to) {
   // No MOVEFILE_REPLACE_EXISTING, which a folder does not take.
-  return retry_while_busy(
-      [&] { return MoveFileExW(from.c_str(), to.c_str(), 0) != 0; },
-      [](DWORD error) {
-        return is_busy(error) || error == ERROR_ACCESS_DENIED;
-      });
+  return renamed(MoveFileExW(from.c_str(), to.c_str(), 0));
 }
 
-KeepResult FileReplacer::hard_link(const fs::path& existing,
-                                   const fs::path& link, bool& supported) {
+KeepResult DiskFiles::hard_link(const fs::path& existing, const fs::path& link,
+                                bool& supported) {
   supported = true;
   if (CreateHardLinkW(link.c_str(), existing.c_str(), nullptr) != 0) {
     return KeepResult::kKept;
@@ -321,7 +291,7 @@ KeepResult FileReplacer::hard_link(const fs::path& existing,
 // renames included. A file system without such a flush (FAT, some network
 // redirectors) says the call is not supported: its renames are then as
 // durable as it makes them.
-bool FileReplacer::sync_folder(const fs::path& folder) {
+bool DiskFiles::sync_folder(const fs::path& folder) {
   // FILE_ADD_FILE is the right to make files in the folder, which the run
   // has had to make its temporary files; a flush needs no more.
   HANDLE handle =
@@ -329,7 +299,7 @@ bool FileReplacer::sync_folder(const fs::path& folder) {
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
-  bool flushed = FlushFileBuffers(handle) != 0;
+  bool flushed = counted(folder_flushes, FlushFileBuffers(handle) != 0);
   if (!flushed) {
     const DWORD error = GetLastError();
     flushed = error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED;
@@ -381,7 +351,7 @@ void remove_leftover_temporaries(const fs::path& folder,
   FindClose(search);
 }
 
-std::vector<fs::path> folder_entries(const fs::path& folder) {
+std::vector<fs::path> DiskFiles::folder_entries(const fs::path& folder) {
   std::vector<fs::path> entries;
   WIN32_FIND_DATAW found;
   const fs::path base = folder.empty() ? fs::path(L".") : folder;
@@ -582,6 +552,9 @@ void remove_on_interruption(std::size_t slot, const fs::path& temporary) {
   pending_temporary[slot][name.size()] = L'\0';
   pending_armed[slot].store(true);
 }
+
+std::uint64_t file_flushes_asked() { return file_flushes.load(); }
+std::uint64_t folder_flushes_asked() { return folder_flushes.load(); }
 
 void remove_pending_temporaries() {
   for (std::size_t slot = 0; slot < kInterruptionSlots; ++slot) {

@@ -1,0 +1,158 @@
+#include "files/league_files.h"
+
+#include <exception>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+namespace league {
+
+namespace fs = std::filesystem;
+
+LeagueFiles& disk_files() {
+  // Never destroyed: a thread may still use it while the process ends.
+  static DiskFiles& files = *new DiskFiles;
+  return files;
+}
+
+OpenResult LeagueFiles::read(const std::string& name, std::string& bytes) {
+  FileBuffer buffer;
+  const OpenResult opened = read(name, buffer);
+  bytes.assign(buffer.bytes());
+  return opened;
+}
+
+OpenResult LeagueFiles::open_regular(const fs::path&, FileHandle&,
+                                     std::uint64_t&) {
+  return OpenResult::kMissing;
+}
+
+std::int64_t LeagueFiles::read_some(FileHandle, char*, std::size_t) {
+  return -1;
+}
+
+bool LeagueFiles::close_file(FileHandle) { return true; }
+
+bool LeagueFiles::may_replace(const fs::path&, bool& had_old, KeptFromOld&) {
+  had_old = false;
+  return false;
+}
+
+Created LeagueFiles::create_new(const fs::path&, bool, const KeptFromOld&,
+                                FileHandle&) {
+  return Created::kFailed;
+}
+
+bool LeagueFiles::write_bytes(FileHandle, std::string_view) { return false; }
+
+bool LeagueFiles::flush(FileHandle) { return false; }
+
+bool LeagueFiles::move_over(const fs::path&, const fs::path&) { return false; }
+
+bool LeagueFiles::rename_folder(const fs::path&, const fs::path&) {
+  return false;
+}
+
+void LeagueFiles::remove_file(const fs::path&) {}
+
+bool LeagueFiles::sync_folder(const fs::path&) { return false; }
+
+KeepResult LeagueFiles::hard_link(const fs::path&, const fs::path&,
+                                  bool& supported) {
+  supported = true;
+  return KeepResult::kFailed;
+}
+
+bool LeagueFiles::read_link(const fs::path&, fs::path&) { return false; }
+
+bool LeagueFiles::is_folder(const fs::path&) { return false; }
+
+std::vector<fs::path> LeagueFiles::folder_entries(const fs::path&) {
+  return {};
+}
+
+FileFailure LeagueFiles::last_failure() { return FileFailure::kOther; }
+
+void LeagueFiles::wait(std::chrono::milliseconds pause) {
+  std::this_thread::sleep_for(pause);
+}
+
+OpenResult DiskFiles::read(const std::string& name, FileBuffer& buffer) {
+  return read_whole_file(name, buffer, *this);
+}
+
+bool DiskFiles::read_link(const fs::path& path, fs::path& target) {
+  std::error_code error;
+  if (!fs::is_symlink(path, error)) return false;
+  target = fs::read_symlink(path, error);
+  return !error;
+}
+
+bool DiskFiles::is_folder(const fs::path& path) {
+  std::error_code error;
+  return fs::is_directory(path, error);
+}
+
+std::vector<std::string> DiskFiles::names_in_folder(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  const fs::path path = folder.empty() ? fs::path(".") : file_path(folder);
+  for (fs::directory_iterator entry(path, error), end; !error && entry != end;
+       entry.increment(error)) {
+    try {
+      names.push_back(entry->path().filename().string());
+    } catch (const std::exception&) {
+      // A name this system's code page cannot show is none a league file
+      // can have.
+    }
+  }
+  return names;
+}
+
+EntryKind DiskFiles::entry_kind(const std::string& name) {
+  std::error_code error;
+  const fs::file_status status = fs::status(file_path(name), error);
+  if (!fs::exists(status)) return EntryKind::kNone;
+  if (fs::is_regular_file(status)) return EntryKind::kFile;
+  if (fs::is_directory(status)) return EntryKind::kFolder;
+  return EntryKind::kOther;
+}
+
+WriteBlock DiskFiles::write_block(const std::string& name) {
+  if (FileReplacer::may_stage(name, *this)) {
+    // The run makes its temporary file in the folder, and renames it there.
+    const fs::path folder = replacement_folder(name, *this);
+    const std::string key = folder.string();
+    auto known = folders_writable_.find(key);
+    if (known == folders_writable_.end()) {
+      known =
+          folders_writable_.emplace(key, folder_takes_new_files(folder)).first;
+    }
+    return known->second ? WriteBlock::kNone : WriteBlock::kFolderReadOnly;
+  }
+  std::error_code error;
+  const fs::path path = file_path(name);
+  if (fs::is_directory(path, error)) return WriteBlock::kIsAFolder;
+  const fs::path folder = path.parent_path();
+  if (!folder.empty() && !fs::is_directory(folder, error)) {
+    return WriteBlock::kNoFolder;
+  }
+  return WriteBlock::kReadOnly;
+}
+
+std::string DiskFiles::file_key(const std::string& name) {
+  return league::file_key(name);
+}
+
+std::string DiskFiles::folder_shown() {
+  std::error_code error;
+  const fs::path folder = fs::current_path(error);
+  if (error) return {};
+  try {
+    return folder.string();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+}  // namespace league

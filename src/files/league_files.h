@@ -1,0 +1,199 @@
+// The league's files as every tool reaches them: the one interface between
+// the tools and the disk. The run, the checker and the overview take a
+// LeagueFiles and call nothing else to read, look at or write a league
+// file, so that each can be driven by a league held in memory
+// (MemoryFiles), or by the disk with faults put in (FaultyFiles), as well
+// as by the disk itself (DiskFiles).
+//
+// It has two floors. The upper one (read, names_in_folder, entry_kind,
+// write_block, file_key, folder_shown) is what the checker asks of a
+// league. The lower one is the system's own calls, one attempt each, on
+// which the shared code in files.cpp (InputFile, FileReplacer) builds its
+// rules: what is tried again and how long, what is flushed before what.
+// Each lower call that fails leaves its cause for last_failure(), on the
+// thread that made it, as errno does.
+#ifndef LEAGUE_FILES_LEAGUE_FILES_H_
+#define LEAGUE_FILES_LEAGUE_FILES_H_
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/files.h"
+
+namespace league {
+
+// Why a new file could not be put in place of a file, as far as the disk
+// shows before anything is written.
+enum class WriteBlock {
+  kNone,
+  kReadOnly,        // a write-protected file
+  kNoFolder,        // its folder part names no folder
+  kIsAFolder,       // a folder stands where the file goes
+  kFolderReadOnly,  // no new file can be made in its folder
+};
+
+// What a name of the league folder stands for.
+enum class EntryKind { kNone, kFile, kFolder, kOther };
+
+// Why the call that just failed failed, as far as the tools act on it.
+enum class FileFailure {
+  kOther,
+  kNoRoom,        // the disk or the quota full
+  kNoDescriptor,  // the process may open no more files just now
+  // Another program holds the file for a moment (on Windows a sharing
+  // violation, or a rename refused while the target is open): worth
+  // trying again.
+  kBusy,
+};
+
+// What a new file keeps of the one it replaces: its permission bits and,
+// where the run may give them, its owner and group (POSIX); its attributes
+// (Windows).
+struct KeptFromOld {
+  std::uint32_t mode = 0;
+  std::uint32_t owner = 0;
+  std::uint32_t group = 0;
+};
+
+// What an attempt to make a new file did.
+enum class Created { kCreated, kNameTaken, kFailed };
+
+class LeagueFiles {
+ public:
+  virtual ~LeagueFiles() = default;
+
+  // Reads the whole file `name` into `buffer`: kOpened when the whole read
+  // succeeded.
+  virtual OpenResult read(const std::string& name, FileBuffer& buffer) = 0;
+  // The same into a string of its own.
+  OpenResult read(const std::string& name, std::string& bytes);
+
+  // The names of the files and folders in a folder of the league ("" for
+  // its own; else a folder part as written, "INFO_sub/").
+  virtual std::vector<std::string> names_in_folder(
+      const std::string& folder) = 0;
+  // What `name` is, its links followed.
+  virtual EntryKind entry_kind(const std::string& name) = 0;
+  // Whether a new file can be put in place of `name` as far as the disk
+  // shows now.
+  virtual WriteBlock write_block(const std::string& name) = 0;
+  // A key that two league names share exactly when they name one file.
+  virtual std::string file_key(const std::string& name) = 0;
+  // The league's folder as officials would look for it; empty when it
+  // cannot be told.
+  virtual std::string folder_shown() = 0;
+
+  // The system's calls. By default there is no file to read and nothing
+  // can be written: a LeagueFiles that only answers the questions above
+  // (a checker's test league) writes nothing.
+
+  // Opens `path` for reading without blocking and keeps it only if it is a
+  // regular file; `size` is its size then. kUnreadable with kBusy when
+  // another program holds it.
+  virtual OpenResult open_regular(const std::filesystem::path& path,
+                                  FileHandle& handle, std::uint64_t& size);
+  // At most `count` bytes of the file: the number read, 0 at its end, -1
+  // when the read fails.
+  virtual std::int64_t read_some(FileHandle handle, char* into,
+                                 std::size_t count);
+  // Closes a file opened by open_regular() or create_new(); false when the
+  // system reports an error (a network share reports failed writes here).
+  // The handle is closed either way.
+  virtual bool close_file(FileHandle handle);
+
+  // Whether `target` (a name free of links, or a link that is itself
+  // replaced) may be replaced: it is missing, or a file whose owner may
+  // write it. `had_old` and `kept` tell what a new file keeps of it.
+  virtual bool may_replace(const std::filesystem::path& target, bool& had_old,
+                           KeptFromOld& kept);
+  // Makes the new file `path`, never over one, open for writing.
+  virtual Created create_new(const std::filesystem::path& path, bool had_old,
+                             const KeptFromOld& kept, FileHandle& handle);
+  // Writes all of `bytes`: false when any of them could not be written.
+  virtual bool write_bytes(FileHandle handle, std::string_view bytes);
+  // Writes the file's data through to the disk.
+  virtual bool flush(FileHandle handle);
+  // Renames the file `from` over `to`.
+  virtual bool move_over(const std::filesystem::path& from,
+                         const std::filesystem::path& to);
+  // Renames the folder `from` to the new name `to`.
+  virtual bool rename_folder(const std::filesystem::path& from,
+                             const std::filesystem::path& to);
+  virtual void remove_file(const std::filesystem::path& path);
+  // Makes the renames and new files in `folder` durable.
+  virtual bool sync_folder(const std::filesystem::path& folder);
+  // A hard link `link` to `existing`: kKept, kNameTaken, kFailed, or false
+  // in `supported` where the file system or the pair of folders has no
+  // links (another disk, FAT, a share).
+  virtual KeepResult hard_link(const std::filesystem::path& existing,
+                               const std::filesystem::path& link,
+                               bool& supported);
+  // Whether `path` is a symbolic link, and if so where it leads.
+  virtual bool read_link(const std::filesystem::path& path,
+                         std::filesystem::path& target);
+  // Whether `path` is a folder, its links followed.
+  virtual bool is_folder(const std::filesystem::path& path);
+  // What a folder holds, without "." and "..": none where it cannot be
+  // listed.
+  virtual std::vector<std::filesystem::path> folder_entries(
+      const std::filesystem::path& folder);
+  // Why the last of the calls above that failed on this thread failed.
+  virtual FileFailure last_failure();
+  // The pause between two attempts of a call that is tried again.
+  virtual void wait(std::chrono::milliseconds pause);
+};
+
+// The league in the working folder, on this system's disk.
+class DiskFiles : public LeagueFiles {
+ public:
+  using LeagueFiles::read;
+  OpenResult read(const std::string& name, FileBuffer& buffer) override;
+  std::vector<std::string> names_in_folder(const std::string& folder) override;
+  EntryKind entry_kind(const std::string& name) override;
+  WriteBlock write_block(const std::string& name) override;
+  std::string file_key(const std::string& name) override;
+  std::string folder_shown() override;
+
+  // In files_posix.cpp and files_windows.cpp.
+  OpenResult open_regular(const std::filesystem::path& path, FileHandle& handle,
+                          std::uint64_t& size) override;
+  std::int64_t read_some(FileHandle handle, char* into,
+                         std::size_t count) override;
+  bool close_file(FileHandle handle) override;
+  bool may_replace(const std::filesystem::path& target, bool& had_old,
+                   KeptFromOld& kept) override;
+  Created create_new(const std::filesystem::path& path, bool had_old,
+                     const KeptFromOld& kept, FileHandle& handle) override;
+  bool write_bytes(FileHandle handle, std::string_view bytes) override;
+  bool flush(FileHandle handle) override;
+  bool move_over(const std::filesystem::path& from,
+                 const std::filesystem::path& to) override;
+  bool rename_folder(const std::filesystem::path& from,
+                     const std::filesystem::path& to) override;
+  void remove_file(const std::filesystem::path& path) override;
+  bool sync_folder(const std::filesystem::path& folder) override;
+  KeepResult hard_link(const std::filesystem::path& existing,
+                       const std::filesystem::path& link,
+                       bool& supported) override;
+  std::vector<std::filesystem::path> folder_entries(
+      const std::filesystem::path& folder) override;
+  FileFailure last_failure() override;
+
+  // In league_files.cpp.
+  bool read_link(const std::filesystem::path& path,
+                 std::filesystem::path& target) override;
+  bool is_folder(const std::filesystem::path& path) override;
+
+ private:
+  // Whether new files can be made in a folder, by its path.
+  std::map<std::string, bool> folders_writable_;
+};
+
+}  // namespace league
+
+#endif  // LEAGUE_FILES_LEAGUE_FILES_H_
