@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <iterator>
 #include <sstream>
 #include <string>
+
+#include "support/print_records.h"
 
 namespace league {
 namespace {
@@ -25,6 +28,33 @@ const std::string kForward =
 constexpr std::int32_t kNoAbility = -999;  // KAb, TAb, PAb, SAb, Abl
 constexpr std::int32_t kNoCount = -1;      // Sub, Min, Mom, Con, ...
 
+// A player of kHeader's layout, its numbers in the header's order (Age,
+// St, Tk, Ps, Sh, Ag, Abl, Gam, Sav, Ktk, Kps, Sht, Gls, Ass, DP, Inj,
+// Sus); the optional columns that layout lacks hold their absent markers.
+PlayerRecord usual_player(const std::string& name, const std::string& nat,
+                          const std::array<std::int32_t, 17>& numbers) {
+  PlayerRecord player;
+  player.name = name;
+  player.nat = nat;
+  std::int32_t* const fields[] = {
+      &player.age, &player.st,  &player.tk,  &player.ps,  &player.sh,
+      &player.ag,  &player.abl, &player.gam, &player.sav, &player.ktk,
+      &player.kps, &player.sht, &player.gls, &player.ass, &player.dp,
+      &player.inj, &player.sus};
+  for (std::size_t i = 0; i < numbers.size(); ++i) *fields[i] = numbers[i];
+  player.kab = player.tab = player.pab = player.sab = kNoAbility;
+  player.sub = player.min = player.mom = player.con = player.cls = player.ibn =
+      player.mor = player.fit = kNoCount;
+  return player;
+}
+
+const PlayerRecord kKeeperRecord =
+    usual_player("Ivo_Brandt", "ger",
+                 {27, 16, 3, 5, 2, 12, 40, 9, 3, 0, 1, 0, 0, 0, 0, 0, 0});
+const PlayerRecord kForwardRecord =
+    usual_player("Tomas_Vale", "eng",
+                 {19, 1, 2, 9, 18, 11, 25, 14, 0, 2, 8, 31, 7, 4, 12, 3, 1});
+
 RosterRead read_text(const std::string& bytes, int capacity = kMaxPlayers) {
   return read_roster(bytes, capacity);
 }
@@ -41,38 +71,8 @@ std::string player_line(int number, std::size_t tokens = 19) {
 TEST(RosterTest, ReadsPlayersByColumnName) {
   const RosterRead read = read_text(kHeader + kDashes + kKeeper + kForward);
   ASSERT_TRUE(read.ok());
-  ASSERT_EQ(read.players.size(), 2u);
-  const PlayerRecord& keeper = read.players[0];
-  EXPECT_EQ(keeper.name, "Ivo_Brandt");
-  EXPECT_EQ(keeper.nat, "ger");
-  EXPECT_EQ(keeper.age, 27);
-  EXPECT_EQ(keeper.st, 16);
-  EXPECT_EQ(keeper.tk, 3);
-  EXPECT_EQ(keeper.ps, 5);
-  EXPECT_EQ(keeper.sh, 2);
-  EXPECT_EQ(keeper.ag, 12);
-  EXPECT_EQ(keeper.abl, 40);
-  EXPECT_EQ(keeper.gam, 9);
-  EXPECT_EQ(keeper.sav, 3);
-  const PlayerRecord& forward = read.players[1];
-  EXPECT_EQ(forward.name, "Tomas_Vale");
-  EXPECT_EQ(forward.sht, 31);
-  EXPECT_EQ(forward.gls, 7);
-  EXPECT_EQ(forward.ass, 4);
-  EXPECT_EQ(forward.dp, 12);
-  EXPECT_EQ(forward.inj, 3);
-  EXPECT_EQ(forward.sus, 1);
-  // The optional columns this roster lacks carry their absent markers.
-  for (const PlayerRecord& player : read.players) {
-    EXPECT_EQ(player.kab, kNoAbility);
-    EXPECT_EQ(player.tab, kNoAbility);
-    EXPECT_EQ(player.pab, kNoAbility);
-    EXPECT_EQ(player.sab, kNoAbility);
-    for (int field : {player.sub, player.min, player.mom, player.con,
-                      player.cls, player.ibn, player.mor, player.fit}) {
-      EXPECT_EQ(field, kNoCount);
-    }
-  }
+  EXPECT_EQ(read.players,
+            (std::vector<PlayerRecord>{kKeeperRecord, kForwardRecord}));
 }
 
 TEST(RosterTest, ReadsTheFullLayoutWithEveryOptionalColumn) {
@@ -83,21 +83,38 @@ TEST(RosterTest, ReadsTheFullLayoutWithEveryOptionalColumn) {
       "Ana_Ruiz 24 esp 1 14 9 6 10 20 60 40 30 12 3 1010 2 0 4 5 31 12 6 2 "
       "3 17 9 8 0 0 97\n";
   const RosterRead read = read_text(header + "--\n" + line);
-  ASSERT_EQ(read.players.size(), 1u);
-  const PlayerRecord& p = read.players[0];
-  EXPECT_EQ(p.kab, 20);
-  EXPECT_EQ(p.tab, 60);
-  EXPECT_EQ(p.pab, 40);
-  EXPECT_EQ(p.sab, 30);
-  EXPECT_EQ(p.abl, kNoAbility);
-  EXPECT_EQ(p.sub, 3);
-  EXPECT_EQ(p.min, 1010);
-  EXPECT_EQ(p.mom, 2);
-  EXPECT_EQ(p.con, 4);
-  EXPECT_EQ(p.cls, 5);
-  EXPECT_EQ(p.ibn, 9);
-  EXPECT_EQ(p.mor, 8);
-  EXPECT_EQ(p.fit, 97);
+  const PlayerRecord expected = {.name = "Ana_Ruiz",
+                                 .nat = "esp",
+                                 .age = 24,
+                                 .st = 1,
+                                 .tk = 14,
+                                 .ps = 9,
+                                 .sh = 6,
+                                 .ag = 10,
+                                 .kab = 20,
+                                 .tab = 60,
+                                 .pab = 40,
+                                 .sab = 30,
+                                 .abl = kNoAbility,
+                                 .gam = 12,
+                                 .sub = 3,
+                                 .min = 1010,
+                                 .mom = 2,
+                                 .con = 4,
+                                 .cls = 5,
+                                 .ibn = 9,
+                                 .sav = 0,
+                                 .ktk = 31,
+                                 .kps = 12,
+                                 .sht = 6,
+                                 .gls = 2,
+                                 .ass = 3,
+                                 .dp = 17,
+                                 .mor = 8,
+                                 .inj = 0,
+                                 .sus = 0,
+                                 .fit = 97};
+  EXPECT_EQ(read.players, std::vector<PlayerRecord>{expected});
 }
 
 TEST(RosterTest, FilesWithoutPlayerLinesYieldNone) {
@@ -112,8 +129,7 @@ TEST(RosterTest, FilesWithoutPlayerLinesYieldNone) {
 
 TEST(RosterTest, DiscardsTheSecondLineEvenWhenItIsAPlayer) {
   const RosterRead read = read_text(kHeader + kKeeper + kForward);
-  ASSERT_EQ(read.players.size(), 1u);
-  EXPECT_EQ(read.players[0].name, "Tomas_Vale");
+  EXPECT_EQ(read.players, std::vector<PlayerRecord>{kForwardRecord});
 }
 
 TEST(RosterTest, LinesOfFewerThan19TokensTakeNoPlayerNumber) {
@@ -133,6 +149,79 @@ TEST(RosterTest, StopsAtTheCapacity) {
   const RosterRead read = read_roster(bytes + rest, kMaxPlayers);
   ASSERT_EQ(read.players.size(), 50u);
   EXPECT_EQ(read.players.back().name, "Player_50");
+}
+
+// With notices, the player lines after the 50th are counted, from the
+// first of them: a single one as well as many; shorter lines do not count.
+TEST(RosterTest, CountsThePlayerLinesPastTheCapacity) {
+  std::string fifty = kHeader + kDashes;
+  for (int i = 1; i <= 50; ++i) fifty += player_line(i);
+  struct Case {
+    const char* what;
+    std::string rest;
+    std::size_t line;  // 0: no notice
+    std::string count;
+  };
+  const Case cases[] = {
+      {"nothing after the 50th", "", 0, ""},
+      {"lines that are no player lines", "\r\n" + kDashes + player_line(51, 18),
+       0, ""},
+      {"one player line", player_line(51), 53, "1"},
+      {"one player line after others",
+       player_line(51, 18) + kDashes + "\r\n" + player_line(52), 56, "1"},
+      {"three player lines",
+       player_line(51) + "\r\n" + player_line(52) + player_line(53), 53, "3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReadNotices notices;
+    const RosterRead read = read_roster(fifty + c.rest, kMaxPlayers, &notices);
+    EXPECT_EQ(read.players.size(), 50u);
+    std::erase_if(notices, [](const ReadNotice& notice) {
+      return notice.kind != NoticeKind::kPlayerPastLimit;
+    });
+    if (c.line == 0) {
+      EXPECT_TRUE(notices.empty());
+      continue;
+    }
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].line, c.line);
+    EXPECT_EQ(notices[0].detail, c.count);
+  }
+}
+
+// A roster-wide notice needs more than half of the player lines: with a
+// word in a number column (St), or a word more than the header has names,
+// in two lines of four it is each line's own matter; in three of four
+// the roster's.
+TEST(RosterTest, MoreThanHalfOfTheLinesMakeANoticeForTheRoster) {
+  std::string word_in_st = kForward;
+  word_in_st.replace(word_in_st.find("eng   1 "), 8, "eng   x ");
+  std::string word_more = kForward;
+  word_more.replace(word_more.find(" eng "), 5, " eng R ");
+  struct Case {
+    std::string odd_line;
+    NoticeKind kind;
+  };
+  for (const Case& c : {Case{word_in_st, NoticeKind::kWordsInNumberColumn},
+                        Case{word_more, NoticeKind::kHeaderMissesAName}}) {
+    for (const int odd : {2, 3}) {
+      SCOPED_TRACE(c.odd_line + " in " + std::to_string(odd) + " of 4");
+      std::string roster = kHeader + kDashes;
+      for (int i = 0; i < 4; ++i) roster += i < odd ? c.odd_line : kForward;
+      ReadNotices notices;
+      read_roster(roster, kMaxPlayers, &notices);
+      std::erase_if(notices, [&c](const ReadNotice& notice) {
+        return notice.kind != c.kind;
+      });
+      if (odd == 2) {
+        EXPECT_TRUE(notices.empty());
+        continue;
+      }
+      ASSERT_EQ(notices.size(), 1u);
+      EXPECT_EQ(notices[0].detail, "St");
+    }
+  }
 }
 
 TEST(RosterTest, ColumnOrderDoesNotMatter) {
@@ -179,6 +268,28 @@ TEST(RosterTest, IgnoresColumnsAndTokensAfterThe31st) {
   EXPECT_EQ(read.players[0].sus, 0);
 }
 
+// With notices, a header of more than 31 names is told by its 32nd name;
+// one of 31 names is read whole.
+TEST(RosterTest, NoticesANameAfterThe31st) {
+  for (const std::size_t names : {31u, 32u, 33u}) {
+    SCOPED_TRACE(names);
+    std::string header = "Name";
+    for (std::size_t i = 2; i <= names; ++i) header += " X" + std::to_string(i);
+    ReadNotices notices;
+    read_roster(header + "\n-\n", kMaxPlayers, &notices);
+    std::erase_if(notices, [](const ReadNotice& notice) {
+      return notice.kind != NoticeKind::kColumnPastLimit;
+    });
+    if (names == 31) {
+      EXPECT_TRUE(notices.empty());
+      continue;
+    }
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].line, 1u);
+    EXPECT_EQ(notices[0].detail, "X32");
+  }
+}
+
 TEST(RosterTest, ReadsAUsedColumnInThe31stPlace) {
   std::string header = "Name";
   for (int i = 2; i <= 30; ++i) header += " X" + std::to_string(i);
@@ -203,11 +314,10 @@ TEST(RosterTest, ReadsARosterLargerThanAChunk) {
   const RosterRead read = read_text(roster);
   ASSERT_EQ(read.players.size(), 50u);
   for (int i = 1; i <= 50; ++i) {
-    const PlayerRecord& player = read.players[static_cast<std::size_t>(i - 1)];
-    EXPECT_EQ(player.name.substr(0, player.name.find('x')),
-              "Player_" + std::to_string(i) + "_");
-    EXPECT_EQ(player.name.size(), 120u);
-    EXPECT_EQ(player.sus, 1) << i;  // the last column of every line
+    PlayerRecord expected = kForwardRecord;
+    expected.name = "Player_" + std::to_string(i) + "_";
+    expected.name.resize(120, 'x');
+    EXPECT_EQ(read.players[static_cast<std::size_t>(i - 1)], expected) << i;
   }
 }
 
@@ -216,12 +326,10 @@ TEST(RosterTest, TakesTheLeadingIntegerOfEachNumberToken) {
   const std::string line =
       "Odd_Numbers  12yrs eng -4 +7 x9 0012 1 2 3 4 5 6 7 8 9 10 11 12\n";
   const RosterRead read = read_text(header + kDashes + line);
-  ASSERT_EQ(read.players.size(), 1u);
-  EXPECT_EQ(read.players[0].age, 12);
-  EXPECT_EQ(read.players[0].st, -4);
-  EXPECT_EQ(read.players[0].tk, 7);
-  EXPECT_EQ(read.players[0].ps, 0);
-  EXPECT_EQ(read.players[0].sh, 12);
+  EXPECT_EQ(read.players,
+            std::vector<PlayerRecord>{usual_player(
+                "Odd_Numbers", "eng",
+                {12, -4, 7, 0, 12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})});
 }
 
 TEST(RosterTest, AWhiteSpaceHeaderNamesNoColumn) {
@@ -262,8 +370,9 @@ TEST(RosterTest, KeepsLongTokensWhole) {
   const std::string name(40, 'N');
   const RosterRead read =
       read_text(kHeader + kDashes + name + kKeeper.substr(10));
-  ASSERT_EQ(read.players.size(), 1u);
-  EXPECT_EQ(read.players[0].name, name);
+  PlayerRecord expected = kKeeperRecord;
+  expected.name = name;
+  EXPECT_EQ(read.players, std::vector<PlayerRecord>{expected});
 }
 
 TEST(RosterTest, AHeaderLongerThanOnePieceLosesTheRealSecondLine) {
@@ -273,8 +382,8 @@ TEST(RosterTest, AHeaderLongerThanOnePieceLosesTheRealSecondLine) {
                                   std::string(260 - kHeader.size(), ' ') +
                                   " Pad\r\n";
   const RosterRead read = read_text(long_header + kKeeper + kForward);
-  ASSERT_EQ(read.players.size(), 2u);
-  EXPECT_EQ(read.players[0].name, "Ivo_Brandt");
+  EXPECT_EQ(read.players,
+            (std::vector<PlayerRecord>{kKeeperRecord, kForwardRecord}));
 }
 
 TEST(RosterTest, ReportsANumberOutOfRange) {
@@ -283,7 +392,7 @@ TEST(RosterTest, ReportsANumberOutOfRange) {
   const RosterRead read = read_text(kHeader + kDashes + kKeeper + bad);
   EXPECT_FALSE(read.ok());
   EXPECT_EQ(read.out_of_range_token, "2147483648");
-  ASSERT_EQ(read.players.size(), 1u);
+  EXPECT_EQ(read.players, std::vector<PlayerRecord>{kKeeperRecord});
   // Of two numbers out of range on one line, the message names the first.
   std::string two_bad = bad;
   two_bad.replace(two_bad.rfind(" 1\r\n"), 2, " 9999999999");

@@ -92,6 +92,32 @@ TEST(ValueSettingsTest, TheKeySectionEndsAtVALUESAt22LinesOrAtTheEnd) {
   }
 }
 
+// Only a line that is "VALUES" and its line end ends the keys: with a
+// blank, a tab, a lone CR or anything else on it, it is a key line that
+// matches no key, and the key after it is read.
+TEST(ValueSettingsTest, OnlyTheWordVALUESAloneEndsTheKeys) {
+  struct Case {
+    std::string bytes;  // the line after the header
+    bool ends_the_keys;
+  };
+  const Case cases[] = {
+      {"VALUES\r\n", true},    {"VALUES\n", true},      {"VALUES \r\n", false},
+      {"VALUES\t\r\n", false}, {"VALUES\r\r\n", false}, {" VALUES\r\n", false},
+      {"VALUES x\r\n", false}, {"VALUESX\r\n", false},  {"values\r\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    // After VALUES the key line and the line after it are the two skipped
+    // lines, and the table follows; otherwise the key is read, and the
+    // second VALUES ends the keys.
+    const SettingsRead read = read_value_settings(
+        join(kHeader) + c.bytes +
+        join(concat({{"17 950", "VALUES"}, kTableHeader, {"5 1 2 3 4 100"}})));
+    EXPECT_EQ(read.settings.age_multiplier[17], c.ends_the_keys ? 0 : 950);
+    EXPECT_EQ(read.settings.row_count(), 1);
+  }
+}
+
 TEST(ValueSettingsTest, AShortKeySectionReadsOnIntoTheTable) {
   // Without "VALUES" the table's lines are key lines until 22 are read, so
   // a row written as "17 ..." sets age 17's multiplier.
@@ -165,6 +191,48 @@ TEST(ValueSettingsTest, StopsAfter50Rows) {
   EXPECT_EQ(read.settings.rows.back().main_skill, 50);
 }
 
+// With notices, the rows after the 50th are counted, from the first of
+// them: a single one as well as many; lines that are no rows do not count.
+TEST(ValueSettingsTest, CountsTheRowsPastTheFiftieth) {
+  Lines fifty = concat({kHeader, {"VALUES"}, kTableHeader});
+  for (int skill = 1; skill <= 50; ++skill) {
+    fifty.push_back(std::to_string(skill) + " 1 2 3 4 5");
+  }
+  struct Case {
+    const char* what;
+    Lines rest;
+    std::size_t line;  // 0: no notice
+    std::string count;
+  };
+  const Case cases[] = {
+      {"nothing after the 50th", {}, 0, ""},
+      {"lines that are no rows", {"", "51 1 2 3 4", "Total"}, 0, ""},
+      {"one row", {"51 1 2 3 4 5"}, 56, "1"},
+      {"one row after others", {"", "51 1 2 3 4", "52 1 2 3 4 5"}, 58, "1"},
+      {"three rows",
+       {"51 1 2 3 4 5", "", "52 1 2 3 4 5", "53 1 2 3 4 5"},
+       56,
+       "3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReadNotices notices;
+    const SettingsRead read =
+        read_value_settings(join(concat({fifty, c.rest})), &notices);
+    EXPECT_EQ(read.settings.row_count(), 50);
+    std::erase_if(notices, [](const ReadNotice& notice) {
+      return notice.kind != NoticeKind::kRowPastLimit;
+    });
+    if (c.line == 0) {
+      EXPECT_TRUE(notices.empty());
+      continue;
+    }
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].line, c.line);
+    EXPECT_EQ(notices[0].detail, c.count);
+  }
+}
+
 TEST(ValueSettingsTest, ALongHeaderLineCountsAsTwoLines) {
   // The second piece of the first header line is the second header line,
   // so the real second header line is read as a key line.
@@ -217,6 +285,26 @@ TEST(ValueSettingsTest, ReportsTheLineOfANumberOutOfRange) {
             950);
 }
 
+// The file's bytes are a view into a buffer that goes on after them: a
+// number at the very end is read as far as the file goes.
+TEST(ValueSettingsTest, ReadsNothingPastTheEndOfItsBytes) {
+  const std::string start = join(kHeader);
+  {
+    const std::string buffer = start + "17 1150.5";
+    const SettingsRead read = read_value_settings(
+        std::string_view(buffer).substr(0, buffer.size() - 1));
+    EXPECT_TRUE(read.ok());
+    EXPECT_EQ(read.settings.age_multiplier[17], 1150);
+  }
+  {
+    const std::string buffer = start + "17 1.55";
+    const SettingsRead read = read_value_settings(
+        std::string_view(buffer).substr(0, buffer.size() - 1));
+    EXPECT_EQ(read.separated.written, "1.5");
+    EXPECT_EQ(read.separated.meant, "1500");
+  }
+}
+
 // A number with a point or a comma stops the run, with what it probably
 // means; the keys are in thousandths.
 TEST(ValueSettingsTest, StopsAtANumberWithAPointOrAComma) {
@@ -233,6 +321,7 @@ TEST(ValueSettingsTest, StopsAtANumberWithAPointOrAComma) {
       {concat({kHeader, {"Second_Skill 0,25"}}), 3, "0,25", "250", 0, true},
       {concat({kHeader, {"17 1.150"}}), 3, "1.150", "1150", 0, true},
       {concat({kHeader, {"17 -0.5"}}), 3, "-0.5", "-500", 0, true},
+      {concat({kHeader, {"17 2.5"}}), 3, "2.5", "2500", 0, true},
       {concat({kHeader, {"Third_Skill 1.1505"}}), 3, "1.1505", "", 0, true},
       {concat({kHeader, {"18 1,300,000"}}), 3, "1,300,000", "1300000", 0, true},
       {concat({kHeader, {"17,1150"}}), 3, "17,1150", "17 1150", ',', false},

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/print_records.h"
+
 namespace league {
 namespace {
 
@@ -110,19 +112,22 @@ constexpr int kMin = std::numeric_limits<std::int32_t>::min();
 constexpr int kMax = std::numeric_limits<std::int32_t>::max();
 
 // Cells at the edges of their widths: a name of 15 characters keeps one
-// blank, one of 16 none; a skill of one digit and its minus sign keep the
+// blank, one of 16 none; a number of one, two or three digits, and a minus
+// sign and one digit, keep the blanks before them; four digits take the
 // blank before them.
 TEST(InfoReportTest, NarrowCellsKeepTheirBlanks) {
-  const std::string report =
-      compose({player("Fifteen_Chars_X", 24, Position::DF, -1, -9, 5, 2, 640, 0,
-                      0, 87000),
-               player("Sixteen_Chars_XY", 9, Position::FW, 1, 2, 3, 4, 640, 0,
-                      0, 87000)},
-              {});
+  const std::string report = compose(
+      {player("Fifteen_Chars_X", 24, Position::DF, -1, -9, 5, 2, 640, 0, 0,
+              87000),
+       player("Sixteen_Chars_XY", 9, Position::FW, 1, 2, 3, 4, 640, 0, 0,
+              87000),
+       player("Edges", 10, Position::MF, 99, 100, 999, 1000, 640, 0, 0, 87000)},
+      {});
   EXPECT_EQ(
       report.substr(kHeader.size() + kRule.size()),
       "Fifteen_Chars_X  24  DF -1 -9  5  2 $640     OK   87K     N/A\r\n"
-      "Sixteen_Chars_XY  9  FW  1  2  3  4 $640     OK   87K     N/A\r\n");
+      "Sixteen_Chars_XY  9  FW  1  2  3  4 $640     OK   87K     N/A\r\n"
+      "Edges            10  MF 991009991000 $640     OK   87K     N/A\r\n");
 }
 
 TEST(InfoReportTest, LongNamesAndWideNumbersShiftTheirLine) {
@@ -202,6 +207,139 @@ TEST(InfoNotesTest, ReadsAtMostTheCapacity) {
   const std::vector<InfoRecord> notes = read_info_notes(previous, kMaxNotes);
   ASSERT_EQ(notes.size(), 50u);
   EXPECT_EQ(notes.back().information, "n50");
+}
+
+// With notices, the note lines after the 50th are counted, from the first
+// of them, with how many hold a note other than N/A: a single one as well
+// as many; lines of fewer than eleven words do not count.
+TEST(InfoNotesTest, CountsTheNoteLinesPastTheCapacity) {
+  std::string fifty = kHeader + kRule;
+  for (int i = 1; i <= 50; ++i) {
+    fifty += note_line("P" + std::to_string(i), "n" + std::to_string(i));
+  }
+  struct Case {
+    const char* what;
+    std::string rest;
+    std::size_t line;  // 0: no notice
+    std::string lines;
+    std::string notes;
+  };
+  const Case cases[] = {
+      {"nothing after the 50th", "", 0, "", ""},
+      {"lines that are no note lines",
+       "\r\nP51 24  DF  1 15  9  4 $10,070  INJ  1.5M\r\n", 0, "", ""},
+      {"one line without a note", note_line("P51", "N/A"), 53, "1", "0"},
+      {"one note", note_line("P51", "late"), 53, "1", "1"},
+      {"one note after other lines", "\r\n" + note_line("P51", "late"), 54, "1",
+       "1"},
+      {"three lines, two notes",
+       note_line("P51", "a") + note_line("P52", "N/A") + note_line("P53", "b"),
+       53, "3", "2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string report = fifty + c.rest;
+    ReadNotices notices;
+    EXPECT_EQ(read_info_notes(report, kMaxNotes, &notices).size(), 50u);
+    std::erase_if(notices, [](const ReadNotice& notice) {
+      return notice.kind != NoticeKind::kNotePastLimit;
+    });
+    if (c.line == 0) {
+      EXPECT_TRUE(notices.empty());
+      continue;
+    }
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].line, c.line);
+    EXPECT_EQ(notices[0].detail, c.lines);
+    EXPECT_EQ(notices[0].extra, c.notes);
+  }
+}
+
+// With notices, the reader tells of each line what the run will make of
+// its note: lines that are no note lines, and whether they end in a note
+// or in a value cell; a note of several words; a name of several words and
+// a blank inside a cell, with the note they lose and what is read instead.
+TEST(InfoNotesTest, NoticesWhatTheRunMakesOfEachLine) {
+  const auto notice = [](NoticeKind kind, std::string detail,
+                         std::string extra = "", std::string third = "") {
+    ReadNotice expected;
+    expected.line = 3;
+    expected.kind = kind;
+    expected.detail = std::move(detail);
+    expected.extra = std::move(extra);
+    expected.third = std::move(third);
+    expected.affects_values = kind == NoticeKind::kBlankInReportName ||
+                              kind == NoticeKind::kSplitReportCell;
+    return expected;
+  };
+  struct Case {
+    std::string line;
+    std::vector<ReadNotice> notices;
+  };
+  const Case cases[] = {
+      {note_line("Ana", "fast"), {}},
+      {"Ana 27  GK 16  3  5  2 $5,320   OK   650K    captain\r\n", {}},
+      {"Mo 31  MF  1  8 17 11 $640     SUS  87K     loan\r\n", {}},
+      {"Si 19  FW  1  2  9 18 $123,045 OK   12.5M   fast\r\n", {}},
+      {"a b c d e f g h i j k\r\n", {}},
+      {"a b c d e f g h i j k l\r\n",
+       {notice(NoticeKind::kSeveralWordsInNote, "l")}},
+      {"Bo 24  DF  1 15  9  4 $10,070  INJ  9K\r\n",
+       {notice(NoticeKind::kNotANoteLine, "10")}},
+      {"Bo 24  DF  1 15  9  4 $10,070  INJ  1.5M\r\n",
+       {notice(NoticeKind::kNotANoteLine, "10")}},
+      {"Bo 24  DF  1 15  9  4 $10,070  INJ  -2147483K\r\n",
+       {notice(NoticeKind::kNotANoteLine, "10")}},
+      {"Cy 24  GK100-10  9  4 $10,070  INJ  1.5M    joined\r\n",
+       {notice(NoticeKind::kNotANoteLine, "9", "joined")}},
+      {"Cy 24  GK100-10  9  4 $10,070  INJ  1.5M    N/A\r\n",
+       {notice(NoticeKind::kNotANoteLine, "9")}},
+      {"Cy 24  GK100-10  94 $10,070  INJ  1.5M    joined\r\n",
+       {notice(NoticeKind::kNotANoteLine, "8", "joined")}},
+      {"Cy 24  GK100-10  94$10,070  INJ  1.5M    joined\r\n",
+       {notice(NoticeKind::kNotANoteLine, "7")}},
+      {note_line("Ana", "needs rest"),
+       {notice(NoticeKind::kSeveralWordsInNote, "rest")}},
+      {note_line("Ty Lee", "loan"),
+       {notice(NoticeKind::kBlankInReportName, "Ty Lee", "loan", "1.5M")}},
+      {note_line("Ty Lee", "N/A"),
+       {notice(NoticeKind::kBlankInReportName, "Ty Lee", "", "1.5M")}},
+      {"Ty Lee 24  DF  1 15  9  4 $10,070  INJ  1.5M\r\n",
+       {notice(NoticeKind::kBlankInReportName, "Ty Lee", "", "1.5M")}},
+      {"Ty 24  DF  1 10  8  6 $ 2,000   OK   100K    loan\r\n",
+       {notice(NoticeKind::kSplitReportCell, "", "loan", "100K")}},
+      {"Ty 24  DF  1 10  8  6 $ 2,000   SUS  100K    N/A\r\n",
+       {notice(NoticeKind::kSplitReportCell, "", "", "100K")}},
+      {"Ty 24  DF  1 10  8  6 $ 2,000   INJ  100K    loan\r\n",
+       {notice(NoticeKind::kSplitReportCell, "", "loan", "100K")}},
+      {"Ty 24  DF  1 10  8  6 $2,000   XX  100K    loan more\r\n",
+       {notice(NoticeKind::kSeveralWordsInNote, "more")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ReadNotices notices;
+    read_info_notes(kHeader + kRule + c.line, kMaxNotes, &notices);
+    EXPECT_EQ(notices, c.notices);
+  }
+}
+
+// The pieces of a line longer than a read takes have no notice of their
+// own but the long line's, and the notes after a byte 26 that ends the
+// report are counted, N/A not.
+TEST(InfoNotesTest, NoticesLongLinesAndNotesAfterAByte26) {
+  ReadNotices notices;
+  read_info_notes(kHeader + kRule + note_line(std::string(300, 'N'), "fast"),
+                  kMaxNotes, &notices);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].kind, NoticeKind::kLongLine);
+  notices.clear();
+  read_info_notes(kHeader + kRule + "\x1a" + note_line("Ana", "fast") +
+                      note_line("Bo", "N/A") + note_line("Cy", "loan"),
+                  kMaxNotes, &notices);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].kind, NoticeKind::kEndOfInputByte);
+  EXPECT_EQ(notices[0].detail, "3");
+  EXPECT_EQ(notices[0].extra, "2");
 }
 
 TEST(InfoNotesTest, KeepsLongTokensWhole) {

@@ -3,7 +3,6 @@
 // one, every note kept, no temporary file.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -382,18 +381,12 @@ TEST(DurabilityTest, AFolderThatMayBeWrittenButNotListedIsLockedAndSynced) {
                   fs::perms::owner_write | fs::perms::owner_exec |
                       fs::perms::group_write | fs::perms::group_exec |
                       fs::perms::others_write | fs::perms::others_exec);
-  HeldLock first_run(league.path());
-  ASSERT_TRUE(first_run.held());
-  std::atomic<bool> finished = false;
-  ToolRun second;
-  std::thread second_run([&] {
-    second = league.run("setpriv --reuid=65534 --regid=65534 --clear-groups");
-    finished = true;
+  RunBehindHeldLock second_run(league.path(), [&league] {
+    return league.run("setpriv --reuid=65534 --regid=65534 --clear-groups");
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_FALSE(finished);
-  first_run.release();
-  second_run.join();
+  ASSERT_TRUE(second_run.lock_held());
+  EXPECT_TRUE(second_run.still_waiting_after(std::chrono::milliseconds(500)));
+  const ToolRun second = second_run.finish();
   fs::permissions(league.path(), fs::perms::owner_all);
   EXPECT_EQ(second.console, kWaitingLine + console_after("Complete"));
   for (const auto& [name, bytes] : new_reports()) {
@@ -651,26 +644,20 @@ TEST(DurabilityTest, AReportHeldForAMomentIsReplacedAfterIt) {
 TEST(DurabilityTest, ALockFileRemovedWhileARunWaitsLocksNothing) {
   LeagueDir league;
   write_league(league);
-  HeldLock first_run(league.path());
-  ASSERT_TRUE(first_run.held());
-  std::atomic<bool> finished = false;
-  ToolRun waiting;
-  std::thread waiting_run([&] {
-    waiting = league.run();
-    finished = true;
-  });
+  RunBehindHeldLock waiting_run(league.path(),
+                                [&league] { return league.run(); });
+  ASSERT_TRUE(waiting_run.lock_held());
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   // The first run ends as a run does: the file goes, then the lock. A
   // third run has made the file again and holds it.
   fs::remove(league.path() / "~league.lock");
   HeldLock third_run(league.path());
   ASSERT_TRUE(third_run.held());
-  first_run.release();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_FALSE(finished);
+  waiting_run.release_lock();
+  EXPECT_TRUE(waiting_run.still_waiting_after(std::chrono::milliseconds(300)));
   third_run.release();
-  waiting_run.join();
-  EXPECT_EQ(waiting.console, kWaitingLine + console_after("Complete"));
+  EXPECT_EQ(waiting_run.finish().console,
+            kWaitingLine + console_after("Complete"));
 }
 #endif
 
@@ -689,22 +676,15 @@ TEST(DurabilityTest, ASecondRunWaitsUntilTheFirstHasFinished) {
   LeagueDir league;
   write_league(league);
   const FileMap before = league.files();
-  HeldLock first_run(league.path());
-  ASSERT_TRUE(first_run.held());
-  std::atomic<bool> finished = false;
-  ToolRun second;
-  std::thread second_run([&] {
-    second = league.run();
-    finished = true;
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_FALSE(finished);
+  RunBehindHeldLock second_run(league.path(),
+                               [&league] { return league.run(); });
+  ASSERT_TRUE(second_run.lock_held());
+  EXPECT_TRUE(second_run.still_waiting_after(std::chrono::milliseconds(500)));
   for (const char* report : {"INFO_tigers", "INFO_lions"}) {
     EXPECT_EQ(league.read(report), before.at(report));
   }
-  first_run.release();
-  second_run.join();
-  EXPECT_EQ(second.console, kWaitingLine + console_after("Complete"));
+  EXPECT_EQ(second_run.finish().console,
+            kWaitingLine + console_after("Complete"));
   for (const auto& [name, bytes] : new_reports()) {
     EXPECT_EQ(league.read(name), bytes);
   }

@@ -2,7 +2,12 @@
 #ifndef LEAGUE_TESTS_SUPPORT_HELD_LOCK_H_
 #define LEAGUE_TESTS_SUPPORT_HELD_LOCK_H_
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
+#include <utility>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -14,6 +19,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 #endif
+
+#include "support/league_dir.h"
 
 namespace league::testing {
 
@@ -51,6 +58,47 @@ class HeldLock {
   int lock_;
 #endif
   bool held_ = false;
+};
+
+// A run started on a thread of its own while the test holds the folder
+// lock, as a second official starts one while the first's goes on.
+class RunBehindHeldLock {
+ public:
+  // Takes the lock of `folder`, then starts `run` (a LeagueDir's run(),
+  // check() or overview()).
+  RunBehindHeldLock(const std::filesystem::path& folder,
+                    std::function<ToolRun()> run)
+      : lock_(folder), thread_([this, run = std::move(run)] {
+          result_ = run();
+          ended_ = true;
+        }) {}
+  ~RunBehindHeldLock() { finish(); }
+  RunBehindHeldLock(const RunBehindHeldLock&) = delete;
+  RunBehindHeldLock& operator=(const RunBehindHeldLock&) = delete;
+
+  bool lock_held() const { return lock_.held(); }
+
+  // Whether the run is still there, waiting, after `wait`.
+  bool still_waiting_after(std::chrono::milliseconds wait) const {
+    std::this_thread::sleep_for(wait);
+    return !ended_;
+  }
+
+  // Lets the lock go, the run going on.
+  void release_lock() { lock_.release(); }
+
+  // Lets the lock go and waits for the run's end.
+  const ToolRun& finish() {
+    lock_.release();
+    if (thread_.joinable()) thread_.join();
+    return result_;
+  }
+
+ private:
+  HeldLock lock_;
+  std::atomic<bool> ended_ = false;
+  ToolRun result_;
+  std::thread thread_;  // last: it starts once the rest is there
 };
 
 }  // namespace league::testing

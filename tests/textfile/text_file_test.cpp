@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,16 @@ TEST(TextReaderTest, AppliesTheLineEndRules) {
       {"a\r\x1a\n", {"a\r"}},
       {std::string("nul\0byte\n", 9), {std::string("nul\0byte\n", 9)}},
       {"\xe9t\xe9\xff\n", {"\xe9t\xe9\xff\n"}},
+      // A UTF-8 byte-order mark is skipped at the very start only.
+      {"\xEF\xBB\xBF"
+       "a\n",
+       {"a\n"}},
+      {"\xEF\xBB\xBF", {}},
+      {"\xEF\xBB"
+       "a\n",
+       {"\xEF\xBB"
+        "a\n"}},
+      {"a\n\xEF\xBB\xBF\n", {"a\n", "\xEF\xBB\xBF\n"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(read_all_lines(c.bytes), c.lines) << "input: " << c.bytes;
@@ -105,6 +116,159 @@ TEST(TextReaderTest, LineEndsAndByte26DeepInALongFile) {
   EXPECT_EQ(lines.back().find_first_not_of('c'), std::string::npos);
 }
 
+// Each piece of a line read in pieces counts as a line of its own, and
+// all of them stand on the line where the line starts.
+TEST(TextReaderTest, TellsThePiecesOfALongLineAndWhereTheyStand) {
+  // The piece, its line, and whether it is a piece of a long line.
+  using Piece = std::tuple<std::string, std::size_t, bool>;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<Piece> pieces;
+  };
+  const std::string a253(253, 'a');
+  const std::string a254(254, 'a');
+  const Case cases[] = {
+      {"253 characters and CR LF",
+       a253 + "\r\nx\n",
+       {{a253 + "\r\n", 1, false}, {"x\n", 2, false}}},
+      {"254 characters and LF",
+       a254 + "\nx\n",
+       {{a254, 1, true}, {"\n", 1, true}, {"x\n", 2, false}}},
+      {"254 characters at the end of the input",
+       "x\n" + a254,
+       {{"x\n", 1, false}, {a254, 2, false}}},
+      {"254 characters and a byte 26",
+       a254 + "\x1a" + "not read\r\n",
+       {{a254, 1, false}}},
+      {"600 characters",
+       std::string(600, 'b') + "\r\n\r\n",
+       {{std::string(254, 'b'), 1, true},
+        {std::string(254, 'b'), 1, true},
+        {std::string(92, 'b') + "\r\n", 1, true},
+        {"\r\n", 2, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextReader reader(c.bytes);
+    std::vector<Piece> pieces;
+    for (std::string_view line; reader.read_line(line);) {
+      pieces.emplace_back(line, reader.line_number(),
+                          reader.piece_of_long_line());
+    }
+    EXPECT_EQ(pieces, c.pieces);
+  }
+}
+
+// The notices a reader records: a byte-order mark, each line read in
+// pieces once, and a byte 26 only when something follows it.
+TEST(TextReaderTest, NoticesWhatItPassesOver) {
+  struct Expected {
+    NoticeKind kind;
+    std::size_t line;
+    std::string detail;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<Expected> notices;
+  };
+  const Case cases[] = {
+      {"a plain file", "a\r\nb\r\n", {}},
+      {"a byte-order mark",
+       "\xEF\xBB\xBF"
+       "a\r\n",
+       {{NoticeKind::kByteOrderMark, 1, ""}}},
+      {"a byte 26 that ends the file", "a\r\n\x1a", {}},
+      {"a byte 26 with a line end after it",
+       "a\r\n\x1a\r\n",
+       {{NoticeKind::kEndOfInputByte, 2, "0"}}},
+      {"a byte 26 inside the second line",
+       "a\r\nb\x1a"
+       "c\r\nd\r\n",
+       {{NoticeKind::kEndOfInputByte, 2, "2"}}},
+      {"253 characters and CR LF", std::string(253, 'a') + "\r\n", {}},
+      {"254 characters at the end", "x\n" + std::string(254, 'a'), {}},
+      {"254 characters and LF, twice",
+       "x\n" + std::string(254, 'a') + "\n" + std::string(254, 'a') + "\n",
+       {{NoticeKind::kLongLine, 2, ""}, {NoticeKind::kLongLine, 3, ""}}},
+      {"a line of three pieces",
+       std::string(600, 'a') + "\n",
+       {{NoticeKind::kLongLine, 1, ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReadNotices notices;
+    TextReader reader(c.bytes, &notices);
+    for (std::string_view line; reader.read_line(line);) {
+    }
+    ASSERT_EQ(notices.size(), c.notices.size());
+    for (std::size_t i = 0; i < notices.size(); ++i) {
+      EXPECT_EQ(notices[i].kind, c.notices[i].kind) << i;
+      EXPECT_EQ(notices[i].line, c.notices[i].line) << i;
+      EXPECT_EQ(notices[i].detail, c.notices[i].detail) << i;
+    }
+  }
+}
+
+// A reader that stops at its limit tells how many of the lines after it
+// count, at the first of them: one line as well as many.
+TEST(NoticeLinesPastLimitTest, CountsTheLinesThatCountFromTheFirst) {
+  struct Case {
+    std::string rest;  // what follows the limit's line
+    std::size_t line;  // 0: no notice
+    std::string count;
+  };
+  const Case cases[] = {
+      {"", 0, ""},
+      {"skip\r\n", 0, ""},
+      {"count\r\n", 2, "1"},
+      {"count", 2, "1"},
+      {"skip\r\n\r\ncount\r\n", 4, "1"},
+      {"skip\r\ncount\r\nskip\r\ncount\r\ncount\r\n", 3, "3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rest);
+    ReadNotices notices;
+    const std::string bytes = "the limit's line\r\n" + c.rest;
+    TextReader reader(bytes, &notices);
+    std::string_view line;
+    reader.read_line(line);
+    notice_lines_past_limit(
+        reader, NoticeKind::kPlayerPastLimit,
+        [](std::string_view rest) { return rest.starts_with("count"); });
+    if (c.line == 0) {
+      EXPECT_TRUE(notices.empty());
+      continue;
+    }
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, NoticeKind::kPlayerPastLimit);
+    EXPECT_EQ(notices[0].line, c.line);
+    EXPECT_EQ(notices[0].detail, c.count);
+  }
+}
+
+// The bytes of a file are a view into a buffer that goes on after them
+// (one buffer is kept from file to file): what lies beyond is never read.
+TEST(TextReaderTest, ReadsNothingPastTheEndOfItsBytes) {
+  {
+    const std::string buffer = "a\r\n";
+    TextReader reader(std::string_view(buffer).substr(0, 2));
+    EXPECT_EQ(reader.get(), 'a');
+    EXPECT_EQ(reader.get(), '\r');  // a CR at the end is no line end
+    EXPECT_EQ(reader.get(), TextReader::kEnd);
+  }
+  {
+    const std::string piece = std::string(253, 'a') + "\r";
+    const std::string buffer = piece + "\nmore";
+    TextReader reader(std::string_view(buffer).substr(0, piece.size()));
+    std::string_view line;
+    ASSERT_TRUE(reader.read_line(line));
+    EXPECT_EQ(line, piece);
+    EXPECT_FALSE(reader.read_line(line));
+  }
+}
+
 TEST(TextReaderTest, GetDeliversUnsignedBytes) {
   TextReader reader("\xff\r\n");
   EXPECT_EQ(reader.get(), 0xff);
@@ -142,44 +306,51 @@ void expect_scans(Scan scan, const std::vector<ScanCase>& cases) {
 }
 
 TEST(IntegerScanTest, ScanIntSkipsWhiteSpaceAndStopsAtTheFirstOtherCharacter) {
-  expect_scans([](std::string_view text) { return scan_int(text, 0); },
-               {
-                   {"42", IntStatus::kOk, 42, 2},
-                   {" \t-17 x", IntStatus::kOk, -17, 5},
-                   {"+8abc", IntStatus::kOk, 8, 2},
-                   {"0000000000012", IntStatus::kOk, 12, 13},
-                   {"2147483647", IntStatus::kOk, 2147483647, 10},
-                   {"-2147483648", IntStatus::kOk, -2147483647 - 1, 11},
-                   {"2147483648", IntStatus::kOutOfRange, 0, 10},
-                   {"-2147483649", IntStatus::kOutOfRange, 0, 11},
-                   {"-21474836480", IntStatus::kOutOfRange, 0, 12},
-                   {"99999999999999999999999", IntStatus::kOutOfRange, 0, 23},
-                   {"", IntStatus::kNoDigits, 0, 0},
-                   {"   ", IntStatus::kNoDigits, 0, 3},
-                   {"-", IntStatus::kNoDigits, 0, 1},
-                   {"- 5", IntStatus::kNoDigits, 0, 1},
-                   {"abc", IntStatus::kNoDigits, 0, 0},
-               });
+  expect_scans(
+      [](std::string_view text) { return scan_int(text, 0); },
+      {
+          {"42", IntStatus::kOk, 42, 2},
+          {" \t-17 x", IntStatus::kOk, -17, 5},
+          {"+8abc", IntStatus::kOk, 8, 2},
+          {"0000000000012", IntStatus::kOk, 12, 13},
+          {"2147483647", IntStatus::kOk, 2147483647, 10},
+          {"-2147483648", IntStatus::kOk, -2147483647 - 1, 11},
+          {"2147483648", IntStatus::kOutOfRange, 0, 10},
+          {"-2147483649", IntStatus::kOutOfRange, 0, 11},
+          {"-21474836480", IntStatus::kOutOfRange, 0, 12},
+          {"99999999999999999999999", IntStatus::kOutOfRange, 0, 23},
+          {"", IntStatus::kNoDigits, 0, 0},
+          {"   ", IntStatus::kNoDigits, 0, 3},
+          {"-", IntStatus::kNoDigits, 0, 1},
+          {"- 5", IntStatus::kNoDigits, 0, 1},
+          {"abc", IntStatus::kNoDigits, 0, 0},
+          // Views that the same line goes on after.
+          {std::string_view("  5", 1), IntStatus::kNoDigits, 0, 1},
+          {std::string_view("-5").substr(0, 0), IntStatus::kNoDigits, 0, 0},
+          {std::string_view("125", 2), IntStatus::kOk, 12, 2},
+      });
 }
 
 TEST(IntegerScanTest, LeadingIntSkipsNothing) {
   // Short runs of digits take a quicker way than long ones, signs and
   // tokens without digits; both must agree at the edge of nine digits.
-  expect_scans(leading_int, {
-                                {"12abc", IntStatus::kOk, 12, 2},
-                                {"-3", IntStatus::kOk, -3, 2},
-                                {"+7", IntStatus::kOk, 7, 2},
-                                {" 5", IntStatus::kNoDigits, 0, 0},
-                                {"abc", IntStatus::kNoDigits, 0, 0},
-                                {"", IntStatus::kNoDigits, 0, 0},
-                                {"12345678", IntStatus::kOk, 12345678, 8},
-                                {"123456789", IntStatus::kOk, 123456789, 9},
-                                {"123456789x", IntStatus::kOk, 123456789, 9},
-                                {"1234567890", IntStatus::kOk, 1234567890, 10},
-                                {"000000000012", IntStatus::kOk, 12, 12},
-                                {"2147483647", IntStatus::kOk, 2147483647, 10},
-                                {"3000000000", IntStatus::kOutOfRange, 0, 10},
-                            });
+  expect_scans(leading_int,
+               {
+                   {"12abc", IntStatus::kOk, 12, 2},
+                   {"-3", IntStatus::kOk, -3, 2},
+                   {"+7", IntStatus::kOk, 7, 2},
+                   {" 5", IntStatus::kNoDigits, 0, 0},
+                   {"abc", IntStatus::kNoDigits, 0, 0},
+                   {"", IntStatus::kNoDigits, 0, 0},
+                   {"12345678", IntStatus::kOk, 12345678, 8},
+                   {"123456789", IntStatus::kOk, 123456789, 9},
+                   {"123456789x", IntStatus::kOk, 123456789, 9},
+                   {"1234567890", IntStatus::kOk, 1234567890, 10},
+                   {"000000000012", IntStatus::kOk, 12, 12},
+                   {"2147483647", IntStatus::kOk, 2147483647, 10},
+                   {"3000000000", IntStatus::kOutOfRange, 0, 10},
+                   {std::string_view("125", 2), IntStatus::kOk, 12, 2},
+               });
 }
 
 TEST(SavedAsUtf16Test, ByteOrderMarksAndNulBytesBeforeTheEnd) {
