@@ -45,6 +45,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 BENCH = os.path.join(ROOT, "bench")
 sys.path.insert(0, BENCH)
+sys.dont_write_bytecode = True  # no __pycache__ left in bench/
 import compare_builds  # noqa: E402
 
 DEFAULT_BASE = "0ecd0b5"
