@@ -3,7 +3,6 @@
 // folder lock, and the files the overview must never write over.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +10,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #ifdef _WIN32
@@ -207,18 +205,12 @@ TEST(OverviewE2ETest, AfterARunTheKeptCopyOfAReportIsComparedWith) {
 TEST(OverviewE2ETest, WaitsWhileARunHoldsTheFolder) {
   LeagueDir league;
   copy_example_league(league);
-  HeldLock run(league.path());
-  ASSERT_TRUE(run.held());
-  std::atomic<bool> finished = false;
-  std::thread overview([&] {
-    league.overview(".");
-    finished = true;
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_FALSE(finished);
+  testing::RunBehindHeldLock overview(
+      league.path(), [&league] { return league.overview("."); });
+  ASSERT_TRUE(overview.lock_held());
+  EXPECT_TRUE(overview.still_waiting_after(std::chrono::milliseconds(500)));
   EXPECT_FALSE(league.exists(kPage));
-  run.release();
-  overview.join();
+  overview.finish();
   EXPECT_TRUE(league.exists(kPage));
 }
 
