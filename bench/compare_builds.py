@@ -20,25 +20,39 @@ sys.path.insert(0, HERE)
 from run_benchmark import fresh_copy, run_child  # noqa: E402
 
 
-def compare(tools, teams, folder, runs):
+def time_commands(commands, teams, folder, runs, statuses=(1,), fresh=True):
+    """The median wall time of each command (label -> argument list) on
+    the benchmark's league of `teams` teams: each round runs every command
+    once, in turn, each on a fresh copy of the league with warm caches
+    (with `fresh` false, all on one copy: for commands that write
+    nothing)."""
     pristine = os.path.join(folder, "league-%d" % teams, "pristine")
     if not os.path.isdir(pristine):
         subprocess.run([sys.executable, os.path.join(HERE, "make_league.py"),
                         str(teams), pristine], check=True)
     work = os.path.join(folder, "league-%d" % teams, "compare")
-    times = {tool: [] for tool in tools}
+    times = {label: [] for label in commands}
+    if not fresh:
+        fresh_copy(pristine, work)
     for _ in range(runs):
-        for tool in tools:
-            fresh_copy(pristine, work)
-            wall, _, status = run_child([tool], work)
-            if status != 1:
-                sys.exit("%s ended with status %d" % (tool, status))
-            times[tool].append(wall)
-    first = statistics.median(times[tools[0]])
+        for label, command in commands.items():
+            if fresh:
+                fresh_copy(pristine, work)
+            wall, _, status = run_child(command, work)
+            if status not in statuses:
+                sys.exit("%s ended with status %d" % (" ".join(command),
+                                                      status))
+            times[label].append(wall)
+    return {label: statistics.median(walls) for label, walls in times.items()}
+
+
+def compare(tools, teams, folder, runs):
+    medians = time_commands({tool: [tool] for tool in tools}, teams, folder,
+                            runs)
+    first = medians[tools[0]]
     for tool in tools:
-        median = statistics.median(times[tool])
-        print("%6d teams  %7.3f s  %.2f  %s" % (teams, median, median / first,
-                                                tool))
+        print("%6d teams  %7.3f s  %.2f  %s" % (teams, medians[tool],
+                                                medians[tool] / first, tool))
 
 
 def main():
