@@ -37,7 +37,10 @@ FileMap reports_in(const LeagueDir& league, const std::string& folder) {
   FileMap reports;
   for (int i = 0; i < kTeams; ++i) {
     const std::string team = "t" + std::to_string(i);
-    reports[team] = league.read(folder + "INFO_" + team);
+    std::string name = folder;
+    name += "INFO_";
+    name += team;
+    reports[team] = league.read(name);
   }
   return reports;
 }
