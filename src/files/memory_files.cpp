@@ -43,7 +43,7 @@ MemoryFiles& MemoryFiles::operator=(const MemoryFiles& other) {
   read_only = other.read_only;
   read_only_folders = other.read_only_folders;
   blocked = other.blocked;
-  ignores_case = other.ignores_case;
+  case_insensitive = other.case_insensitive;
   shown_folder = other.shown_folder;
   reads_ = other.reads_;
   flushes_ = other.flushes_;
@@ -70,12 +70,12 @@ FileFailure MemoryFiles::last_failure() { return memory_failure; }
 void MemoryFiles::wait(std::chrono::milliseconds) {}
 
 std::string MemoryFiles::key_of(const std::string& name) const {
-  return ignores_case ? ascii_lowercase(name) : name;
+  return case_insensitive ? ascii_lowercase(name) : name;
 }
 
 std::string MemoryFiles::file_named(const std::string& name) const {
   if (files.contains(name)) return name;
-  if (!ignores_case) return {};
+  if (!case_insensitive) return {};
   for (const auto& [file, bytes] : files) {
     if (same_ignoring_case(file, name)) return file;
   }
@@ -313,6 +313,8 @@ KeepResult MemoryFiles::hard_link(const fs::path&, const fs::path&,
   supported = false;
   return KeepResult::kFailed;
 }
+
+bool MemoryFiles::ignores_case(const fs::path&) { return case_insensitive; }
 
 bool MemoryFiles::is_folder(const fs::path& path) {
   const std::lock_guard lock(mutex_);

@@ -42,7 +42,7 @@ class MemoryFiles : public LeagueFiles {
   std::map<std::string, WriteBlock> blocked;
   // Whether two names that differ only in the capitals of ASCII letters
   // name one file, as on Windows and macOS.
-  bool ignores_case = false;
+  bool case_insensitive = false;
   std::string shown_folder = "/league";
 
   // How many files were opened for reading (or tried), and flushed.
@@ -80,6 +80,7 @@ class MemoryFiles : public LeagueFiles {
   bool is_folder(const std::filesystem::path& path) override;
   std::vector<std::filesystem::path> folder_entries(
       const std::filesystem::path& folder) override;
+  bool ignores_case(const std::filesystem::path& folder) override;
   FileFailure last_failure() override;
   void wait(std::chrono::milliseconds pause) override;
 
