@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "check/finding.h"
 #include "files/league_files.h"
 #include "inputs/roster.h"
 #include "inputs/team_list.h"
@@ -22,27 +23,6 @@
 #include "valuation/wage_value.h"
 
 namespace league {
-
-enum class Severity { kError, kWarning, kNote };
-
-struct Finding {
-  std::string file;      // as the league names it: "teams.dir", a roster
-  std::size_t line = 0;  // from 1, as an editor counts; 0 when none fits
-  Severity severity = Severity::kWarning;
-  std::string text;
-  // An error at which the run stops; the other errors let it complete with
-  // something certainly wrong in what it writes.
-  bool stops_run = false;
-  // Findings of one kind in one file are folded after the first few into
-  // one line that stands for `folded` of them.
-  int kind = -1;
-  std::size_t folded = 0;
-
-  friend bool operator==(const Finding& a, const Finding& b) {
-    return a.file == b.file && a.line == b.line && a.severity == b.severity &&
-           a.text == b.text && a.stops_run == b.stops_run;
-  }
-};
 
 // What the checker found in one team's files.
 struct TeamFindings {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "files/league_files.h"
+#include "textfile/ascii.h"
 
 namespace league {
 
@@ -98,8 +99,6 @@ std::size_t folder_part_size(std::string_view name) {
 std::string_view folder_prefix(std::string_view name) {
   return name.substr(0, folder_part_size(name));
 }
-
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 constexpr char ascii_lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;

@@ -6,6 +6,17 @@
 
 namespace league {
 
+std::string undo_plan_name() {
+  return std::string(kKeptFolder) + "/" + std::string(kUndoFolder) + "/" +
+         std::string(kUndoPlan);
+}
+
+bool is_old_kept_folder_name(std::string_view name) {
+  return name.size() > kOldFolderPrefix.size() + kOldFolderSuffix.size() &&
+         name.substr(0, kOldFolderPrefix.size()) == kOldFolderPrefix &&
+         name.substr(name.size() - kOldFolderSuffix.size()) == kOldFolderSuffix;
+}
+
 std::string kept_name_of(std::string_view report) {
   std::string name;
   name.reserve(report.size());

@@ -14,6 +14,10 @@
 
 namespace league {
 
+// What a step of a tool gives back: the message that ends the run, or an
+// empty text to go on.
+using StopMessage = std::string;
+
 inline const std::string kTeamListFile = "teams.dir";
 inline const std::string kSettingsFile = "value_settings.dat";
 
@@ -25,6 +29,21 @@ inline constexpr std::string_view kKeptFolder = "previous-reports";
 // "/" and "\\" written as "%25", "%2F" and "%5C", so that a report in a
 // folder of its own is kept in the folder itself.
 std::string kept_name_of(std::string_view report);
+// The list in it of what it holds and of which run.
+inline constexpr std::string_view kKeptList = "kept.txt";
+// While an --undo is under way: the folder inside the kept folder that
+// holds the reports it is replacing, and the plan of what it does.
+inline constexpr std::string_view kUndoFolder = "~undo";
+inline constexpr std::string_view kUndoPlan = "plan.txt";
+// The beginning and end of the name of a kept folder moved aside.
+inline constexpr std::string_view kOldFolderPrefix = "~previous-reports-";
+inline constexpr std::string_view kOldFolderSuffix = ".old";
+// The plan's name in the league folder.
+std::string undo_plan_name();
+// Whether `name`, a file name in the league folder, is one of the kept
+// folder's old copies that a run moved aside to remove ("~previous-
+// reports-" ... ".old").
+bool is_old_kept_folder_name(std::string_view name);
 
 std::string team_list_missing();
 // Names the settings file with an s after "value": league staff know the

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "report/info_report.h"
 #include "report/value_display.h"
 #include "textfile/read_notice.h"
 
@@ -179,7 +180,7 @@ TeamFigures team_figures(const OverviewTeam& team) {
     ++figures.per_position[static_cast<std::size_t>(player.position)];
     if (player.status == PlayerStatus::kInjured) ++figures.injured;
     if (player.status == PlayerStatus::kSuspended) ++figures.suspended;
-    if (player.note != "N/A") ++figures.notes_carried;
+    if (player.note != kNoNote) ++figures.notes_carried;
     figures.shown_value += value_as_shown(player.value);
     const PlayerChange& change = player.change;
     if (change.standing == Standing::kNew) ++figures.new_players;

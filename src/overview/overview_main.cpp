@@ -21,6 +21,7 @@
 #include "overview/league_overview.h"
 #include "overview/overview_csv.h"
 #include "overview/overview_page.h"
+#include "pipeline/league_file_set.h"
 
 #ifndef LEAGUE_VERSION
 #define LEAGUE_VERSION "unknown"
@@ -55,38 +56,13 @@ struct Options {
   fs::path csv;  // no CSV file when empty
 };
 
-// The league's files, which no file this program writes may take, nor
-// the temporary file it writes first: compared by the file a name leads
-// to, as the run compares them (through links, "./" and "..", other
-// capitals on Windows).
-class LeagueNames {
- public:
-  explicit LeagueNames(const league::TeamList& teams) {
-    keys_.insert(league::file_key(league::kTeamListFile));
-    keys_.insert(league::file_key(league::kSettingsFile));
-    for (std::size_t i = 0; i < teams.size(); ++i) {
-      keys_.insert(league::file_key(std::string(teams.roster_file(i))));
-      keys_.insert(league::file_key(teams.info_file(i)));
-    }
-  }
-  bool contains(const std::string& name) const {
-    return keys_.contains(league::file_key(name));
-  }
-  bool names_the_file(const fs::path& file) const {
-    return keys_.contains(league::file_key(file));
-  }
-
- private:
-  std::set<std::string> keys_;
-};
-
 // The team list as the league's folder holds it, with the line of each
 // name: read before the check, so that the files this program writes can
 // be kept off the league's files from the start.
-league::TeamList read_team_names(std::vector<std::size_t>& lines) {
+league::TeamList read_team_names(league::LeagueFiles& files,
+                                 std::vector<std::size_t>& lines) {
   std::string bytes;
-  if (league::read_whole_file(std::string(league::kTeamListFile), bytes) !=
-      league::OpenResult::kOpened) {
+  if (files.read(league::kTeamListFile, bytes) != league::OpenResult::kOpened) {
     return {};
   }
   return league::read_team_list(bytes, &lines);
@@ -153,8 +129,8 @@ league::OverviewTeam overview_team(const league::ValuedTeam& valued,
 }
 
 // Whether `file` may be written: never over a file of the league.
-bool may_write(const fs::path& file, const LeagueNames& names) {
-  if (!names.names_the_file(file)) return true;
+bool may_write(const fs::path& file, league::LeagueFileSet& names) {
+  if (!names.holds(file)) return true;
   std::cout << "ERROR!! Not written over a file of the league: "
             << file.string() << "\n";
   return false;
@@ -170,8 +146,11 @@ int write_overview(const Options& options, bool open_page) {
     return kNotWritten;
   }
   std::vector<std::size_t> team_lines;
-  const league::TeamList listed = read_team_names(team_lines);
-  const LeagueNames names(listed);
+  league::DiskFiles files;
+  const league::TeamList listed = read_team_names(files, team_lines);
+  // The league's files, which no file this program writes may take, nor
+  // the temporary file it writes first.
+  league::LeagueFileSet names(listed, files);
   const fs::path page_file =
       fs::absolute(league::file_path(std::string(league::kOverviewPageFile)));
   // Both files are staged as they are made, the CSV while the league is
@@ -179,9 +158,8 @@ int write_overview(const Options& options, bool open_page) {
   // A link in the place of either is replaced itself, never written
   // through: it may lead to any league's report.
   league::FileReplacer replacer(
-      [&names](const std::string& name) { return names.contains(name); },
+      [&names](const std::string& name) { return names.holds(name); },
       league::FileReplacer::Links::kReplace);
-  league::DiskFiles files;
   league::OverviewCollector collector;
   const league::FileReplacer::Appender* csv = nullptr;
   std::string csv_piece;
@@ -218,7 +196,7 @@ int write_overview(const Options& options, bool open_page) {
                        });
   }
   if (!checked) check = league::check_league(files, add_team);
-  const LeagueNames checked_names(check.team_list);
+  league::LeagueFileSet checked_names(check.team_list, files);
   league::LeagueOverview overview = collector.finish(std::move(check));
   if (listed.size() == overview.teams.size()) overview.team_lines = team_lines;
   std::error_code error;
@@ -231,8 +209,7 @@ int write_overview(const Options& options, bool open_page) {
   if (!overview.check.run_stop.empty()) {
     std::cout << "The next run stops with: " << overview.check.run_stop << "\n";
   }
-  if (!may_write(page_file,
-                 names.names_the_file(page_file) ? names : checked_names)) {
+  if (!may_write(page_file, names.holds(page_file) ? names : checked_names)) {
     return kNotWritten;
   }
   const bool page_staged = replacer.stage(

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "report/value_display.h"
+#include "textfile/ascii.h"
 #include "textfile/text_file.h"
 
 namespace league {
@@ -17,7 +18,6 @@ constexpr std::string_view kHeader =
     "Name            Age Pos St Tk Ps Sh Wage     Sta  Value   Information";
 constexpr std::string_view kRule =
     "---------------------------------------------------------------------";
-constexpr std::string_view kNoNote = "N/A";
 constexpr std::size_t kNoteTokens = 11;
 
 // Writes `number` right-aligned in at least three characters, as "%3d".

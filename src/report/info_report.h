@@ -22,6 +22,9 @@ inline constexpr int kMaxNotes = 50;
 // The width of the Name cell: a longer name moves the rest of its line.
 inline constexpr std::size_t kNameCellWidth = 16;
 
+// The Information cell of a player without a note.
+inline constexpr std::string_view kNoNote = "N/A";
+
 // One player line of a previous report, token by token, kept whole. The
 // fields are views into the report's bytes, which must outlive the record.
 struct InfoRecord {

@@ -16,8 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kListMark = "#previous-reports 1";
-constexpr std::string_view kOldFolderPrefix = "~previous-reports-";
-constexpr std::string_view kOldFolderSuffix = ".old";
 
 std::string hex(std::uint64_t value) {
   constexpr char kDigits[] = "0123456789abcdef";
@@ -124,26 +122,6 @@ fs::path kept_folder_path() { return fs::path(kKeptFolder); }
 fs::path kept_list_path() { return kept_folder_path() / kKeptList; }
 fs::path undo_folder_path() { return kept_folder_path() / kUndoFolder; }
 fs::path undo_plan_path() { return undo_folder_path() / kUndoPlan; }
-
-std::uint64_t content_hash(std::string_view bytes) {
-  // Eight bytes a step, each mixed in by a multiplication: changes in any
-  // byte, and the size, change the hash.
-  constexpr std::uint64_t kFactor = 0x9E3779B97F4A7C15ULL;
-  std::uint64_t hash = 0x243F6A8885A308D3ULL ^ bytes.size();
-  std::size_t at = 0;
-  for (; at + 8 <= bytes.size(); at += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes.data() + at, 8);
-    hash = (hash ^ word) * kFactor;
-    hash ^= hash >> 29;
-  }
-  std::uint64_t last = 0;
-  std::memcpy(&last, bytes.data() + at, bytes.size() - at);
-  hash = (hash ^ last) * kFactor;
-  hash ^= hash >> 32;
-  hash *= kFactor;
-  return hash ^ (hash >> 29);
-}
 
 std::string shown_time(std::int64_t seconds) {
   const std::time_t time = static_cast<std::time_t>(seconds);
@@ -272,24 +250,8 @@ bool read_kept_list(std::string_view bytes, KeptList& list) {
   return marked && timed;
 }
 
-bool is_old_kept_folder_name(std::string_view name) {
-  return name.size() > kOldFolderPrefix.size() + kOldFolderSuffix.size() &&
-         name.substr(0, kOldFolderPrefix.size()) == kOldFolderPrefix &&
-         name.substr(name.size() - kOldFolderSuffix.size()) == kOldFolderSuffix;
-}
-
-std::string kept_folder_stop(LeagueFiles& files) {
-  const EntryKind kept = files.entry_kind(std::string(kKeptFolder));
-  if (kept != EntryKind::kNone && kept != EntryKind::kFolder) {
-    return kept_folder_not_a_folder();
-  }
-  if (files.entry_kind(undo_plan_path().generic_string()) != EntryKind::kNone) {
-    return undo_unfinished();
-  }
-  return {};
-}
-
-KeptReports::KeptReports(std::size_t teams) : entry_of_team_(teams, kNoEntry) {
+KeptReports::KeptReports(std::size_t teams, LeagueFiles& files)
+    : files_(files), entry_of_team_(teams, kNoEntry), list_file_(files) {
   list_.time = static_cast<std::int64_t>(std::time(nullptr));
   list_.time_shown = shown_time(list_.time);
   // A test switch, for the copy that file systems without links get.
@@ -314,14 +276,14 @@ bool KeptReports::start() {
     // The last run's: gone once a report of this run is in place.
     const fs::path aside = std::string(kOldFolderPrefix) + run_tag() +
                            std::string(kOldFolderSuffix);
-    if (!FileReplacer::rename_folder(folder, aside)) return false;
+    if (!FileReplacer::rename_folder(folder, aside, files_)) return false;
     aside_ = aside;
   }
   if (!fs::create_directory(folder, error) ||
       !list_file_.create(kept_list_path()) ||
       !list_file_.append(kept_list_header(list_))) {
     // Asked before the roll-back's calls tell of their own.
-    short_of_room_ = FileReplacer::last_failure_lacked_room() ||
+    short_of_room_ = FileReplacer::last_failure_lacked_room(files_) ||
                      error == std::errc::no_space_on_device ||
                      error == std::errc::too_many_files_open;
     roll_back();
@@ -342,7 +304,8 @@ bool KeptReports::start() {
 void KeptReports::roll_back() {
   list_file_.close();
   remove_tree(kept_folder_path());
-  if (!aside_.empty()) FileReplacer::rename_folder(aside_, kept_folder_path());
+  if (!aside_.empty())
+    FileReplacer::rename_folder(aside_, kept_folder_path(), files_);
   aside_.clear();
   started_ = false;
   league_synced_ = false;
@@ -408,7 +371,8 @@ bool KeptReports::commit_begins(std::size_t files) {
     }
   }
   list_ok_ = list_file_.append(lines);
-  if (!list_ok_) short_of_room_ = FileReplacer::last_failure_lacked_room();
+  if (!list_ok_)
+    short_of_room_ = FileReplacer::last_failure_lacked_room(files_);
   return true;
 }
 
@@ -418,7 +382,8 @@ bool KeptReports::keep(std::size_t index, const fs::path& target) {
   // On a flush thread, where nothing may be thrown: a copy that finds no
   // memory is a report not kept.
   try {
-    kept = FileReplacer::keep_file(target, kept_paths_[index], by_copy_);
+    kept =
+        FileReplacer::keep_file(target, kept_paths_[index], by_copy_, files_);
   } catch (...) {
     keep_failed_[index] = 1;
     return false;
@@ -426,22 +391,24 @@ bool KeptReports::keep(std::size_t index, const fs::path& target) {
   // A name taken is the kept copy of an earlier try of this run.
   if (kept != KeepResult::kFailed) return true;
   // For want of room it may be tried again, one report at a time.
-  keep_failed_[index] = FileReplacer::last_failure_lacked_room() ? 2 : 1;
+  keep_failed_[index] = FileReplacer::last_failure_lacked_room(files_) ? 2 : 1;
   return false;
 }
 
 bool KeptReports::flush_own() {
   if (!list_ok_) return false;
   list_ok_ = list_file_.flush();
-  if (!list_ok_) short_of_room_ = FileReplacer::last_failure_lacked_room();
+  if (!list_ok_)
+    short_of_room_ = FileReplacer::last_failure_lacked_room(files_);
   return list_ok_;
 }
 
 bool KeptReports::kept_durably() {
-  if (!FileReplacer::sync_folder_entries(kept_folder_path())) return false;
+  if (!FileReplacer::sync_folder_entries(kept_folder_path(), files_))
+    return false;
   // The folder itself, made anew, and the last run's moved aside.
   if (!league_synced_) {
-    if (!FileReplacer::sync_folder_entries(fs::path("."))) return false;
+    if (!FileReplacer::sync_folder_entries(fs::path("."), files_)) return false;
     league_synced_ = true;
   }
   return true;

@@ -18,35 +18,14 @@
 #include "files/files.h"
 #include "files/league_files.h"
 #include "messages/messages.h"
+#include "report/report_state.h"
 
 namespace league {
-
-// The list in it of what it holds and of which run.
-inline constexpr std::string_view kKeptList = "kept.txt";
-// While an --undo is under way: the folder inside the kept folder that
-// holds the reports it is replacing, and the plan of what it does.
-inline constexpr std::string_view kUndoFolder = "~undo";
-inline constexpr std::string_view kUndoPlan = "plan.txt";
 
 std::filesystem::path kept_folder_path();
 std::filesystem::path kept_list_path();
 std::filesystem::path undo_folder_path();
 std::filesystem::path undo_plan_path();
-
-// A hash of a file's bytes, the same on every system of one byte order.
-std::uint64_t content_hash(std::string_view bytes);
-
-// A report as the list records it: no file, or one of that size and hash.
-struct ReportState {
-  bool exists = false;
-  std::uint64_t size = 0;
-  std::uint64_t hash = 0;
-
-  static ReportState of(std::string_view bytes) {
-    return {true, bytes.size(), content_hash(bytes)};
-  }
-  friend bool operator==(const ReportState&, const ReportState&) = default;
-};
 
 // What the kept folder holds, and of which run.
 struct KeptList {
@@ -79,17 +58,8 @@ bool read_kept_list(std::string_view bytes, KeptList& list);
 // "2026-12-24 18:02" in local time.
 std::string shown_time(std::int64_t seconds);
 
-// The league's own checks of its kept folder before a run: the message
-// that stops the run, or an empty text.
-std::string kept_folder_stop(LeagueFiles& files);
-
 // Removes a file, or a folder and all it holds (never through a link).
 void remove_tree(const std::filesystem::path& path);
-
-// Whether `name`, a file name in the league folder, is one of the kept
-// folder's old copies that a run moved aside to remove ("~previous-
-// reports-" ... ".old").
-bool is_old_kept_folder_name(std::string_view name);
 
 // Keeps, for a FileReplacer, every report a run replaces: the first commit
 // moves the last run's kept folder aside (removed while it flushes) and
@@ -99,7 +69,8 @@ bool is_old_kept_folder_name(std::string_view name);
 // last run's folder as it was.
 class KeptReports : public ReplacedFileKeeper {
  public:
-  explicit KeptReports(std::size_t teams);
+  // The reports are kept through `files`, which must outlive this.
+  KeptReports(std::size_t teams, LeagueFiles& files);
   // Waits until the last run's kept folder is removed.
   ~KeptReports() override;
   KeptReports(const KeptReports&) = delete;
@@ -139,6 +110,7 @@ class KeptReports : public ReplacedFileKeeper {
   void roll_back();
   std::string reserve_name(const std::string& report);
 
+  LeagueFiles& files_;
   KeptList list_;  // the time and the direction only
   bool by_copy_;
   std::vector<Report> pending_;

@@ -16,6 +16,8 @@
 #include "inputs/team_list.h"
 #include "inputs/value_settings.h"
 #include "messages/messages.h"
+#include "pipeline/league_file_set.h"
+#include "pipeline/team_pipeline.h"
 #include "run/kept_reports.h"
 #include "run/prepare.h"
 
@@ -23,128 +25,19 @@ namespace league {
 
 namespace {
 
-// What a step gives back: the message that ends the run, or an empty text
-// to go on.
-using StopMessage = std::string;
-
-// Reads a league file whole: the run's message where it cannot be read
-// (`missing`) or is saved in a form that no reader takes.
-StopMessage read_usable(const std::string& file, LeagueFileKind kind,
-                        StopMessage missing, std::string& bytes) {
-  if (read_whole_file(file, bytes) != OpenResult::kOpened) return missing;
-  return unusable_form(file, bytes, kind);
-}
-
-StopMessage load_team_list(TeamList& teams) {
-  std::string bytes;
-  if (StopMessage stop = read_usable(kTeamListFile, LeagueFileKind::kTeamList,
-                                     team_list_missing(), bytes);
-      !stop.empty()) {
-    return stop;
-  }
-  teams = read_team_list(bytes);
-  return {};
-}
-
-StopMessage load_value_settings(ValueSettings& settings) {
-  std::string bytes;
-  if (StopMessage stop = read_usable(kSettingsFile, LeagueFileKind::kSettings,
-                                     settings_missing(), bytes);
-      !stop.empty()) {
-    return stop;
-  }
-  SettingsRead settings_read = read_value_settings(bytes);
-  if (settings_read.separated.line != 0) {
-    return settings_separated(settings_read.separated);
-  }
-  if (!settings_read.ok()) {
-    return settings_out_of_range(settings_read.out_of_range_line);
-  }
-  settings = std::move(settings_read.settings);
-  return {};
-}
-
-// A league name as the file it names in the league folder: without "./"
-// and "sub/.." spellings.
-std::string normal_name(const std::string& name) {
-  return file_path(name).lexically_normal().generic_string();
-}
-
-bool file_name_less_than(const std::string& a, const std::string& b) {
-  return file_name_less(a, b);
-}
-
-// The rosters and reports of the league, as the clean-up of a killed
-// run's leftovers and the naming of temporary files must see them: no
-// temporary file takes the name of one, and the clean-up never removes
-// one, however its name is spelled in the team list (in any capitals,
-// "./", "sub/.."), nor the file that a link of the league points to.
-class LeagueFileNames {
- public:
-  explicit LeagueFileNames(const TeamList& teams) : teams_(teams) {
-    for (std::size_t i = 0; i < teams.size(); ++i) {
-      const TeamEntry team = teams[i];
-      for (const std::string* name : {&team.roster_file, &team.info_file}) {
-        if (names_a_temporary_file(ascii_lowercase(*name))) {
-          names_.push_back(normal_name(*name));
-        }
-      }
-    }
-    std::sort(names_.begin(), names_.end(), file_name_less_than);
-  }
-
-  // Whether a league name is spelled like `name`. Only names of our
-  // temporary files are ever asked about, and a league seldom has any.
-  bool contains(const std::string& name) const {
-    return !names_.empty() &&
-           std::binary_search(names_.begin(), names_.end(), normal_name(name),
-                              file_name_less_than);
-  }
-
-  // Whether `name` is a league file, by its name or as the same file on
-  // the disk. Asked only of files that look like leftovers, after a
-  // killed run; the league's files are looked at once, then.
-  bool protects(const std::string& name) {
-    if (contains(name)) return true;
-    FileIdentity identity;
-    if (!identify_file(file_path(name), identity)) return false;
-    if (!identified_) identify_league_files();
-    return std::binary_search(identities_.begin(), identities_.end(), identity);
-  }
-
- private:
-  void identify_league_files() {
-    identified_ = true;
-    for (std::size_t i = 0; i < teams_.size(); ++i) {
-      for (const std::string& name :
-           {std::string(teams_.roster_file(i)), teams_.info_file(i)}) {
-        FileIdentity identity;
-        if (identify_file(file_path(name), identity)) {
-          identities_.push_back(identity);
-        }
-      }
-    }
-    std::sort(identities_.begin(), identities_.end());
-  }
-
-  const TeamList& teams_;
-  std::vector<std::string> names_;  // normal, in file-name order
-  bool identified_ = false;
-  std::vector<FileIdentity> identities_;
-};
-
 // The folders in which the run replaces reports, where a killed run may
 // have left temporary files: the league folder, and those inside it that
 // a report's name or its link leads to. A folder outside the league's may
 // be another league's, whose run this run's lock does not keep out.
-std::vector<std::filesystem::path> replacement_folders(const TeamList& teams) {
+std::vector<std::filesystem::path> replacement_folders(LeagueFiles& files,
+                                                       const TeamList& teams) {
   namespace fs = std::filesystem;
   std::error_code error;
   const fs::path league = fs::weakly_canonical(".", error);
   std::vector<fs::path> folders = {"."};
   std::set<std::string> seen = {comparable_path(league)};
   for (std::size_t i = 0; i < teams.size(); ++i) {
-    const fs::path folder = replacement_folder(teams.info_file(i));
+    const fs::path folder = replacement_folder(teams.info_file(i), files);
     if (folder == ".") continue;
     const fs::path absolute = fs::weakly_canonical(folder, error);
     const std::string key = comparable_path(absolute);
@@ -250,11 +143,12 @@ class ReportBatch {
 // before it take their reports; until its batch is committed, nothing of a
 // team is replaced. `notes_dropped` counts the notes that the reports put
 // in place did not carry over.
-StopMessage report_teams(const TeamList& teams, const ValueSettings& settings,
+StopMessage report_teams(LeagueFiles& files, const TeamList& teams,
+                         const ValueSettings& settings, std::size_t workers,
                          FileReplacer& replacer, RunLock& lock,
                          std::size_t& notes_dropped) {
-  PreparationPool pool(teams, settings, preparation_workers());
-  KeptReports kept(teams.size());
+  PreparationPool pool(files, teams, settings, workers);
+  KeptReports kept(teams.size(), files);
   replacer.keep_replaced(&kept);
   ReportBatch batch(
       replacer, kept,
@@ -322,10 +216,10 @@ StopMessage report_teams(const TeamList& teams, const ValueSettings& settings,
 
 // Removes the last runs' kept folders that a killed run moved aside and
 // did not remove, unless a league file lies in one.
-void remove_old_kept_folders(const TeamList& teams) {
+void remove_old_kept_folders(LeagueFiles& files, const TeamList& teams) {
   namespace fs = std::filesystem;
   std::vector<std::string> old_folders;
-  for (const fs::path& entry : folder_entries(".")) {
+  for (const fs::path& entry : folder_entries(".", files)) {
     std::string name;
     try {
       name = entry.filename().string();
@@ -343,7 +237,7 @@ void remove_old_kept_folders(const TeamList& teams) {
     for (std::size_t i = 0; i < teams.size() && !holds_league_file; ++i) {
       for (const std::string& file :
            {std::string(teams.roster_file(i)), teams.info_file(i)}) {
-        const std::string normal = normal_name(file);
+        const std::string normal = normal_league_name(file);
         holds_league_file |=
             normal.size() > name.size() &&
             same_file_name(normal.substr(0, name.size()), name) &&
@@ -359,6 +253,11 @@ void say_that_it_waits() { std::cout << kWaitingForOtherRun << std::endl; }
 }  // namespace
 
 std::string run_league() {
+  DiskFiles files;
+  return run_league(files, preparation_workers());
+}
+
+std::string run_league(LeagueFiles& files, std::size_t workers) {
   // Held until the message is shown, so that an open window waiting for
   // Enter never keeps the next run waiting. Without it another run may be
   // writing the same reports: the run never goes on without it, but where
@@ -369,34 +268,39 @@ std::string run_league() {
   }
   // The folder of the reports the last run replaced must be one, and no
   // --undo half done in it.
-  DiskFiles files;
   if (StopMessage stop = kept_folder_stop(files); !stop.empty()) return stop;
   TeamList teams;
-  if (StopMessage stop = load_team_list(teams); !stop.empty()) return stop;
-
+  if (StopMessage stop = read_team_list_step(files, teams); !stop.empty()) {
+    return stop;
+  }
   ValueSettings settings;
-  if (StopMessage stop = load_value_settings(settings); !stop.empty()) {
+  if (StopMessage stop = read_settings_step(files, settings); !stop.empty()) {
     return stop;
   }
 
-  LeagueFileNames names(teams);
-  const NameInUse in_use = [&names](const std::string& name) {
-    return names.contains(name);
+  // No temporary file takes the name of a league file, and the clean-up
+  // never removes one, however its name is spelled in the team list, nor
+  // the file that a link of the league points to.
+  LeagueFileSet league_files(teams, files);
+  const NameInUse in_use = [&league_files](const std::string& name) {
+    return league_files.spelled_like(name);
   };
   // Without the lock another run may be at work here: its temporary files
   // are no leftovers.
   if (lock.held()) {
-    for (const std::filesystem::path& folder : replacement_folders(teams)) {
-      remove_leftover_temporaries(folder, [&names](const std::string& name) {
-        return names.protects(name);
-      });
+    for (const std::filesystem::path& folder :
+         replacement_folders(files, teams)) {
+      remove_leftover_temporaries(folder,
+                                  [&league_files](const std::string& name) {
+                                    return league_files.holds(name);
+                                  });
     }
-    remove_old_kept_folders(teams);
+    remove_old_kept_folders(files, teams);
   }
-  FileReplacer replacer(in_use);
+  FileReplacer replacer(files, in_use);
   std::size_t notes_dropped = 0;
-  StopMessage stop =
-      report_teams(teams, settings, replacer, lock, notes_dropped);
+  StopMessage stop = report_teams(files, teams, settings, workers, replacer,
+                                  lock, notes_dropped);
   if (stop.empty()) stop = "Complete";
   // Said before the last line, which stays Complete or the stop.
   if (notes_dropped > 0) stop = notes_not_carried(notes_dropped) + "\n" + stop;

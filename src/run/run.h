@@ -2,13 +2,19 @@
 #ifndef LEAGUE_RUN_RUN_H_
 #define LEAGUE_RUN_RUN_H_
 
+#include <cstddef>
 #include <string>
+
+#include "files/league_files.h"
 
 namespace league {
 
 // Does the whole run in the working directory and returns the one message
 // that it ends with: "Complete", or the error that stopped it.
 std::string run_league();
+// The same over `files`, with `workers` threads that prepare teams ahead
+// (none: the run prepares each team itself, when its turn comes).
+std::string run_league(LeagueFiles& files, std::size_t workers);
 
 // The program's entry: runs the league, prints its message and pauses.
 // Every run ends with exit status 1, a successful one included.

@@ -40,8 +40,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using StopMessage = std::string;
-
 // What the undo does for one report: the list's entry after it, and the
 // kept file whose bytes go back into the league (none for a report that
 // is removed).
@@ -90,9 +88,10 @@ bool read_plan(std::string_view bytes, Plan& plan) {
 }
 
 // The state of a league report now; false when it cannot be read.
-bool state_of_report(const std::string& name, ReportState& state) {
+bool state_of_report(LeagueFiles& files, const std::string& name,
+                     ReportState& state) {
   std::string bytes;
-  switch (read_whole_file(name, bytes)) {
+  switch (files.read(name, bytes)) {
     case OpenResult::kOpened:
       state = ReportState::of(bytes);
       return true;
@@ -104,8 +103,9 @@ bool state_of_report(const std::string& name, ReportState& state) {
   }
 }
 
-bool read_kept(const std::string& kept, std::string& bytes) {
-  return read_whole_file(std::string(kKeptFolder) + "/" + kept, bytes) ==
+bool read_kept(LeagueFiles& files, const std::string& kept,
+               std::string& bytes) {
+  return files.read(std::string(kKeptFolder) + "/" + kept, bytes) ==
          OpenResult::kOpened;
 }
 
@@ -128,13 +128,12 @@ std::string free_kept_name(const std::string& report,
 }
 
 // Step 1: the plan, from the list and the league as they are.
-StopMessage make_plan(Plan& plan) {
+StopMessage make_plan(LeagueFiles& files, Plan& plan) {
   std::error_code error;
   if (!fs::exists(kept_list_path(), error)) return undo_nothing_kept();
   std::string bytes;
   KeptList before;
-  if (read_whole_file(kept_list_path().string(), bytes) !=
-          OpenResult::kOpened ||
+  if (files.read(kept_list_path().string(), bytes) != OpenResult::kOpened ||
       !read_kept_list(bytes, before)) {
     return undo_list_unreadable();
   }
@@ -148,7 +147,7 @@ StopMessage make_plan(Plan& plan) {
   std::size_t changed = 0;
   for (const KeptList::Entry& entry : before.entries) {
     ReportState now;
-    if (!state_of_report(entry.name, now)) {
+    if (!state_of_report(files, entry.name, now)) {
       return report_unreadable(entry.name);
     }
     if (std::find(entry.league_states.begin(), entry.league_states.end(),
@@ -177,7 +176,7 @@ StopMessage make_plan(Plan& plan) {
   for (const Swap& swap : plan.swaps) {
     if (swap.source.empty()) continue;
     std::string kept;
-    if (!read_kept(swap.source, kept) ||
+    if (!read_kept(files, swap.source, kept) ||
         ReportState::of(kept) != swap.after.league_states[0]) {
       return undo_kept_damaged(swap.source);
     }
@@ -187,7 +186,7 @@ StopMessage make_plan(Plan& plan) {
 }
 
 // Step 1, on the disk: the league's reports kept in ~undo, and the plan.
-StopMessage keep_league_reports(const Plan& plan) {
+StopMessage keep_league_reports(LeagueFiles& files, const Plan& plan) {
   std::error_code error;
   remove_tree(undo_folder_path());
   if (!fs::create_directory(undo_folder_path(), error)) {
@@ -196,18 +195,18 @@ StopMessage keep_league_reports(const Plan& plan) {
   const bool copy = by_copy();
   for (const Swap& swap : plan.swaps) {
     if (swap.after.kept.empty()) continue;
-    if (FileReplacer::keep_file(file_behind(swap.after.name),
+    if (FileReplacer::keep_file(file_behind(swap.after.name, files),
                                 undo_folder_path() / file_path(swap.after.kept),
-                                copy) != KeepResult::kKept) {
+                                copy, files) != KeepResult::kKept) {
       remove_tree(undo_folder_path());
       return kept_report_failed(swap.after.name);
     }
   }
   const fs::path written = undo_folder_path() / "plan.tmp";
-  if (!FileReplacer::write_new_file(written, compose_plan(plan)) ||
-      !FileReplacer::rename_over(written, undo_plan_path()) ||
-      !FileReplacer::sync_folder_entries(undo_folder_path()) ||
-      !FileReplacer::sync_folder_entries(kept_folder_path())) {
+  if (!FileReplacer::write_new_file(written, compose_plan(plan), files) ||
+      !FileReplacer::rename_over(written, undo_plan_path(), files) ||
+      !FileReplacer::sync_folder_entries(undo_folder_path(), files) ||
+      !FileReplacer::sync_folder_entries(kept_folder_path(), files)) {
     remove_tree(undo_folder_path());
     return kept_report_failed(plan.swaps.front().after.name);
   }
@@ -216,11 +215,12 @@ StopMessage keep_league_reports(const Plan& plan) {
 
 // Step 2: the kept reports back in the league. Done already for a report
 // that holds what the plan puts there.
-StopMessage put_back(const Plan& plan) {
+StopMessage put_back(LeagueFiles& files, const Plan& plan) {
   std::set<std::string> names;
   for (const Swap& swap : plan.swaps) names.insert(swap.after.name);
-  FileReplacer replacer(
-      [&names](const std::string& name) { return names.contains(name); });
+  FileReplacer replacer(files, [&names](const std::string& name) {
+    return names.contains(name);
+  });
   std::vector<std::string> staged;
   std::vector<std::string> removed;
   const auto commit = [&]() -> StopMessage {
@@ -233,7 +233,7 @@ StopMessage put_back(const Plan& plan) {
   for (const Swap& swap : plan.swaps) {
     const ReportState& wanted = swap.after.league_states[0];
     ReportState now;
-    if (!state_of_report(swap.after.name, now)) {
+    if (!state_of_report(files, swap.after.name, now)) {
       return report_unreadable(swap.after.name);
     }
     if (now == wanted) continue;
@@ -245,7 +245,8 @@ StopMessage put_back(const Plan& plan) {
       continue;
     }
     std::string bytes;
-    if (!read_kept(swap.source, bytes) || ReportState::of(bytes) != wanted) {
+    if (!read_kept(files, swap.source, bytes) ||
+        ReportState::of(bytes) != wanted) {
       return undo_kept_damaged(swap.source);
     }
     if (staged.size() == replacer.max_staged()) {
@@ -261,8 +262,9 @@ StopMessage put_back(const Plan& plan) {
   // Made by the run for a team that had none: its copy is in ~undo.
   for (const std::string& name : removed) {
     std::error_code error;
-    fs::remove(file_behind(name), error);
-    if (error || !FileReplacer::sync_folder_entries(replacement_folder(name))) {
+    fs::remove(file_behind(name, files), error);
+    if (error || !FileReplacer::sync_folder_entries(
+                     replacement_folder(name, files), files)) {
       return report_unwritable(name);
     }
   }
@@ -270,14 +272,15 @@ StopMessage put_back(const Plan& plan) {
 }
 
 // Step 3: the kept folder as the plan has it.
-StopMessage finish_plan(const Plan& plan) {
+StopMessage finish_plan(LeagueFiles& files, const Plan& plan) {
   std::error_code error;
   for (const Swap& swap : plan.swaps) {
     const std::string& kept = swap.after.kept;
     if (!kept.empty() &&
         fs::exists(undo_folder_path() / file_path(kept), error) &&
         !FileReplacer::rename_over(undo_folder_path() / file_path(kept),
-                                   kept_folder_path() / file_path(kept))) {
+                                   kept_folder_path() / file_path(kept),
+                                   files)) {
       return kept_report_failed(swap.after.name);
     }
     if (!swap.source.empty() && swap.source != kept) {
@@ -289,17 +292,18 @@ StopMessage finish_plan(const Plan& plan) {
   }
   const fs::path written = undo_folder_path() / "kept.tmp";
   fs::remove(written, error);
-  if (!FileReplacer::write_new_file(written, compose_kept_list(plan.list)) ||
-      !FileReplacer::rename_over(written, kept_list_path()) ||
-      !FileReplacer::sync_folder_entries(kept_folder_path())) {
+  if (!FileReplacer::write_new_file(written, compose_kept_list(plan.list),
+                                    files) ||
+      !FileReplacer::rename_over(written, kept_list_path(), files) ||
+      !FileReplacer::sync_folder_entries(kept_folder_path(), files)) {
     return kept_report_failed(plan.swaps.front().after.name);
   }
   remove_tree(undo_folder_path());
-  FileReplacer::sync_folder_entries(kept_folder_path());
+  FileReplacer::sync_folder_entries(kept_folder_path(), files);
   return {};
 }
 
-StopMessage undo_in_folder() {
+StopMessage undo_in_folder(LeagueFiles& files) {
   std::error_code error;
   if (fs::exists(kept_folder_path(), error) &&
       !fs::is_directory(kept_folder_path(), error)) {
@@ -309,19 +313,18 @@ StopMessage undo_in_folder() {
   if (fs::exists(undo_plan_path(), error)) {
     // An --undo that was stopped: its plan is finished.
     std::string bytes;
-    if (read_whole_file(undo_plan_path().string(), bytes) !=
-            OpenResult::kOpened ||
+    if (files.read(undo_plan_path().string(), bytes) != OpenResult::kOpened ||
         !read_plan(bytes, plan) || plan.swaps.empty()) {
       return undo_list_unreadable();
     }
   } else {
-    if (StopMessage stop = make_plan(plan); !stop.empty()) return stop;
-    if (StopMessage stop = keep_league_reports(plan); !stop.empty()) {
+    if (StopMessage stop = make_plan(files, plan); !stop.empty()) return stop;
+    if (StopMessage stop = keep_league_reports(files, plan); !stop.empty()) {
       return stop;
     }
   }
-  if (StopMessage stop = put_back(plan); !stop.empty()) return stop;
-  if (StopMessage stop = finish_plan(plan); !stop.empty()) return stop;
+  if (StopMessage stop = put_back(files, plan); !stop.empty()) return stop;
+  if (StopMessage stop = finish_plan(files, plan); !stop.empty()) return stop;
   const bool older = !plan.list.holds_before;
   std::size_t made = 0;
   for (const Swap& swap : plan.swaps) {
@@ -337,12 +340,17 @@ void say_that_it_waits() { std::cout << kWaitingForOtherRun << std::endl; }
 }  // namespace
 
 std::string undo_league() {
+  DiskFiles files;
+  return undo_league(files);
+}
+
+std::string undo_league(LeagueFiles& files) {
   // The run's own lock: no run and no other --undo meanwhile.
   RunLock lock(say_that_it_waits);
   if (lock.failure() != LockFailure::kNone) {
     return lock_refused(lock.failure());
   }
-  return undo_in_folder();
+  return undo_in_folder(files);
 }
 
 void undo_valuation(const std::string& folder) {

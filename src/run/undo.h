@@ -6,11 +6,15 @@
 
 #include <string>
 
+#include "files/league_files.h"
+
 namespace league {
 
 // Does the --undo in the working directory and returns the one message it
 // ends with: what it put back, or why it put back nothing.
 std::string undo_league();
+// The same over `files`.
+std::string undo_league(LeagueFiles& files);
 
 // The entry of --undo: in `folder` (the working directory when empty),
 // prints the message and pauses, as a run does; the exit status is 1.

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "textfile/ascii.h"
 #include "textfile/read_notice.h"
 
 namespace league {
@@ -92,8 +93,6 @@ constexpr std::array<bool, 256> white_space_table() {
 }
 inline constexpr std::array<bool, 256> kWhiteSpace = white_space_table();
 }  // namespace detail
-
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Blank, tab, line feed, vertical tab, form feed and carriage return.
 // Every other byte, those above 127 included, is an ordinary character.

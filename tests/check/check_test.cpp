@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
@@ -1049,5 +1050,142 @@ TEST(CheckTest, FindingsGoOutFileByFile) {
   EXPECT_EQ(summary_line(streamed), summary_line(kept));
   EXPECT_EQ(streamed.notes_at_risk, kept.notes_at_risk);
 }
+
+// The boundaries of the checker's rules, each on both sides where it has
+// two.
+const FindingCase kBoundaryCases[] = {
+    {"a name of exactly 16 characters",
+     [](MemoryFiles& l) {
+       l.files["lions"] =
+           roster_file({{"Ana", 27, 16, 3, 5, 2}, {"Bea_Sixteen_Chrs"}});
+     },
+     {}},
+    {"a name of 17 characters",
+     [](MemoryFiles& l) {
+       l.files["lions"] =
+           roster_file({{"Ana", 27, 16, 3, 5, 2}, {"Bea_Seventeen_Chr"}});
+     },
+     {"lions", 4, Severity::kNote,
+      "the name Bea_Seventeen_Chr is longer than 16 characters: its report "
+      "line shifts, and with an age of three digits its note is lost"}},
+    {"a player who left without a note",
+     [](MemoryFiles& l) {
+       replace_in(l.files["INFO_lions"], "Ana ", "Eve ");
+       replace_in(l.files["INFO_lions"], "captain", "N/A");
+     },
+     {}},
+    {"a report without its header, whose first line has no note",
+     [](MemoryFiles& l) {
+       std::string& report = l.files["INFO_lions"];
+       report = report.substr(kReportHeader.size());
+       replace_in(report, "captain", "N/A");
+     },
+     {"INFO_lions", 1, Severity::kWarning,
+      "this line is always skipped, and it is a player line: keep the header "
+      "and the rule of dashes above the players"}},
+    {"a report line whose note was deleted, with a negative value",
+     [](MemoryFiles& l) {
+       replace_in(l.files["INFO_lions"], " 650K    captain", " -50K");
+     },
+     {"INFO_lions", 3, Severity::kWarning,
+      "not read for its note: it has 10 words where a report line has 11 "
+      "(its cells ran together, or the note is missing), so a note here is "
+      "lost"}},
+    {"a report line read in pieces, its note in the first",
+     [](MemoryFiles& l) {
+       // The later pieces are no lines of their own for the note.
+       replace_in(l.files["INFO_lions"], "captain\r\n",
+                  "captain" + std::string(300, ' ') + "x\r\n");
+     },
+     {"INFO_lions", 3, Severity::kWarning,
+      "the line is longer than 253 characters and is read in pieces, each "
+      "taken as a line of its own"}},
+    {"a roster of one player",
+     [](MemoryFiles& l) {
+       l.files["lions"] = roster_file({{"Ana", 27, 16, 3, 5, 2}});
+     },
+     {}},
+    {"a roster of one player with a long name",
+     [](MemoryFiles& l) {
+       l.files["lions"] = roster_file({{"Alexandra_Montague"}});
+       l.files.erase("INFO_lions");
+     },
+     {"lions", 3, Severity::kNote,
+      "the name Alexandra_Montague is longer than 16 characters: its report "
+      "line shifts, and with an age of three digits its note is lost"}},
+    {"a column deleted from the line of a roster of one player",
+     [](MemoryFiles& l) {
+       l.files["lions"] = roster_file({{"Ana", 27, 16, 3, 5, 2}});
+       replace_in(l.files["lions"], "  10  30", "  30");
+     },
+     {"lions", 3, Severity::kError,
+      "the player lines have 18 words where the header names 19 columns: a "
+      "column is probably missing from them, and a player line needs at "
+      "least 19 words: the run skips every one of them, so those players "
+      "get no report line; put the column back in every line"},
+     {"INFO_lions", 3, Severity::kWarning,
+      "the player Ana stands on line 3 of the roster lions, which is "
+      "skipped (see there): the note captain is dropped"},
+     {"INFO_lions", 0, Severity::kWarning,
+      "the run drops 1 of this report's 1 notes: 1 of players not in the "
+      "roster lions"}},
+    {"the cells under Age hold words in a roster of one player",
+     [](MemoryFiles& l) {
+       l.files["lions"] = roster_file({{"Ana", 27, 16, 3, 5, 2}});
+       replace_in(l.files["lions"], "Name         Age Nat",
+                  "Name         Nat Age");
+     },
+     {"lions", 1, Severity::kError,
+      "the cells under Age hold words in most player lines (eng), which the "
+      "run reads as 0: put the header's names in the order of the columns, "
+      "or numbers in the cells"}},
+    {"a header that lacks a name, over one player",
+     [](MemoryFiles& l) {
+       l.files["lions"] = roster_file({{"Ana", 27, 16, 3, 5, 2}});
+       replace_in(l.files["lions"], " Nat ", " ");
+     },
+     {"lions", 1, Severity::kError,
+      "the header names 18 columns but the player lines have 19 words: a "
+      "column name, probably Nat, is missing before St, whose cells hold "
+      "words (eng): the run reads each word as the column named at its "
+      "place, so every player is valued wrong; add the missing name to the "
+      "header"}},
+};
+
+TEST(CheckTest, TheBoundariesOfEachRule) {
+  for (const FindingCase& c : kBoundaryCases) {
+    MemoryFiles league = clean_league();
+    c.change(league);
+    std::vector<Finding> expected;
+    for (const Finding* finding :
+         {&c.expected, &c.also, &c.third, &c.fourth, &c.fifth}) {
+      if (!finding->text.empty()) expected.push_back(*finding);
+    }
+    const CheckResult result = check_league(league);
+    EXPECT_EQ(result.findings, expected) << c.what;
+    // Only a finding that counts notes at risk puts any at risk.
+    const bool counts_notes = std::any_of(
+        expected.begin(), expected.end(), [](const Finding& finding) {
+          return finding.text.starts_with("the run drops ");
+        });
+    EXPECT_EQ(result.notes_at_risk > 0, counts_notes) << c.what;
+  }
+}
+
+// The league's notes at risk are those of every team together.
+TEST(CheckTest, TheNotesAtRiskOfEveryTeamAddUp) {
+  MemoryFiles league = clean_league();
+  league.files["teams.dir"] = "lions tigers bears";
+  league.files["tigers"] = league.files["bears"] = league.files["lions"];
+  replace_in(league.files["INFO_lions"], "Ana ", "Eve ");
+  league.files["INFO_tigers"] = kReportHeader +
+                                "Gone1 24 DF 1 10 8 6 $2,000 OK 100K a\r\n"
+                                "Gone2 24 DF 1 10 8 6 $2,000 OK 100K b\r\n";
+  const CheckResult result = check_league(league);
+  EXPECT_EQ(result.notes_at_risk, 3u);
+  EXPECT_EQ(summary_line(result),
+            "0 errors, 5 warnings, 3 notes at risk in 3 teams");
+}
+
 }  // namespace
 }  // namespace league

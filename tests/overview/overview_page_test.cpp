@@ -115,8 +115,8 @@ TEST(OverviewPageTest, EveryTextFromTheLeagueStaysText) {
   team.players[0].name = hostile;
   team.players[0].note = "<img_src=x_onerror=alert(1)>";
   league.add(team);
-  league.check.findings.push_back(
-      {hostile, 3, Severity::kWarning, hostile, false, -1, 1});
+  league.check.findings.push_back({hostile, 3, Severity::kWarning, hostile,
+                                   false, FindingKind::kNotAPlayerLine, 1});
   league.check.warnings = 1;
   league.check.run_stop = "ERROR!! Failed to open roster " + hostile;
   LeagueOverview overview = league.overview();
@@ -138,8 +138,8 @@ TEST(OverviewPageTest, WhatNeedsAttentionComesFirst) {
   league.add(stopped);
   league.check.run_stop = "ERROR!! Failed to open roster tigers";
   league.check.findings.push_back({"teams.dir", 2, Severity::kError,
-                                   "Failed to open roster tigers", true, -1,
-                                   1});
+                                   "Failed to open roster tigers", true,
+                                   FindingKind::kStop, 1});
   league.check.errors_that_stop = 1;
   const std::string page = compose_overview_page(league.overview(), "1.0");
   const std::size_t made = page.find("<p class=\"made\">");

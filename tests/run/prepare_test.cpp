@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/fixtures.h"
+#include "support/in_folder.h"
 #include "support/league_dir.h"
 
 namespace league {
@@ -17,20 +21,7 @@ using testing::PlayerSpec;
 using testing::roster_file;
 using testing::settings_file;
 
-// The run's names are those of its league folder: the tests go there.
-class InFolder {
- public:
-  explicit InFolder(const std::filesystem::path& folder)
-      : before_(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder);
-  }
-  ~InFolder() { std::filesystem::current_path(before_); }
-  InFolder(const InFolder&) = delete;
-  InFolder& operator=(const InFolder&) = delete;
-
- private:
-  std::filesystem::path before_;
-};
+using testing::InFolder;
 
 TEST(PreparableAheadTest, OnlyTeamsThatReadNoEarlierTeamsReport) {
   struct Case {
@@ -54,7 +45,8 @@ TEST(PreparableAheadTest, OnlyTeamsThatReadNoEarlierTeamsReport) {
 #endif
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(preparable_ahead(read_team_list(c.team_list)), c.ahead)
+    DiskFiles files;
+    EXPECT_EQ(write_order(read_team_list(c.team_list), files).ahead, c.ahead)
         << c.team_list;
   }
 }
@@ -79,8 +71,9 @@ TEST(PreparationPoolTest, HandsEveryTeamOverAsOnePreparerAloneMakesIt) {
   }
   const ValueSettings settings = read_value_settings(settings_file()).settings;
 
+  DiskFiles files;
   std::vector<PreparedTeam> expected(teams.size());
-  TeamPreparer alone(settings);
+  TeamPipeline alone(files, &settings);
   for (std::size_t i = 0; i < teams.size(); ++i) {
     alone.prepare(teams[i], expected[i]);
   }
@@ -88,7 +81,7 @@ TEST(PreparationPoolTest, HandsEveryTeamOverAsOnePreparerAloneMakesIt) {
   ASSERT_NE(expected[99].report.find("kept"), std::string::npos);
 
   for (std::size_t workers : {0, 1, 4}) {
-    PreparationPool pool(teams, settings, workers);
+    PreparationPool pool(files, teams, settings, workers);
     PreparedTeam prepared;
     for (std::size_t i = 0; i < teams.size(); ++i) {
       pool.take(i, prepared);
@@ -101,6 +94,70 @@ TEST(PreparationPoolTest, HandsEveryTeamOverAsOnePreparerAloneMakesIt) {
   }
 }
 
+// The league's files on the disk, telling which files were read on a
+// thread other than the one that made it.
+class ThreadWatchingFiles : public DiskFiles {
+ public:
+  using DiskFiles::read;
+  OpenResult read(const std::string& name, FileBuffer& buffer) override {
+    if (std::this_thread::get_id() != owner_) {
+      const std::lock_guard lock(mutex_);
+      read_elsewhere_.push_back(name);
+    }
+    return DiskFiles::read(name, buffer);
+  }
+  std::vector<std::string> read_elsewhere() {
+    const std::lock_guard lock(mutex_);
+    return read_elsewhere_;
+  }
+
+ private:
+  const std::thread::id owner_ = std::this_thread::get_id();
+  std::mutex mutex_;
+  std::vector<std::string> read_elsewhere_;
+};
+
+// A team that reads what an earlier team writes is prepared only when its
+// turn comes, on the thread that takes it, never by a worker ahead of it:
+// a worker reads only the teams that may go ahead, each once. Told by the
+// reads alone, whatever the threads' timing: one worker claims the teams
+// in order, so by the time the last team is taken it has passed every
+// team before it.
+TEST(PreparationPoolTest, AWorkerNeverPreparesATeamThatMustWait) {
+  LeagueDir dir;
+  const InFolder in_folder(dir.path());
+  TeamList teams;
+  std::vector<std::string> read_ahead;
+  for (std::size_t i = 0; i < PreparationPool::kWindow + 5; ++i) {
+    const std::string name = "team" + std::to_string(i);
+    dir.write(name, roster_file({{"Ann_" + name, 20}}));
+    teams.add(name);
+    read_ahead.push_back(name);
+    read_ahead.push_back("INFO_" + name);
+    if (i == 2) teams.add("team1");  // listed twice: waits for team1
+  }
+  const ValueSettings settings = read_value_settings(settings_file()).settings;
+
+  ThreadWatchingFiles files;
+  std::vector<PreparedTeam> taken(teams.size());
+  {
+    PreparationPool pool(files, teams, settings, 1);
+    for (std::size_t i = 0; i < teams.size(); ++i) pool.take(i, taken[i]);
+  }
+  std::vector<std::string> read_elsewhere = files.read_elsewhere();
+  std::sort(read_elsewhere.begin(), read_elsewhere.end());
+  std::sort(read_ahead.begin(), read_ahead.end());
+  EXPECT_EQ(read_elsewhere, read_ahead);
+  // The team 64 places after the one that waited gets its own report.
+  DiskFiles disk;
+  TeamPipeline alone(disk, &settings);
+  for (std::size_t i = 0; i < teams.size(); ++i) {
+    PreparedTeam expected;
+    alone.prepare(teams[i], expected);
+    EXPECT_EQ(taken[i].report, expected.report) << i;
+  }
+}
+
 // A run that stops takes only part of the teams; the pool then ends
 // without waiting for the rest.
 TEST(PreparationPoolTest, EndsWhenTheRunStopsEarly) {
@@ -109,7 +166,8 @@ TEST(PreparationPoolTest, EndsWhenTheRunStopsEarly) {
   TeamList teams;
   for (int i = 0; i < 500; ++i) teams.add("missing");
   const ValueSettings settings;
-  PreparationPool pool(teams, settings, 4);
+  DiskFiles files;
+  PreparationPool pool(files, teams, settings, 4);
   PreparedTeam prepared;
   pool.take(0, prepared);
   EXPECT_NE(prepared.stop, "");

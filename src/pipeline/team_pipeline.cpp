@@ -1,0 +1,212 @@
+#include "pipeline/team_pipeline.h"
+
+#include <utility>
+
+namespace league {
+
+namespace {
+
+// Reads a league file whole: false, with the observer told, when the run
+// stops at it, as it stops at a file saved in a form that no reader takes.
+bool read_usable(LeagueFiles& files, const std::string& file,
+                 LeagueFileKind kind, FileBuffer& bytes, OpenResult& opened,
+                 StopMessage& stop, PipelineObserver* observer) {
+  opened = files.read(file, bytes);
+  if (opened != OpenResult::kOpened) return false;
+  stop = unusable_form(file, bytes.bytes(), kind);
+  if (stop.empty()) return true;
+  if (observer != nullptr) observer->file_refused(file, kind, true, stop);
+  return false;
+}
+
+// The stop of a file that could not be read, told to the observer.
+StopMessage not_read(const std::string& file, LeagueFileKind kind,
+                     StopMessage stop, PipelineObserver* observer) {
+  if (observer != nullptr) observer->file_refused(file, kind, false, stop);
+  return stop;
+}
+
+}  // namespace
+
+StopMessage kept_folder_stop(LeagueFiles& files) {
+  const EntryKind kept = files.entry_kind(std::string(kKeptFolder));
+  if (kept != EntryKind::kNone && kept != EntryKind::kFolder) {
+    return kept_folder_not_a_folder();
+  }
+  if (files.entry_kind(undo_plan_name()) != EntryKind::kNone) {
+    return undo_unfinished();
+  }
+  return {};
+}
+
+StopMessage read_team_list_step(LeagueFiles& files, TeamList& teams,
+                                PipelineObserver* observer) {
+  FileBuffer bytes;
+  OpenResult opened;
+  StopMessage stop;
+  if (!read_usable(files, kTeamListFile, LeagueFileKind::kTeamList, bytes,
+                   opened, stop, observer)) {
+    if (opened != OpenResult::kOpened) {
+      return not_read(kTeamListFile, LeagueFileKind::kTeamList,
+                      team_list_missing(), observer);
+    }
+    return stop;
+  }
+  if (observer == nullptr) {
+    teams = read_team_list(bytes.bytes());
+    return {};
+  }
+  std::vector<std::size_t> lines;
+  ReadNotices notices;
+  teams = read_team_list(bytes.bytes(), &lines, &notices);
+  observer->team_list_read(teams, lines, notices);
+  return {};
+}
+
+StopMessage read_settings_step(LeagueFiles& files, ValueSettings& settings,
+                               PipelineObserver* observer) {
+  FileBuffer bytes;
+  OpenResult opened;
+  StopMessage stop;
+  if (!read_usable(files, kSettingsFile, LeagueFileKind::kSettings, bytes,
+                   opened, stop, observer)) {
+    if (opened != OpenResult::kOpened) {
+      return not_read(kSettingsFile, LeagueFileKind::kSettings,
+                      settings_missing(), observer);
+    }
+    return stop;
+  }
+  ReadNotices notices;
+  SettingsRead read =
+      read_value_settings(bytes.bytes(), observer ? &notices : nullptr);
+  if (observer != nullptr) {
+    for (ReadNotice& notice : notices) {
+      if (notice.kind == NoticeKind::kNumberOutOfRange) {
+        notice.detail = settings_out_of_range(notice.detail);
+      } else if (notice.kind == NoticeKind::kNumberWithSeparator) {
+        notice.detail = settings_separated(read.separated);
+      }
+    }
+    observer->settings_read(read, notices);
+  }
+  if (read.separated.line != 0) return settings_separated(read.separated);
+  if (!read.ok()) return settings_out_of_range(read.out_of_range_line);
+  settings = std::move(read.settings);
+  return {};
+}
+
+void TeamPipeline::prepare(const TeamEntry& team, PreparedTeam& prepared) {
+  prepared.composed = false;
+  prepared.before = {};
+  prepared.stop = read_roster_step(team, prepared.lacked_descriptor);
+  if (prepared.stop.empty()) prepared.stop = read_report_step(team, prepared);
+  if (!prepared.stop.empty() || settings_ == nullptr) return;
+  prepared.stop = value_step(team);
+  if (!prepared.stop.empty()) return;
+  if (observer_ != nullptr &&
+      !observer_->team_valued(team, roster_.players, valuations_, notes_)) {
+    return;
+  }
+  compose_info_report(roster_.players, valuations_, notes_, prepared.report);
+  prepared.composed = true;
+  if (observer_ == nullptr) prepared.after = ReportState::of(prepared.report);
+}
+
+StopMessage TeamPipeline::read_roster_step(const TeamEntry& team,
+                                           bool& no_descriptor) {
+  const std::string& file = team.roster_file;
+  OpenResult opened;
+  StopMessage stop;
+  const bool read = read_usable(files_, file, LeagueFileKind::kRoster,
+                                roster_bytes_, opened, stop, observer_);
+  no_descriptor = opened == OpenResult::kNoDescriptor;
+  if (!read) {
+    if (opened != OpenResult::kOpened) {
+      return not_read(file, LeagueFileKind::kRoster, roster_missing(file),
+                      observer_);
+    }
+    return stop;
+  }
+  roster_notices_.clear();
+  roster_ = read_roster(roster_bytes_.bytes(), kMaxPlayers,
+                        observer_ ? &roster_notices_ : nullptr);
+  if (observer_ != nullptr) {
+    for (ReadNotice& notice : roster_notices_) {
+      if (notice.kind == NoticeKind::kNumberOutOfRange) {
+        notice.detail = roster_out_of_range(file, notice.detail);
+      }
+    }
+    observer_->roster_read(team, roster_, roster_notices_);
+  }
+  if (!roster_.ok())
+    return roster_out_of_range(file, roster_.out_of_range_token);
+  return {};
+}
+
+// A previous report that is there but cannot be read, or is saved in a
+// form whose notes cannot be found, stops the run, since replacing it
+// would lose every note typed into it. No such file: no notes.
+StopMessage TeamPipeline::read_report_step(const TeamEntry& team,
+                                           PreparedTeam& prepared) {
+  const std::string& file = team.info_file;
+  OpenResult opened;
+  StopMessage stop;
+  notices_.clear();
+  notes_.clear();
+  prepared.notes_dropped = 0;
+  const bool read = read_usable(files_, file, LeagueFileKind::kReport,
+                                report_bytes_, opened, stop, observer_);
+  if (opened == OpenResult::kNoDescriptor) prepared.lacked_descriptor = true;
+  if (!read) {
+    if (opened == OpenResult::kMissing) return {};
+    if (opened != OpenResult::kOpened) {
+      return not_read(file, LeagueFileKind::kReport, report_unreadable(file),
+                      observer_);
+    }
+    return stop;
+  }
+  read_info_notes(report_bytes_.bytes(), kMaxNotes, notes_, &notices_);
+  std::vector<std::size_t> gone;
+  const NotesAtRisk risk = notes_at_risk(roster_.players, notes_, notices_,
+                                         observer_ ? &gone : nullptr);
+  if (observer_ != nullptr) {
+    observer_->report_read(team, roster_, notes_, notices_, risk, gone);
+  } else {
+    prepared.before = ReportState::of(report_bytes_.bytes());
+    prepared.notes_dropped = risk.not_carried();
+  }
+  return {};
+}
+
+// Values every player of the team, in roster order. A player whose row is
+// missing or whose amounts do not fit stops the run; with an observer the
+// team's later players are valued all the same, so that it hears of each.
+StopMessage TeamPipeline::value_step(const TeamEntry& team) {
+  valuations_.clear();
+  StopMessage first_stop;
+  for (std::size_t i = 0; i < roster_.players.size(); ++i) {
+    const PlayerRecord& player = roster_.players[i];
+    const PlayerValuation valuation = value_player(player, *settings_);
+    StopMessage stop;
+    switch (valuation.failure) {
+      case ValuationFailure::kNone:
+        break;
+      case ValuationFailure::kNoValueRow:
+        stop = no_value_row(valuation.ranking.main_skill);
+        break;
+      case ValuationFailure::kAmountOutOfRange:
+        stop = amount_out_of_range(player.name);
+        break;
+    }
+    if (!stop.empty()) {
+      if (observer_ == nullptr) return stop;
+      observer_->player_not_valued(team, player, roster_.player_lines[i],
+                                   valuation, stop);
+      if (first_stop.empty()) first_stop = std::move(stop);
+    }
+    valuations_.push_back(valuation);
+  }
+  return first_stop;
+}
+
+}  // namespace league

@@ -1,0 +1,132 @@
+// The steps of a run, in the order the run takes them: the league's own
+// files first (the kept folder, the team list, the value settings), then
+// team after team its roster read, its previous report read, its players
+// valued and its new report composed. The run executes them; the checker
+// and the overview execute the same steps with an observer, which hears of
+// everything each step meets, so that a new stop or a new notice reaches
+// all three tools by being added here once.
+#ifndef LEAGUE_PIPELINE_TEAM_PIPELINE_H_
+#define LEAGUE_PIPELINE_TEAM_PIPELINE_H_
+
+#include <cstddef>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "files/league_files.h"
+#include "inputs/roster.h"
+#include "inputs/team_list.h"
+#include "inputs/value_settings.h"
+#include "messages/messages.h"
+#include "pipeline/notes_at_risk.h"
+#include "report/info_report.h"
+#include "report/report_state.h"
+#include "textfile/read_notice.h"
+#include "valuation/wage_value.h"
+
+namespace league {
+
+// Hears of what the steps meet. The notices of numbers that stop the run
+// carry the run's own message as their detail. References are valid only
+// while the call lasts.
+class PipelineObserver {
+ public:
+  virtual ~PipelineObserver() = default;
+
+  // The run stops at `file` with `stop`, before reading a word of it:
+  // it could not be read (`read` false), or it is saved in a form that no
+  // reader takes.
+  virtual void file_refused(const std::string& file, LeagueFileKind kind,
+                            bool read, const StopMessage& stop) = 0;
+  virtual void team_list_read(const TeamList& teams,
+                              const std::vector<std::size_t>& lines,
+                              const ReadNotices& notices) = 0;
+  virtual void settings_read(const SettingsRead& settings,
+                             const ReadNotices& notices) = 0;
+
+  // The steps of the team being prepared.
+  virtual void roster_read(const TeamEntry& team, const RosterRead& roster,
+                           const ReadNotices& notices) = 0;
+  // `gone` indexes the notes of players not in the roster.
+  virtual void report_read(const TeamEntry& team, const RosterRead& roster,
+                           const std::vector<InfoRecord>& notes,
+                           const ReadNotices& notices, const NotesAtRisk& risk,
+                           const std::vector<std::size_t>& gone) = 0;
+  // The run stops at the player with `stop`; the steps go on with the
+  // team's other players, so that the observer hears of each.
+  virtual void player_not_valued(const TeamEntry& team,
+                                 const PlayerRecord& player, std::size_t line,
+                                 const PlayerValuation& valuation,
+                                 const StopMessage& stop) = 0;
+  // Every player valued: whether the team's report is to be composed.
+  virtual bool team_valued(const TeamEntry& team,
+                           const std::vector<PlayerRecord>& players,
+                           const std::vector<PlayerValuation>& valuations,
+                           const std::vector<InfoRecord>& notes) = 0;
+};
+
+// What stops a run before it reads a league file: the folder of the
+// reports the last run replaced is no folder, or an --undo in it was
+// stopped.
+StopMessage kept_folder_stop(LeagueFiles& files);
+
+// Reads the team list; the message the run stops with when it cannot.
+StopMessage read_team_list_step(LeagueFiles& files, TeamList& teams,
+                                PipelineObserver* observer = nullptr);
+
+// Reads the value settings; the message the run stops with when it cannot.
+StopMessage read_settings_step(LeagueFiles& files, ValueSettings& settings,
+                               PipelineObserver* observer = nullptr);
+
+// What preparing a team gives: its new report, or the message that stops
+// the run at that team.
+struct PreparedTeam {
+  StopMessage stop;
+  std::string report;
+  bool composed = false;
+  // What a worker thread could not prepare the team for (no memory): it
+  // is thrown on the thread that takes the team.
+  std::exception_ptr error;
+  // A file could not be opened for want of a descriptor.
+  bool lacked_descriptor = false;
+  // Without an observer: the previous report as read and the new one, and
+  // the notes of the previous report that the new one does not carry over
+  // whole.
+  ReportState before;
+  ReportState after;
+  std::size_t notes_dropped = 0;
+};
+
+// Prepares one team after another, with buffers kept from team to team.
+// Preparing a team reads files and changes none.
+class TeamPipeline {
+ public:
+  // Without `settings` the players are not valued (the checker goes on
+  // after settings the run stops at); `files`, `settings` and `observer`
+  // must outlive the pipeline.
+  TeamPipeline(LeagueFiles& files, const ValueSettings* settings,
+               PipelineObserver* observer = nullptr)
+      : files_(files), settings_(settings), observer_(observer) {}
+
+  void prepare(const TeamEntry& team, PreparedTeam& prepared);
+
+ private:
+  StopMessage read_roster_step(const TeamEntry& team, bool& no_descriptor);
+  StopMessage read_report_step(const TeamEntry& team, PreparedTeam& prepared);
+  StopMessage value_step(const TeamEntry& team);
+
+  LeagueFiles& files_;
+  const ValueSettings* settings_;
+  PipelineObserver* observer_;
+  FileBuffer roster_bytes_;
+  FileBuffer report_bytes_;  // the previous report's
+  RosterRead roster_;
+  ReadNotices roster_notices_;
+  std::vector<InfoRecord> notes_;
+  ReadNotices notices_;  // of the previous report
+  std::vector<PlayerValuation> valuations_;
+};
+
+}  // namespace league
+
+#endif  // LEAGUE_PIPELINE_TEAM_PIPELINE_H_
