@@ -17,6 +17,7 @@
 #include "files/files.h"
 #include "files/league_files.h"
 #include "files/memory_files.h"
+#include "support/in_folder.h"
 #include "support/league_dir.h"
 
 #ifndef _WIN32
@@ -27,21 +28,8 @@ namespace league {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::InFolder;
 using testing::LeagueDir;
-
-// Runs in `folder` while it lives.
-class InFolder {
- public:
-  explicit InFolder(const fs::path& folder) : before_(fs::current_path()) {
-    fs::current_path(folder);
-  }
-  ~InFolder() { fs::current_path(before_); }
-  InFolder(const InFolder&) = delete;
-  InFolder& operator=(const InFolder&) = delete;
-
- private:
-  fs::path before_;
-};
 
 // The disk, with folders that ignore capitals or not as the test says.
 class DiskWithCaseRule : public DiskFiles {
