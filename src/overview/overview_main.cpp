@@ -136,7 +136,8 @@ bool may_write(const fs::path& file, league::LeagueFileSet& names) {
   return false;
 }
 
-int write_overview(const Options& options, bool open_page) {
+int write_overview(league::LeagueFiles& files, const Options& options,
+                   bool open_page) {
   // Held while the league is read and the page written: a run in the same
   // folder waits, and the page never shows one half done.
   const league::RunLock lock(
@@ -146,7 +147,6 @@ int write_overview(const Options& options, bool open_page) {
     return kNotWritten;
   }
   std::vector<std::size_t> team_lines;
-  league::DiskFiles files;
   const league::TeamList listed = read_team_names(files, team_lines);
   // The league's files, which no file this program writes may take, nor
   // the temporary file it writes first.
@@ -158,7 +158,7 @@ int write_overview(const Options& options, bool open_page) {
   // A link in the place of either is replaced itself, never written
   // through: it may lead to any league's report.
   league::FileReplacer replacer(
-      [&names](const std::string& name) { return names.holds(name); },
+      files, [&names](const std::string& name) { return names.holds(name); },
       league::FileReplacer::Links::kReplace);
   league::OverviewCollector collector;
   const league::FileReplacer::Appender* csv = nullptr;
@@ -242,7 +242,8 @@ int write_overview(const Options& options, bool open_page) {
 
 int run(const Options& options, bool open_page) {
   try {
-    return write_overview(options, open_page);
+    league::DiskFiles files;
+    return write_overview(files, options, open_page);
   } catch (const std::bad_alloc&) {
     std::cout << league::unexpected_stop("out of memory") << "\n";
   } catch (const std::exception& failure) {

@@ -625,40 +625,40 @@ Ranks rank_teams(const LeagueOverview& overview) {
   return ranks;
 }
 
-constexpr std::array<std::string_view, 21> kTeamColumns = {"Rank",
-                                                           "Move",
-                                                           "Squad value",
-                                                           "Value change",
-                                                           "Wage bill",
-                                                           "Wage change",
-                                                           "Value / wage",
-                                                           "Players",
-                                                           "New",
-                                                           "Gone",
-                                                           "Average age",
-                                                           "GK",
-                                                           "DF",
-                                                           "MF",
-                                                           "FW",
-                                                           "Injured",
-                                                           "Suspended",
-                                                           "Notes carried",
-                                                           "Notes at risk",
-                                                           "Wrong values",
-                                                           "Errors"};
+// What a cell of the teams table is made from: one team's row.
+struct TeamCell {
+  const TeamRow& team;
+  std::size_t index;  // in the team list
+  const Ranks& ranks;
+  // Against a report: the changes have figures.
+  bool compared;
+};
 
-void write_team_row(Page& page, const LeagueOverview& overview,
-                    const Ranks& ranks, std::size_t index) {
-  const TeamRow& team = overview.teams[index];
-  const TeamFigures& figures = team.figures;
-  const bool bad =
-      team.found.errors > 0 || team.wrong_values > 0 || team.changed_throughout;
-  page.raw(bad ? "<tr class=\"bad\" id=\"" : "<tr id=\"");
-  page.raw(row_anchor(index));
-  page.raw("\" data-team=\"");
-  page.raw(team_anchor(index));
-  page.raw("\"><th scope=\"row\"");
-  if (bad) {
+enum class ColumnKind : std::uint8_t {
+  kNumber,  // sorts largest first
+  kText,    // sorts in natural order, aligned to the left
+};
+
+// A column of the teams table: its heading and, for each row, its cell.
+// The headings and every row are made from the one table below, so that
+// each cell stands under its heading.
+struct TeamColumn {
+  std::string_view title;
+  ColumnKind kind;
+  // The cell of a team that the run does not value is then missing.
+  bool needs_valued;
+  void (*cell)(Page& page, const TeamCell& row);
+};
+
+// The column that the table comes sorted by.
+constexpr std::string_view kTeamsSortedBy = "Squad value";
+
+// The team's name, the row's own heading, with its badges.
+void team_name_cell(Page& page, const TeamCell& row) {
+  const TeamRow& team = row.team;
+  page.raw("<th scope=\"row\"");
+  if (team.found.errors > 0 || team.wrong_values > 0 ||
+      team.changed_throughout) {
     page.raw(" data-v=\"");
     page.text(team.roster_file);
     page.raw("\"");
@@ -666,7 +666,7 @@ void write_team_row(Page& page, const LeagueOverview& overview,
   page.raw(">");
   if (team.has_section) {
     page.raw("<a href=\"#");
-    page.raw(team_anchor(index));
+    page.raw(team_anchor(row.index));
     page.raw("\">");
     page.text(team.roster_file);
     page.raw("</a>");
@@ -679,72 +679,166 @@ void write_team_row(Page& page, const LeagueOverview& overview,
   if (team.changed_throughout)
     page.raw("<span class=\"badge\">all changed</span>");
   page.raw("</th>");
-  if (!team.valued) {
-    for (std::size_t i = 0; i + 3 < kTeamColumns.size(); ++i) page.missing();
-  } else {
-    page.count_cell(ranks.rank[index]);
-    const bool both = compared(team.compared_with);
-    if (both) {
-      const std::int64_t move = ranks.movement[index];
-      page.raw("<td");
-      page.raw(change_class(move));
-      page.raw(">");
-      page.raw(signed_amount(move));
-      page.raw("</td>");
-    } else {
-      page.cell(team.compared_with == Comparison::kNone ? "new" : "&ndash;");
-    }
-    page.cell(group_thousands(figures.squad_value));
-    if (both) {
-      const std::int64_t change = figures.shown_value - figures.old_shown_value;
-      page.raw("<td");
-      page.raw(change_class(change));
-      page.raw(">");
-      page.raw(signed_amount(change));
-      page.raw("</td>");
-    } else {
-      page.missing();
-    }
-    page.cell("$" + group_thousands(figures.wage_bill));
-    if (both) {
-      const std::int64_t change = figures.wage_bill - figures.old_wage_bill;
-      page.raw("<td");
-      page.raw(change_class(change));
-      page.raw(">");
-      page.raw(signed_amount(change));
-      page.raw("</td>");
-    } else {
-      page.missing();
-    }
-    const std::string per_wage =
-        format_tenths(figures.squad_value, figures.wage_bill);
-    if (per_wage.empty()) {
-      page.missing();
-    } else {
-      page.cell(per_wage);
-    }
-    page.count_cell(figures.players);
-    if (both) {
-      page.count_cell(figures.new_players);
-      page.count_cell(figures.departed);
-    } else {
-      page.missing();
-      page.missing();
-    }
-    const auto players = static_cast<std::int64_t>(figures.players);
-    if (players == 0) {
-      page.missing();
-    } else {
-      page.cell(format_tenths(figures.age_sum, players));
-    }
-    for (std::size_t count : figures.per_position) page.count_cell(count);
-    page.count_cell(figures.injured);
-    page.count_cell(figures.suspended);
-    page.count_cell(figures.notes_carried);
+}
+
+// A change against the report compared with; missing without one.
+void team_change_cell(Page& page, const TeamCell& row, std::int64_t change) {
+  if (!row.compared) {
+    page.missing();
+    return;
   }
-  page.count_cell(team.found.notes_at_risk);
-  page.count_cell(team.wrong_values);
-  page.count_cell(team.found.errors);
+  page.raw("<td");
+  page.raw(change_class(change));
+  page.raw(">");
+  page.raw(signed_amount(change));
+  page.raw("</td>");
+}
+
+// A count of players that only a comparison gives.
+void compared_count_cell(Page& page, const TeamCell& row, std::size_t count) {
+  if (row.compared) {
+    page.count_cell(count);
+  } else {
+    page.missing();
+  }
+}
+
+void movement_cell(Page& page, const TeamCell& row) {
+  if (row.compared) {
+    team_change_cell(page, row, row.ranks.movement[row.index]);
+  } else {
+    page.cell(row.team.compared_with == Comparison::kNone ? "new" : "&ndash;");
+  }
+}
+
+void value_per_wage_cell(Page& page, const TeamCell& row) {
+  const TeamFigures& figures = row.team.figures;
+  const std::string per_wage =
+      format_tenths(figures.squad_value, figures.wage_bill);
+  if (per_wage.empty()) {
+    page.missing();
+  } else {
+    page.cell(per_wage);
+  }
+}
+
+void average_age_cell(Page& page, const TeamCell& row) {
+  const TeamFigures& figures = row.team.figures;
+  const auto players = static_cast<std::int64_t>(figures.players);
+  if (players == 0) {
+    page.missing();
+  } else {
+    page.cell(format_tenths(figures.age_sum, players));
+  }
+}
+
+template <Position kPosition>
+void position_cell(Page& page, const TeamCell& row) {
+  page.count_cell(
+      row.team.figures.per_position[static_cast<std::size_t>(kPosition)]);
+}
+
+constexpr auto kTeamColumns = std::to_array<TeamColumn>({
+    {"Team", ColumnKind::kText, false, team_name_cell},
+    {"Rank", ColumnKind::kNumber, true,
+     [](Page& page, const TeamCell& row) {
+       page.count_cell(row.ranks.rank[row.index]);
+     }},
+    {"Move", ColumnKind::kNumber, true, movement_cell},
+    {kTeamsSortedBy, ColumnKind::kNumber, true,
+     [](Page& page, const TeamCell& row) {
+       page.cell(group_thousands(row.team.figures.squad_value));
+     }},
+    {"Value change", ColumnKind::kNumber, true,
+     [](Page& page, const TeamCell& row) {
+       const TeamFigures& figures = row.team.figures;
+       team_change_cell(page, row,
+                        figures.shown_value - figures.old_shown_value);
+     }},
+    {"Wage bill", ColumnKind::kNumber, true,
+     [](Page& page, const TeamCell& row) {
+       page.cell("$" + group_thousands(row.team.figures.wage_bill));
+     }},
+    {"Wage change", ColumnKind::kNumber, true,
+     [](Page& page, const TeamCell& row) {
+       const TeamFigures& figures = row.team.figures;
+       team_change_cell(page, row, figures.wage_bill - figures.old_wage_bill);
+     }},
+    {"Value / wage", ColumnKind::kNumber, true, value_per_wage_cell},
+    {"Players", ColumnKind::kNumber, true,
+     [](Page& page, const TeamCell& row) {
+       page.count_cell(row.team.figures.players);
+     }},
+    {"New", ColumnKind::kNumber, true,
+     [](Page& page, const TeamCell& row) {
+       compared_count_cell(page, row, row.team.figures.new_players);
+     }},
+    {"Gone", ColumnKind::kNumber, true,
+     [](Page& page, const TeamCell& row) {
+       compared_count_cell(page, row, row.team.figures.departed);
+     }},
+    {"Average age", ColumnKind::kNumber, true, average_age_cell},
+    {"GK", ColumnKind::kNumber, true, position_cell<Position::GK>},
+    {"DF", ColumnKind::kNumber, true, position_cell<Position::DF>},
+    {"MF", ColumnKind::kNumber, true, position_cell<Position::MF>},
+    {"FW", ColumnKind::kNumber, true, position_cell<Position::FW>},
+    {"Injured", ColumnKind::kNumber, true,
+     [](Page& page, const TeamCell& row) {
+       page.count_cell(row.team.figures.injured);
+     }},
+    {"Suspended", ColumnKind::kNumber, true,
+     [](Page& page, const TeamCell& row) {
+       page.count_cell(row.team.figures.suspended);
+     }},
+    {"Notes carried", ColumnKind::kNumber, true,
+     [](Page& page, const TeamCell& row) {
+       page.count_cell(row.team.figures.notes_carried);
+     }},
+    // What the checker finds, also for a team not valued.
+    {"Notes at risk", ColumnKind::kNumber, false,
+     [](Page& page, const TeamCell& row) {
+       page.count_cell(row.team.found.notes_at_risk);
+     }},
+    {"Wrong values", ColumnKind::kNumber, false,
+     [](Page& page, const TeamCell& row) {
+       page.count_cell(row.team.wrong_values);
+     }},
+    {"Errors", ColumnKind::kNumber, false,
+     [](Page& page,
+        const TeamCell& row) { page.count_cell(row.team.found.errors); }},
+});
+
+void write_team_heading(Page& page, const TeamColumn& column) {
+  if (column.title == kTeamsSortedBy) {
+    page.raw(
+        "<th scope=\"col\" data-type=\"number\" "
+        "aria-sort=\"descending\">");
+    page.raw(column.title);
+    page.raw("</th>");
+    return;
+  }
+  page.head(column.title, column.kind == ColumnKind::kNumber);
+}
+
+void write_team_row(Page& page, const LeagueOverview& overview,
+                    const Ranks& ranks, std::size_t index) {
+  const TeamRow& team = overview.teams[index];
+  const bool bad =
+      team.found.errors > 0 || team.wrong_values > 0 || team.changed_throughout;
+  page.raw(bad ? "<tr class=\"bad\" id=\"" : "<tr id=\"");
+  page.raw(row_anchor(index));
+  page.raw("\" data-team=\"");
+  page.raw(team_anchor(index));
+  page.raw("\">");
+  const TeamCell row{team, index, ranks,
+                     team.valued && compared(team.compared_with)};
+  for (const TeamColumn& column : kTeamColumns) {
+    if (column.needs_valued && !team.valued) {
+      page.missing();
+    } else {
+      column.cell(page, row);
+    }
+  }
   page.raw("</tr>\n");
 }
 
@@ -818,15 +912,8 @@ void write_teams(Page& page, const LeagueOverview& overview,
       "<div class=\"scroll\" tabindex=\"0\" role=\"region\" "
       "aria-labelledby=\"teams-title\"><table class=\"sortable\" "
       "id=\"teams-table\" data-title=\"Teams\">\n<thead><tr>");
-  page.head("Team", false);
-  for (std::size_t i = 0; i < kTeamColumns.size(); ++i) {
-    if (i == 2) {
-      page.raw(
-          "<th scope=\"col\" data-type=\"number\" "
-          "aria-sort=\"descending\">Squad value</th>");
-      continue;
-    }
-    page.head(kTeamColumns[i]);
+  for (const TeamColumn& column : kTeamColumns) {
+    write_team_heading(page, column);
   }
   page.raw("</tr></thead>\n<tbody>\n");
   for (std::size_t index : ranks.order) {

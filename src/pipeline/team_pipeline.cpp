@@ -77,8 +77,8 @@ StopMessage read_settings_step(LeagueFiles& files, ValueSettings& settings,
     return stop;
   }
   ReadNotices notices;
-  SettingsRead read =
-      read_value_settings(bytes.bytes(), observer ? &notices : nullptr);
+  SettingsRead read = read_value_settings(
+      bytes.bytes(), observer != nullptr ? &notices : nullptr);
   if (observer != nullptr) {
     for (ReadNotice& notice : notices) {
       if (notice.kind == NoticeKind::kNumberOutOfRange) {
@@ -129,7 +129,7 @@ StopMessage TeamPipeline::read_roster_step(const TeamEntry& team,
   }
   roster_notices_.clear();
   roster_ = read_roster(roster_bytes_.bytes(), kMaxPlayers,
-                        observer_ ? &roster_notices_ : nullptr);
+                        observer_ != nullptr ? &roster_notices_ : nullptr);
   if (observer_ != nullptr) {
     for (ReadNotice& notice : roster_notices_) {
       if (notice.kind == NoticeKind::kNumberOutOfRange) {
@@ -167,8 +167,9 @@ StopMessage TeamPipeline::read_report_step(const TeamEntry& team,
   }
   read_info_notes(report_bytes_.bytes(), kMaxNotes, notes_, &notices_);
   std::vector<std::size_t> gone;
-  const NotesAtRisk risk = notes_at_risk(roster_.players, notes_, notices_,
-                                         observer_ ? &gone : nullptr);
+  const NotesAtRisk risk =
+      notes_at_risk(roster_.players, notes_, notices_,
+                    observer_ != nullptr ? &gone : nullptr);
   if (observer_ != nullptr) {
     observer_->report_read(team, roster_, notes_, notices_, risk, gone);
   } else {

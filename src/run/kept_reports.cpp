@@ -1,7 +1,5 @@
 #include "run/kept_reports.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <system_error>
 #include <utility>
@@ -254,9 +252,6 @@ KeptReports::KeptReports(std::size_t teams, LeagueFiles& files)
     : files_(files), entry_of_team_(teams, kNoEntry), list_file_(files) {
   list_.time = static_cast<std::int64_t>(std::time(nullptr));
   list_.time_shown = shown_time(list_.time);
-  // A test switch, for the copy that file systems without links get.
-  const char* copy = std::getenv("LEAGUE_KEEP_BY_COPY");
-  by_copy_ = copy != nullptr && *copy != '\0' && std::strcmp(copy, "0") != 0;
 }
 
 KeptReports::~KeptReports() {
@@ -382,8 +377,7 @@ bool KeptReports::keep(std::size_t index, const fs::path& target) {
   // On a flush thread, where nothing may be thrown: a copy that finds no
   // memory is a report not kept.
   try {
-    kept =
-        FileReplacer::keep_file(target, kept_paths_[index], by_copy_, files_);
+    kept = FileReplacer::keep_file(target, kept_paths_[index], false, files_);
   } catch (...) {
     keep_failed_[index] = 1;
     return false;

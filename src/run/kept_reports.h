@@ -112,7 +112,6 @@ class KeptReports : public ReplacedFileKeeper {
 
   LeagueFiles& files_;
   KeptList list_;  // the time and the direction only
-  bool by_copy_;
   std::vector<Report> pending_;
   std::vector<std::filesystem::path> kept_paths_;  // per pending file
   std::vector<char> keep_failed_;                  // per pending file

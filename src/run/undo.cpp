@@ -18,8 +18,6 @@
 #include "run/undo.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -109,11 +107,6 @@ bool read_kept(LeagueFiles& files, const std::string& kept,
          OpenResult::kOpened;
 }
 
-bool by_copy() {
-  const char* copy = std::getenv("LEAGUE_KEEP_BY_COPY");
-  return copy != nullptr && *copy != '\0' && std::strcmp(copy, "0") != 0;
-}
-
 // A name for a kept report that no file of the kept folder has.
 std::string free_kept_name(const std::string& report,
                            std::set<std::string>& taken) {
@@ -192,12 +185,11 @@ StopMessage keep_league_reports(LeagueFiles& files, const Plan& plan) {
   if (!fs::create_directory(undo_folder_path(), error)) {
     return kept_report_failed(plan.swaps.front().after.name);
   }
-  const bool copy = by_copy();
   for (const Swap& swap : plan.swaps) {
     if (swap.after.kept.empty()) continue;
     if (FileReplacer::keep_file(file_behind(swap.after.name, files),
                                 undo_folder_path() / file_path(swap.after.kept),
-                                copy, files) != KeepResult::kKept) {
+                                false, files) != KeepResult::kKept) {
       remove_tree(undo_folder_path());
       return kept_report_failed(swap.after.name);
     }

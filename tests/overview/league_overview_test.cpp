@@ -174,8 +174,27 @@ TEST(LeagueOverviewTest, CsvCells) {
       {"a\t@b", "\"a\t'@b\""},
       {"a;b=c", "\"a;b=c\""},
       {"J\xFCrgen", "J\xC3\xBCrgen"},
+      {"a\x7Fz", "a\xEF\xBF\xBDz"},  // DEL, as on the page
+      {"", ""},
+      {"a b", "a b"},
+      {" a", "\" a\""},
+      {"a ", "\"a \""},
   };
   for (const auto& c : kCases) EXPECT_EQ(csv_text(c.bytes), c.cell) << c.bytes;
+}
+
+// Every text cell of a line is one that a spreadsheet shows as text: the
+// team's and the note's as well as the name's.
+TEST(LeagueOverviewTest, CsvGuardsTheTeamNameAndNoteCells) {
+  std::vector<OverviewTeam> league = {
+      team("@SUM(A1)",
+           {player("-2+3", Position::DF, 20, 100, 1000, PlayerStatus::kFit,
+                   "=HYPERLINK(\"http://x.test\",\"y\")")})};
+  EXPECT_EQ(compose_players_csv(league),
+            "\xEF\xBB\xBFTeam,Name,Age,Pos,St,Tk,Ps,Sh,Wage,Sta,Value,"
+            "Information\r\n"
+            "'@SUM(A1),'-2+3,20,DF,0,0,0,0,100,OK,1000,"
+            "\"'=HYPERLINK(\"\"http://x.test\"\",\"\"y\"\")\"\r\n");
 }
 
 TEST(LeagueOverviewTest, CsvHasALinePerPlayerWithWholeNumbers) {

@@ -312,6 +312,28 @@ TEST(OverviewE2ETest, NeverWritesWhereAReportWillGo) {
   }
 }
 
+// A CSV named like a file of the league, a report with its notes above
+// all, is refused, and the league keeps every byte of its files.
+TEST(OverviewE2ETest, NeverWritesTheCsvOverALeagueFile) {
+  LeagueDir league;
+  copy_example_league(league);
+  const FileMap before = league.files();
+  ASSERT_NE(league.read("INFO_harbour").find("loan_listed"), std::string::npos);
+  for (const char* csv :
+       {"INFO_harbour", "./INFO_harbour", "harbour", "value_settings.dat"}) {
+    SCOPED_TRACE(csv);
+    const ToolRun overview = league.overview(std::string(". --csv ") + csv);
+    EXPECT_EQ(overview.exit_status, 1);
+    EXPECT_NE(overview.console.find(
+                  "ERROR!! Not written over a file of the league: "),
+              std::string::npos)
+        << overview.console;
+    FileMap after = league.files();
+    after.erase(kPage);
+    EXPECT_EQ(after, before);
+  }
+}
+
 TEST(OverviewE2ETest, CommandLine) {
   LeagueDir league;
   copy_example_league(league);

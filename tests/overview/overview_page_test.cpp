@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 namespace league {
 namespace {
@@ -14,6 +16,68 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
     ++count;
   }
   return count;
+}
+
+// The text of `markup` without its tags.
+std::string without_tags(const std::string& markup) {
+  std::string text;
+  bool in_tag = false;
+  for (char c : markup) {
+    if (c == '<') in_tag = true;
+    if (!in_tag) text += c;
+    if (c == '>') in_tag = false;
+  }
+  return text;
+}
+
+// The text of each <th> and <td> cell of a table row or head, in order.
+std::vector<std::string> cells_of(const std::string& row) {
+  std::vector<std::string> cells;
+  std::size_t at = 0;
+  while ((at = row.find("<t", at)) != std::string::npos) {
+    const char kind = at + 3 < row.size() ? row[at + 2] : ' ';
+    const char after = at + 3 < row.size() ? row[at + 3] : ' ';
+    if ((kind != 'h' && kind != 'd') || (after != ' ' && after != '>')) {
+      at += 2;
+      continue;
+    }
+    const std::size_t start = row.find('>', at) + 1;
+    const std::size_t end = row.find(std::string("</t") + kind + ">", start);
+    cells.push_back(without_tags(row.substr(start, end - start)));
+    at = end;
+  }
+  return cells;
+}
+
+// The teams table as a reader of the page sees it: its headings, and
+// each row's cells by the heading they stand under.
+struct TeamsTable {
+  std::vector<std::string> headings;
+  std::vector<std::vector<std::string>> rows;
+
+  std::map<std::string, std::string> row_by_heading(std::size_t row) const {
+    std::map<std::string, std::string> cells;
+    for (std::size_t i = 0; i < headings.size() && i < rows[row].size(); ++i) {
+      cells[headings[i]] = rows[row][i];
+    }
+    return cells;
+  }
+};
+
+TeamsTable teams_table(const std::string& page) {
+  TeamsTable table;
+  const std::size_t start = page.find("id=\"teams-table\"");
+  const std::size_t end = page.find("</table>", start);
+  const std::string markup = page.substr(start, end - start);
+  const std::size_t head = markup.find("<thead>");
+  const std::size_t body = markup.find("</thead>");
+  table.headings = cells_of(markup.substr(head, body - head));
+  for (std::size_t at = markup.find("<tr", body); at != std::string::npos;
+       at = markup.find("<tr", at + 1)) {
+    table.rows.push_back(
+        cells_of(markup.substr(at, markup.find("</tr>", at) - at)));
+  }
+  return table;
 }
 
 OverviewTeam valued_team(const std::string& roster, std::size_t index) {
@@ -189,6 +253,132 @@ TEST(OverviewPageTest, ChangesAgainstThePreviousReport) {
             std::string::npos);
   EXPECT_NE(page.find("1 gone (Eve)"), std::string::npos);
   EXPECT_NE(page.find("id=\"risers-table\""), std::string::npos);
+}
+
+OverviewPlayer squad_player(std::string name, Position position,
+                            std::int32_t age, PlayerStatus status,
+                            std::string note) {
+  OverviewPlayer player;
+  player.name = std::move(name);
+  player.position = position;
+  player.age = age;
+  player.wage = 1000;
+  player.value = 250000;
+  player.status = status;
+  player.note = std::move(note);
+  return player;
+}
+
+// A valued team whose every figure differs from the others, and a team
+// that the run does not value.
+League league_of_distinct_figures() {
+  League league;
+  OverviewTeam lions = valued_team("lions", 0);
+  lions.players = {
+      squad_player("Ana", Position::GK, 20, PlayerStatus::kFit, "captain"),
+      squad_player("Bo", Position::DF, 22, PlayerStatus::kInjured, "loan"),
+      squad_player("Cy", Position::MF, 24, PlayerStatus::kSuspended, "sold"),
+      squad_player("Di", Position::MF, 30, PlayerStatus::kSuspended, "N/A"),
+      squad_player("Ed", Position::MF, 29, PlayerStatus::kFit, "N/A")};
+  lions.players[0].wage = 2000;
+  lions.found.notes_at_risk = 6;
+  league.add(lions);
+  OverviewTeam tigers;
+  tigers.index = 1;
+  tigers.roster_file = "tigers";
+  tigers.info_file = "INFO_tigers";
+  tigers.found.errors = 7;
+  league.add(tigers);
+  league.check.errors_that_stop = 7;
+  return league;
+}
+
+// Every row has a cell under each heading, and each cell is the figure
+// its heading names.
+TEST(OverviewPageTest, EachCellOfTheTeamsTableStandsUnderItsHeading) {
+  const TeamsTable table = teams_table(
+      compose_overview_page(league_of_distinct_figures().overview(), "1.0"));
+  ASSERT_EQ(table.rows.size(), 2u);
+  EXPECT_EQ(table.headings.front(), "Team");
+  for (const std::vector<std::string>& row : table.rows) {
+    EXPECT_EQ(row.size(), table.headings.size());
+  }
+  const std::map<std::string, std::string> lions = table.row_by_heading(0);
+  const std::map<std::string, std::string> tigers = table.row_by_heading(1);
+  const std::string none = "&ndash;";
+  const struct {
+    std::string heading;
+    std::string lions;
+    std::string tigers;
+  } kCells[] = {
+      {"Team", "lions", "tigerserrors"},
+      {"Rank", "1", none},
+      {"Move", "new", none},
+      {"Squad value", "1,250,000", none},
+      {"Value change", none, none},
+      {"Wage bill", "$6,000", none},
+      {"Wage change", none, none},
+      {"Value / wage", "208.3", none},
+      {"Players", "5", none},
+      {"New", none, none},
+      {"Gone", none, none},
+      {"Average age", "25.0", none},
+      {"GK", "1", none},
+      {"DF", "1", none},
+      {"MF", "3", none},
+      {"FW", "0", none},
+      {"Injured", "1", none},
+      {"Suspended", "2", none},
+      {"Notes carried", "3", none},
+      {"Notes at risk", "6", "0"},
+      {"Wrong values", "0", "0"},
+      {"Errors", "0", "7"},
+  };
+  std::vector<std::string> headings;
+  for (const auto& c : kCells) {
+    headings.push_back(c.heading);
+    EXPECT_EQ(lions.at(c.heading), c.lions) << c.heading;
+    EXPECT_EQ(tigers.at(c.heading), c.tigers) << c.heading;
+  }
+  EXPECT_EQ(table.headings, headings);
+}
+
+// Counts of one take the singular, everywhere the page words a count;
+// injured and suspended players are counted apart.
+TEST(OverviewPageTest, CountsAreWordedForOneAndForMany) {
+  League one = one_team_league();
+  one.teams[0].players[0].status = PlayerStatus::kInjured;
+  OverviewTeam stopped;
+  stopped.index = 1;
+  stopped.roster_file = "tigers";
+  stopped.info_file = "INFO_tigers";
+  stopped.found.errors = 1;
+  one.add(stopped);
+  one.check.errors_that_stop = 1;
+  const struct {
+    std::string league;
+    std::string page;
+    std::vector<std::string> texts;
+  } kCases[] = {
+      {"one of each",
+       compose_overview_page(one.overview(), "1.0"),
+       {"<p>2 teams (1 valued), 1 player; squad value",
+        "Its next report INFO_lions: 1 player, squad value",
+        "<li><strong>1 error</strong>, in 1 team: ",
+        "Injured or suspended: 1 player injured and 0 suspended, in 1 team: "}},
+      {"many",
+       compose_overview_page(league_of_distinct_figures().overview(), "1.0"),
+       {"<p>2 teams (1 valued), 5 players; squad value",
+        "Its next report INFO_lions: 5 players, squad value",
+        "<li><strong>7 errors</strong>, in 1 team: ",
+        "Injured or suspended: 1 player injured and 2 suspended, in 1 team: "}},
+  };
+  for (const auto& c : kCases) {
+    for (const std::string& text : c.texts) {
+      EXPECT_NE(c.page.find(text), std::string::npos)
+          << c.league << ": " << text;
+    }
+  }
 }
 
 }  // namespace

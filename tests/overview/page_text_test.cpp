@@ -19,9 +19,11 @@ TEST(PageTextTest, MakesEveryByteUtf8) {
       {"J\xFCrgen", "J\xC3\xBCrgen"},      // Windows-1252 ü
       {"\x80uro",
        "\xE2\x82\xAC"
-       "uro"},                             // Windows-1252 €
-      {"a\x81z", "a\xEF\xBF\xBDz"},        // undefined in the code page
-      {"a\x01z\tb", "a\xEF\xBF\xBDz\tb"},  // a control byte; a tab stays
+       "uro"},                               // Windows-1252 €
+      {"a\x81z", "a\xEF\xBF\xBDz"},          // undefined in the code page
+      {"a\x01z\tb", "a\xEF\xBF\xBDz\tb"},    // a control byte; a tab stays
+      {"a\x7Fz", "a\xEF\xBF\xBDz"},          // DEL is one too
+      {"\xFC\x7F", "\xC3\xBC\xEF\xBF\xBD"},  // also in Windows-1252
       {std::string("a\0z", 3), "a\xEF\xBF\xBDz"},
       {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},  // no surrogates
       {"\xC3", "\xC3\x83"},                              // cut short: not UTF-8
@@ -37,6 +39,25 @@ TEST(PageTextTest, EscapesMarkupInTextAndAttributes) {
   EXPECT_EQ(html_text("<script>alert('x')</script>&\"\xFC"),
             "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;&amp;&quot;"
             "\xC3\xBC");
+  // Each character alone in plain ASCII, where the escape takes its
+  // shortest way: a name that opens a tag and never closes it is still
+  // an element to the browser.
+  const struct {
+    std::string bytes;
+    std::string html;
+  } kCases[] = {
+      {"Ana_Lind", "Ana_Lind"},
+      {"<meta", "&lt;meta"},
+      {"a>b", "a&gt;b"},
+      {"R&D", "R&amp;D"},
+      {"x\"y", "x&quot;y"},
+      {"O'Neil", "O&#39;Neil"},
+      {"a\x7Fz", "a\xEF\xBF\xBDz"},  // DEL, which no page should hold
+      {"a\x1Fz", "a\xEF\xBF\xBDz"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(html_text(c.bytes), c.html) << c.bytes;
+  }
 }
 
 TEST(PageTextTest, Numbers) {

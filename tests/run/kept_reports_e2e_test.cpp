@@ -276,36 +276,6 @@ TEST(KeptReportsTest, AReportMadeForANewTeamMovesIntoTheFolderOnUndo) {
   EXPECT_FALSE(kept_files(league).contains("INFO_cubs"));
 }
 
-// Where the file system has no links the old reports are copied; the test
-// switch forces that path on any disk.
-TEST(KeptReportsTest, ACopyKeepsTheReportsWhereThereAreNoLinks) {
-  LeagueDir league;
-  const League made = write_league(league, 4);
-#ifdef _WIN32
-  _putenv_s("LEAGUE_KEEP_BY_COPY", "1");
-#else
-  setenv("LEAGUE_KEEP_BY_COPY", "1", 1);
-#endif
-  EXPECT_EQ(league.run().console, console_after("Complete"));
-  EXPECT_EQ(expect_consistent(league, made), 4);
-#ifndef _WIN32
-  for (const auto& [name, bytes] : kept_files(league)) {
-    struct stat status {};
-    ASSERT_EQ(
-        stat((league.path() / "previous-reports" / name).c_str(), &status), 0);
-    EXPECT_EQ(status.st_nlink, 1u) << name << " is a link, not a copy";
-  }
-#endif
-  league.run_with("--undo");
-  EXPECT_EQ(reports_of(league), made.old_reports);
-  EXPECT_EQ(kept_files(league), made.new_reports);
-#ifdef _WIN32
-  _putenv_s("LEAGUE_KEEP_BY_COPY", "");
-#else
-  unsetenv("LEAGUE_KEEP_BY_COPY");
-#endif
-}
-
 TEST(KeptReportsTest, AFileNamedLikeTheFolderStopsTheRunBeforeAnything) {
   LeagueDir league;
   write_league(league, 2);
