@@ -228,6 +228,14 @@ bool FaultyFiles::read_link(const fs::path& path, fs::path& target) {
   return inner_.read_link(path, target);
 }
 
+bool FaultyFiles::identify(const fs::path& path, FileIdentity& identity) {
+  return inner_.identify(path, identity);
+}
+
+bool FaultyFiles::ignores_case(const fs::path& folder) {
+  return inner_.ignores_case(folder);
+}
+
 bool FaultyFiles::is_folder(const fs::path& path) {
   return inner_.is_folder(path);
 }

@@ -91,6 +91,9 @@ class FaultyFiles : public LeagueFiles {
   bool is_folder(const std::filesystem::path& path) override;
   std::vector<std::filesystem::path> folder_entries(
       const std::filesystem::path& folder) override;
+  bool identify(const std::filesystem::path& path,
+                FileIdentity& identity) override;
+  bool ignores_case(const std::filesystem::path& folder) override;
   FileFailure last_failure() override;
   void wait(std::chrono::milliseconds pause) override;
 

@@ -183,29 +183,45 @@ fs::path replacement_folder(const std::string& name, LeagueFiles& files) {
   return folder.empty() ? fs::path(".") : folder;
 }
 
-std::string file_key(const std::string& name) {
-  return file_key(file_path(name));
+std::string file_key(const std::string& name, LeagueFiles& files) {
+  return file_key(file_path(name), files);
 }
 
-std::string file_key(const fs::path& file) {
-  const fs::path path = resolve_links(disk_files(), file);
-  FileIdentity identity;
-  if (identify_file(path, identity)) {
-    std::string key(1, '\x01');
-    for (std::uint64_t part : {identity.device, identity.file}) {
-      for (int byte = 0; byte < 8; ++byte) {
-        key += static_cast<char>((part >> (8 * byte)) & 0xFF);
-      }
+namespace {
+
+// `kind`, then the 16 bytes of `identity`.
+std::string identity_key(char kind, const FileIdentity& identity) {
+  std::string key(1, kind);
+  for (std::uint64_t part : {identity.device, identity.file}) {
+    for (int byte = 0; byte < 8; ++byte) {
+      key += static_cast<char>((part >> (8 * byte)) & 0xFF);
     }
-    return key;
   }
+  return key;
+}
+
+}  // namespace
+
+std::string file_key(const fs::path& file, LeagueFiles& files) {
+  const fs::path path = resolve_links(files, file);
+  FileIdentity identity;
+  if (files.identify(path, identity)) return identity_key('\x01', identity);
   // Made absolute first: the normal form of a relative name that does not
   // exist yet would keep its spelling ("./x" and "x" two keys).
   std::error_code error;
   const fs::path from_root = fs::absolute(path, error);
+  // A file not there yet, in a folder that is: the folder, however its
+  // name is spelled, and the file's name as that folder compares names.
+  const fs::path name = from_root.filename();
+  const fs::path folder = from_root.parent_path();
+  if (!error && !name.empty() && name != "." && name != ".." &&
+      files.identify(folder, identity)) {
+    return identity_key('\x02', identity) +
+           comparable_name(name, files.ignores_case(folder));
+  }
   fs::path absolute = fs::weakly_canonical(from_root, error);
   if (error) absolute = from_root.lexically_normal();
-  return "\x02" + comparable_path(absolute);
+  return "\x03" + comparable_path(absolute);
 }
 
 namespace {
@@ -295,24 +311,39 @@ std::string ascii_lowercase(std::string_view name) {
   return lower;
 }
 
-bool same_file_name(std::string_view a, std::string_view b) {
-#ifdef _WIN32
-  return same_ignoring_case(a, b);
-#else
-  return a == b;
-#endif
+std::string ascii_case_swapped(std::string_view name) {
+  std::string swapped(name);
+  for (char& c : swapped) {
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    } else if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return swapped;
 }
 
-bool file_name_less(std::string_view a, std::string_view b) {
-#ifdef _WIN32
+bool same_file_name(std::string_view a, std::string_view b,
+                    bool ignoring_case) {
+  return ignoring_case ? same_ignoring_case(a, b) : a == b;
+}
+
+bool same_file_name(std::string_view a, std::string_view b) {
+  return same_file_name(a, b, names_ignore_case_by_default());
+}
+
+bool file_name_less(std::string_view a, std::string_view b,
+                    bool ignoring_case) {
+  if (!ignoring_case) return a < b;
   return std::lexicographical_compare(
       a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return static_cast<unsigned char>(ascii_lower(x)) <
                static_cast<unsigned char>(ascii_lower(y));
       });
-#else
-  return a < b;
-#endif
+}
+
+bool file_name_less(std::string_view a, std::string_view b) {
+  return file_name_less(a, b, names_ignore_case_by_default());
 }
 
 namespace {

@@ -125,11 +125,22 @@ bool same_ignoring_case(std::string_view a, std::string_view b);
 // `name` with its ASCII capitals made small.
 std::string ascii_lowercase(std::string_view name);
 
-// Whether two league names name the same file here: on Windows capitals
-// do not count.
+// `name` with each ASCII letter in the other case.
+std::string ascii_case_swapped(std::string_view name);
+
+// Whether the folders of this system ignore the capitals of names, where
+// a folder cannot be asked (LeagueFiles::ignores_case): Windows folders
+// do, POSIX folders do not.
+bool names_ignore_case_by_default();
+
+// Whether two league names name the same file in a folder that ignores
+// the capitals of ASCII letters, or not.
+bool same_file_name(std::string_view a, std::string_view b, bool ignoring_case);
+// The same where the system's default holds.
 bool same_file_name(std::string_view a, std::string_view b);
 
 // An order of league names in which the names of one file are neighbours.
+bool file_name_less(std::string_view a, std::string_view b, bool ignoring_case);
 bool file_name_less(std::string_view a, std::string_view b);
 
 // What a FileReplacer asks, when it is given one, of each commit before
@@ -363,15 +374,24 @@ bool identify_file(const std::filesystem::path& path, FileIdentity& identity);
 
 // A key that two league names share exactly when they name one file here:
 // the file's identity where it exists (through links, "./" and "..", on
-// Windows short names and other capitals), else the absolute path it
-// would have, made normal as this system compares paths.
-std::string file_key(const std::string& name);
+// Windows short names and other capitals), else the identity of the
+// folder it would be in and its name, compared as that folder compares
+// names (in any capitals where it ignores them), else the absolute path
+// it would have, made normal as this system compares paths.
+std::string file_key(const std::string& name,
+                     LeagueFiles& files = disk_files());
 // The same for a path of this system's own.
-std::string file_key(const std::filesystem::path& file);
+std::string file_key(const std::filesystem::path& file,
+                     LeagueFiles& files = disk_files());
 
 // `path`, absolute and normal, as this system compares paths: on Windows
 // in capitals, without the dots and blanks that end a component.
 std::string comparable_path(const std::filesystem::path& path);
+
+// A name in a folder as the folder compares names: on Windows without the
+// dots and blanks that end it; in one case where the folder ignores case.
+std::string comparable_name(const std::filesystem::path& name,
+                            bool ignoring_case);
 
 // Why a run could not lock its league folder.
 enum class LockFailure {

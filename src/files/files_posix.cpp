@@ -331,6 +331,41 @@ std::string comparable_path(const fs::path& path) {
   return path.generic_string();
 }
 
+std::string comparable_name(const fs::path& name, bool ignoring_case) {
+  return ignoring_case ? ascii_lowercase(name.native()) : name.native();
+}
+
+bool names_ignore_case_by_default() { return false; }
+
+bool DiskFiles::probe_ignores_case(const fs::path& folder, bool& known) {
+  known = false;
+  DIR* const listing = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (listing == nullptr) return false;
+  bool ignoring = false;
+  try {
+    while (const dirent* entry = ::readdir(listing)) {
+      const std::string swapped = ascii_case_swapped(entry->d_name);
+      if (swapped == entry->d_name) continue;  // no letter to swap
+      struct stat named {};
+      struct stat other {};
+      const int at = ::dirfd(listing);
+      if (::fstatat(at, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0) {
+        continue;
+      }
+      known = true;
+      ignoring =
+          ::fstatat(at, swapped.c_str(), &other, AT_SYMLINK_NOFOLLOW) == 0 &&
+          named.st_dev == other.st_dev && named.st_ino == other.st_ino;
+      break;
+    }
+  } catch (...) {
+    ::closedir(listing);
+    throw;
+  }
+  ::closedir(listing);
+  return ignoring;
+}
+
 namespace {
 
 bool means_no_locks(int error) {

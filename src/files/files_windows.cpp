@@ -387,17 +387,45 @@ bool identify_file(const fs::path& path, FileIdentity& identity) {
   return true;
 }
 
+namespace {
+
+// Windows drops the dots and blanks that end a component of a path.
+void drop_trailing_dots_and_blanks(std::wstring& component) {
+  while (!component.empty() &&
+         (component.back() == L'.' || component.back() == L' ') &&
+         component != L"." && component != L"..") {
+    component.pop_back();
+  }
+}
+
+// Any bytes that keep names apart do as a key: UTF-8.
+std::string key_bytes(const std::wstring& compared) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, compared.data(),
+                                       static_cast<int>(compared.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string key(static_cast<std::size_t>(std::max(size, 0)), '\0');
+  if (size > 0) {
+    WideCharToMultiByte(CP_UTF8, 0, compared.data(),
+                        static_cast<int>(compared.size()), key.data(), size,
+                        nullptr, nullptr);
+  }
+  return key;
+}
+
+// Windows compares names in capitals, non-ASCII letters too.
+void in_capitals(std::wstring& name) {
+  if (!name.empty()) {
+    CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
+  }
+}
+
+}  // namespace
+
 std::string comparable_path(const fs::path& path) {
-  // Windows drops the dots and blanks that end a component, and compares
-  // names in capitals, non-ASCII letters too.
   std::wstring compared;
   std::wstring component;
   const auto end_component = [&compared, &component] {
-    while (!component.empty() &&
-           (component.back() == L'.' || component.back() == L' ') &&
-           component != L"." && component != L"..") {
-      component.pop_back();
-    }
+    drop_trailing_dots_and_blanks(component);
     compared += component;
     component.clear();
   };
@@ -410,20 +438,51 @@ std::string comparable_path(const fs::path& path) {
     }
   }
   end_component();
-  if (!compared.empty()) {
-    CharUpperBuffW(compared.data(), static_cast<DWORD>(compared.size()));
+  in_capitals(compared);
+  return key_bytes(compared);
+}
+
+std::string comparable_name(const fs::path& name, bool ignoring_case) {
+  std::wstring compared = name.native();
+  drop_trailing_dots_and_blanks(compared);
+  if (ignoring_case) in_capitals(compared);
+  return key_bytes(compared);
+}
+
+bool names_ignore_case_by_default() { return true; }
+
+bool DiskFiles::probe_ignores_case(const fs::path& folder, bool& known) {
+  known = false;
+  WIN32_FIND_DATAW found;
+  const fs::path base = folder.empty() ? fs::path(L".") : folder;
+  HANDLE search = FindFirstFileExW((base / L"*").c_str(), FindExInfoBasic,
+                                   &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  bool ignoring = false;
+  try {
+    do {
+      std::wstring swapped = found.cFileName;
+      for (wchar_t& c : swapped) {
+        if (c >= L'A' && c <= L'Z') {
+          c = static_cast<wchar_t>(c - L'A' + L'a');
+        } else if (c >= L'a' && c <= L'z') {
+          c = static_cast<wchar_t>(c - L'a' + L'A');
+        }
+      }
+      if (swapped == found.cFileName) continue;  // no letter to swap
+      FileIdentity named;
+      FileIdentity other;
+      if (!identify_file(base / found.cFileName, named)) continue;
+      known = true;
+      ignoring = identify_file(base / swapped, other) && named == other;
+      break;
+    } while (FindNextFileW(search, &found));
+  } catch (...) {
+    FindClose(search);
+    throw;
   }
-  // Any bytes that keep names apart do as a key: UTF-8.
-  const int size = WideCharToMultiByte(CP_UTF8, 0, compared.data(),
-                                       static_cast<int>(compared.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string key(static_cast<std::size_t>(std::max(size, 0)), '\0');
-  if (size > 0) {
-    WideCharToMultiByte(CP_UTF8, 0, compared.data(),
-                        static_cast<int>(compared.size()), key.data(), size,
-                        nullptr, nullptr);
-  }
-  return key;
+  FindClose(search);
+  return ignoring;
 }
 
 namespace {

@@ -65,6 +65,12 @@ KeepResult LeagueFiles::hard_link(const fs::path&, const fs::path&,
 
 bool LeagueFiles::read_link(const fs::path&, fs::path&) { return false; }
 
+bool LeagueFiles::identify(const fs::path&, FileIdentity&) { return false; }
+
+bool LeagueFiles::ignores_case(const fs::path&) {
+  return names_ignore_case_by_default();
+}
+
 bool LeagueFiles::is_folder(const fs::path&) { return false; }
 
 std::vector<fs::path> LeagueFiles::folder_entries(const fs::path&) {
@@ -86,6 +92,24 @@ bool DiskFiles::read_link(const fs::path& path, fs::path& target) {
   if (!fs::is_symlink(path, error)) return false;
   target = fs::read_symlink(path, error);
   return !error;
+}
+
+bool DiskFiles::identify(const fs::path& path, FileIdentity& identity) {
+  return identify_file(path, identity);
+}
+
+bool DiskFiles::ignores_case(const fs::path& folder) {
+  {
+    const std::lock_guard lock(case_mutex_);
+    const auto known = folders_ignoring_case_.find(folder);
+    if (known != folders_ignoring_case_.end()) return known->second;
+  }
+  bool told = false;
+  bool ignoring = probe_ignores_case(folder, told);
+  if (!told) ignoring = names_ignore_case_by_default();
+  const std::lock_guard lock(case_mutex_);
+  folders_ignoring_case_.emplace(folder, ignoring);
+  return ignoring;
 }
 
 bool DiskFiles::is_folder(const fs::path& path) {

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -142,6 +143,13 @@ class LeagueFiles {
   // listed.
   virtual std::vector<std::filesystem::path> folder_entries(
       const std::filesystem::path& folder);
+  // What identifies `path` on its disk, its links followed: false when
+  // there is no such file or folder.
+  virtual bool identify(const std::filesystem::path& path,
+                        FileIdentity& identity);
+  // Whether two names in `folder` that differ only in the capitals of
+  // ASCII letters name one file: by default as this system's folders do.
+  virtual bool ignores_case(const std::filesystem::path& folder);
   // Why the last of the calls above that failed on this thread failed.
   virtual FileFailure last_failure();
   // The pause between two attempts of a call that is tried again.
@@ -185,13 +193,25 @@ class DiskFiles : public LeagueFiles {
   FileFailure last_failure() override;
 
   // In league_files.cpp.
+  bool identify(const std::filesystem::path& path,
+                FileIdentity& identity) override;
+  // Asked once of each folder (by its path as given), then remembered: an
+  // entry's name in other capitals names the same file, or does not.
+  bool ignores_case(const std::filesystem::path& folder) override;
   bool read_link(const std::filesystem::path& path,
                  std::filesystem::path& target) override;
   bool is_folder(const std::filesystem::path& path) override;
 
  private:
+  // In files_posix.cpp and files_windows.cpp: what ignores_case() finds
+  // out. False in `known` where the folder holds no name with a letter.
+  static bool probe_ignores_case(const std::filesystem::path& folder,
+                                 bool& known);
+
   // Whether new files can be made in a folder, by its path.
   std::map<std::string, bool> folders_writable_;
+  std::mutex case_mutex_;
+  std::map<std::filesystem::path, bool> folders_ignoring_case_;
 };
 
 }  // namespace league

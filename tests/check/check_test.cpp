@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "files/memory_files.h"
 #include "support/fixtures.h"
 
 namespace league {
@@ -24,43 +25,6 @@ namespace {
 using testing::PlayerSpec;
 using testing::roster_file;
 using testing::settings_file;
-
-// A league held in memory; names in `unreadable` are there but cannot be
-// read.
-class MemoryFiles : public LeagueFiles {
- public:
-  std::map<std::string, std::string> files;
-  std::set<std::string> unreadable;
-  std::map<std::string, WriteBlock> blocked;
-
-  std::vector<std::string> names_in_folder(const std::string& folder) override {
-    std::vector<std::string> names;
-    for (const auto& [name, bytes] : files) {
-      if (name.starts_with(folder)) names.push_back(name.substr(folder.size()));
-    }
-    return names;
-  }
-  WriteBlock write_block(const std::string& name) override {
-    const auto found = blocked.find(name);
-    return found == blocked.end() ? WriteBlock::kNone : found->second;
-  }
-  std::string folder_shown() override { return "/league"; }
-
-  using LeagueFiles::read;
-  OpenResult read(const std::string& name, FileBuffer& buffer) override {
-    ++reads;
-    if (unreadable.contains(name)) return OpenResult::kUnreadable;
-    const auto found = files.find(name);
-    if (found == files.end()) return OpenResult::kMissing;
-    buffer.assign(found->second);
-    return OpenResult::kOpened;
-  }
-  EntryKind entry_kind(const std::string& name) override {
-    return files.contains(name) ? EntryKind::kFile : EntryKind::kNone;
-  }
-  std::string file_key(const std::string& name) override { return name; }
-  int reads = 0;
-};
 
 const std::string kReportHeader =
     "Name            Age Pos St Tk Ps Sh Wage     Sta  Value   Information\r\n"

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "files/league_files.h"
 #include "support/league_dir.h"
 
 #ifdef _WIN32
@@ -139,6 +140,31 @@ TEST(InputFileTest, RetriesAFileHeldByAnotherProgram) {
   release.join();
   EXPECT_EQ(read.result, OpenResult::kOpened);
   EXPECT_EQ(read.bytes, "notes");
+}
+#endif
+
+#ifdef _WIN32
+// What the system's calls report of a file that another program holds:
+// busy, which the code above them tries again for a while.
+TEST(DiskFilesTest, AFileHeldByAnotherProgramIsBusy) {
+  LeagueDir dir;
+  dir.write("INFO_lions", "old");
+  dir.write("new", "new");
+  const fs::path report = dir.path() / "INFO_lions";
+  int holder = -1;
+  ASSERT_EQ(_wsopen_s(&holder, report.c_str(), _O_RDONLY | _O_BINARY,
+                      _SH_DENYRW, _S_IREAD),
+            0);
+  DiskFiles disk;
+  FileHandle handle = kNoFile;
+  std::uint64_t size = 0;
+  EXPECT_EQ(disk.open_regular(report, handle, size), OpenResult::kUnreadable);
+  EXPECT_EQ(disk.last_failure(), FileFailure::kBusy);
+  EXPECT_FALSE(disk.move_over(dir.path() / "new", report));
+  EXPECT_EQ(disk.last_failure(), FileFailure::kBusy);
+  _close(holder);
+  EXPECT_TRUE(disk.move_over(dir.path() / "new", report));
+  EXPECT_EQ(dir.read("INFO_lions"), "new");
 }
 #endif
 

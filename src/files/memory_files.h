@@ -1,0 +1,112 @@
+// A league held in memory, for unit tests of the tools: files by name, the
+// folders they are in, write-protected and unreadable files, and enough of
+// the system's calls that a FileReplacer stages and commits into it.
+// Thread-safe: a commit flushes on many threads.
+//
+// Names are league names, with "/" between folders ("INFO_sub/cubs"); the
+// league's own folder is "". A folder is there when `folders` names it or
+// a file is in it.
+#ifndef LEAGUE_FILES_MEMORY_FILES_H_
+#define LEAGUE_FILES_MEMORY_FILES_H_
+
+#include <cstddef>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "files/league_files.h"
+
+namespace league {
+
+class MemoryFiles : public LeagueFiles {
+ public:
+  MemoryFiles() = default;
+  // A copy holds the same files, none of them open.
+  MemoryFiles(const MemoryFiles& other);
+  MemoryFiles& operator=(const MemoryFiles& other);
+  ~MemoryFiles() override = default;
+
+  // What the league holds; change it only while no other thread calls in.
+  std::map<std::string, std::string> files;
+  std::set<std::string> folders;
+  // Files that are there but cannot be read, whether `files` holds them or
+  // not.
+  std::set<std::string> unreadable;
+  // Files whose owner may not write them: they are never replaced.
+  std::set<std::string> read_only;
+  // Folders in which no file can be made.
+  std::set<std::string> read_only_folders;
+  // What write_block() tells of a name, where it is not worked out.
+  std::map<std::string, WriteBlock> blocked;
+  // Whether two names that differ only in the capitals of ASCII letters
+  // name one file, as on Windows and macOS.
+  bool case_insensitive = false;
+  std::string shown_folder = "/league";
+
+  // How many files were opened for reading (or tried), and flushed.
+  std::size_t reads() const;
+  std::size_t flushes() const;
+
+  using LeagueFiles::read;
+  OpenResult read(const std::string& name, FileBuffer& buffer) override;
+  std::vector<std::string> names_in_folder(const std::string& folder) override;
+  EntryKind entry_kind(const std::string& name) override;
+  WriteBlock write_block(const std::string& name) override;
+  std::string file_key(const std::string& name) override;
+  std::string folder_shown() override;
+
+  OpenResult open_regular(const std::filesystem::path& path, FileHandle& handle,
+                          std::uint64_t& size) override;
+  std::int64_t read_some(FileHandle handle, char* into,
+                         std::size_t count) override;
+  bool close_file(FileHandle handle) override;
+  bool may_replace(const std::filesystem::path& target, bool& had_old,
+                   KeptFromOld& kept) override;
+  Created create_new(const std::filesystem::path& path, bool had_old,
+                     const KeptFromOld& kept, FileHandle& handle) override;
+  bool write_bytes(FileHandle handle, std::string_view bytes) override;
+  bool flush(FileHandle handle) override;
+  bool move_over(const std::filesystem::path& from,
+                 const std::filesystem::path& to) override;
+  bool rename_folder(const std::filesystem::path& from,
+                     const std::filesystem::path& to) override;
+  void remove_file(const std::filesystem::path& path) override;
+  bool sync_folder(const std::filesystem::path& folder) override;
+  KeepResult hard_link(const std::filesystem::path& existing,
+                       const std::filesystem::path& link,
+                       bool& supported) override;
+  bool is_folder(const std::filesystem::path& path) override;
+  std::vector<std::filesystem::path> folder_entries(
+      const std::filesystem::path& folder) override;
+  bool ignores_case(const std::filesystem::path& folder) override;
+  FileFailure last_failure() override;
+  void wait(std::chrono::milliseconds pause) override;
+
+ private:
+  struct OpenFile {
+    std::string name;
+    std::string bytes;  // what a reader reads
+    std::size_t read_at = 0;
+    bool writing = false;
+  };
+
+  // The key under which `name` is found: itself, or in small letters.
+  std::string key_of(const std::string& name) const;
+  // The name of `files` or `folders` that `name` stands for; empty if none.
+  std::string file_named(const std::string& name) const;
+  bool has_folder(const std::string& folder) const;
+  // False, with kOther for last_failure() on this thread.
+  static bool failure();
+
+  mutable std::mutex mutex_;
+  std::map<FileHandle, OpenFile> open_;
+  FileHandle next_handle_ = 1;
+  std::size_t reads_ = 0;
+  std::size_t flushes_ = 0;
+};
+
+}  // namespace league
+
+#endif  // LEAGUE_FILES_MEMORY_FILES_H_

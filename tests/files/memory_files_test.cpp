@@ -1,0 +1,134 @@
+#include "files/memory_files.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "files/faulty_files.h"
+#include "files/files.h"
+
+namespace league {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+bool never_in_use(const std::string&) { return false; }
+
+MemoryFiles small_league() {
+  MemoryFiles league;
+  league.files = {{"INFO_lions", "old lions"},
+                  {"INFO_sub/cubs", "old cubs"},
+                  {"INFO_locked", "locked"}};
+  league.read_only = {"INFO_locked"};
+  league.folders = {"empty"};
+  return league;
+}
+
+// A FileReplacer stages into the memory and commits there as on a disk:
+// whole files or nothing, and never a temporary left.
+TEST(MemoryFilesTest, TakesTheCommitsOfAFileReplacer) {
+  MemoryFiles league = small_league();
+  FileReplacer replacer(league, never_in_use);
+  ASSERT_TRUE(replacer.stage("INFO_lions", "new lions"));
+  ASSERT_TRUE(replacer.stage("INFO_sub/cubs", "new cubs"));
+  ASSERT_TRUE(replacer.stage("INFO_new", "new"));
+  EXPECT_EQ(league.files.size(), 6u) << "three temporaries staged";
+  EXPECT_EQ(replacer.commit(), 3u);
+  EXPECT_EQ(league.flushes(), 3u);
+  EXPECT_EQ(league.files, (Files{{"INFO_lions", "new lions"},
+                                 {"INFO_locked", "locked"},
+                                 {"INFO_new", "new"},
+                                 {"INFO_sub/cubs", "new cubs"}}));
+  // What the disk would refuse, the memory refuses.
+  for (const char* refused :
+       {"INFO_locked", "INFO_sub", "empty", "missing/INFO_x"}) {
+    EXPECT_FALSE(replacer.replace(refused, "x")) << refused;
+  }
+  EXPECT_EQ(league.files.size(), 4u);
+}
+
+// More files than flush threads, in several folders, flushed at once.
+TEST(MemoryFilesTest, TakesABatchFlushedOnManyThreads) {
+  MemoryFiles league;
+  league.folders = {"a", "b"};
+  FileReplacer replacer(league, never_in_use);
+  Files expected;
+  for (std::size_t i = 0; i < replacer.max_staged(); ++i) {
+    const std::string name =
+        std::string(i % 2 == 0 ? "a/" : "b/") + "INFO_" + std::to_string(i);
+    ASSERT_TRUE(replacer.stage(name, name));
+    expected[name] = name;
+  }
+  EXPECT_EQ(replacer.commit(), replacer.max_staged());
+  EXPECT_EQ(league.files, expected);
+}
+
+TEST(MemoryFilesTest, AnswersWhatTheCheckerAsks) {
+  MemoryFiles league = small_league();
+  league.unreadable = {"INFO_lions"};
+  league.read_only_folders = {"empty"};
+  EXPECT_EQ(league.names_in_folder(""),
+            (std::vector<std::string>{"INFO_lions", "INFO_locked", "INFO_sub",
+                                      "empty"}));
+  EXPECT_EQ(league.names_in_folder("INFO_sub/"),
+            std::vector<std::string>{"cubs"});
+  const struct {
+    const char* name;
+    EntryKind kind;
+    WriteBlock block;
+  } kCases[] = {
+      {"INFO_lions", EntryKind::kFile, WriteBlock::kNone},
+      {"INFO_locked", EntryKind::kFile, WriteBlock::kReadOnly},
+      {"INFO_sub", EntryKind::kFolder, WriteBlock::kIsAFolder},
+      {"INFO_sub/cubs", EntryKind::kFile, WriteBlock::kNone},
+      {"INFO_none/cubs", EntryKind::kNone, WriteBlock::kNoFolder},
+      {"empty/INFO_x", EntryKind::kNone, WriteBlock::kFolderReadOnly},
+      {"INFO_new", EntryKind::kNone, WriteBlock::kNone},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(league.entry_kind(c.name), c.kind) << c.name;
+    EXPECT_EQ(league.write_block(c.name), c.block) << c.name;
+  }
+  std::string bytes;
+  EXPECT_EQ(league.read("INFO_lions", bytes), OpenResult::kUnreadable);
+  EXPECT_EQ(league.read("INFO_sub/cubs", bytes), OpenResult::kOpened);
+  EXPECT_EQ(bytes, "old cubs");
+  EXPECT_EQ(league.read("INFO_sub", bytes), OpenResult::kMissing);
+  EXPECT_EQ(league.reads(), 3u);
+}
+
+// The kept reports and the undo: copies (memory has no links), folders
+// renamed as a whole, new files never over one.
+TEST(MemoryFilesTest, KeepsCopiesAndRenamesFolders) {
+  MemoryFiles league = small_league();
+  EXPECT_EQ(FileReplacer::keep_file("INFO_lions", "empty/kept", false, league),
+            KeepResult::kKept);
+  EXPECT_EQ(FileReplacer::keep_file("INFO_lions", "empty/kept", false, league),
+            KeepResult::kNameTaken);
+  EXPECT_TRUE(FileReplacer::rename_folder("empty", "aside", league));
+  EXPECT_FALSE(FileReplacer::rename_folder("aside", "INFO_sub", league));
+  EXPECT_TRUE(FileReplacer::write_new_file("aside/list", "entries", league));
+  EXPECT_FALSE(FileReplacer::write_new_file("aside/list", "again", league));
+  EXPECT_EQ(league.files.at("aside/kept"), "old lions");
+  EXPECT_EQ(league.files.at("aside/list"), "entries");
+  EXPECT_FALSE(league.files.contains("empty/kept"));
+  EXPECT_EQ(league.entry_kind("empty"), EntryKind::kNone);
+}
+
+// Faults go into a league in memory as into the disk.
+TEST(MemoryFilesTest, TakesFaultsThroughFaultyFiles) {
+  MemoryFiles league = small_league();
+  FaultyFiles faulty(league);
+  faulty.fail(FileCall::kClose, 1, FileFailure::kNoRoom);
+  FileReplacer replacer(faulty, never_in_use);
+  EXPECT_FALSE(replacer.replace("INFO_lions", "new lions"));
+  EXPECT_TRUE(replacer.lacked_room());
+  EXPECT_EQ(league.files.at("INFO_lions"), "old lions");
+  EXPECT_EQ(league.files.size(), 3u);
+  EXPECT_TRUE(replacer.replace("INFO_lions", "new lions"));
+  EXPECT_EQ(league.files.at("INFO_lions"), "new lions");
+}
+
+}  // namespace
+}  // namespace league
