@@ -1,0 +1,248 @@
+// The run's steps as plain calls over a league in memory: what an observer
+// hears of each, and that watching changes nothing of what the steps give.
+#include "pipeline/team_pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "files/memory_files.h"
+#include "pipeline/notes_at_risk.h"
+#include "pipeline/write_order.h"
+#include "report/info_report.h"
+#include "support/fixtures.h"
+
+namespace league {
+namespace {
+
+using testing::roster_file;
+using testing::settings_file;
+
+const std::string kReportHeader =
+    "Name            Age Pos St Tk Ps Sh Wage     Sta  Value   Information\r\n"
+    "---------------------------------------------------------------------\r\n";
+
+std::string report_line(const std::string& name, const std::string& note) {
+  std::string line = name;
+  line.resize(17, ' ');
+  return line + "24  DF  1 10  8  6 $2,000   OK   100K    " + note + "\r\n";
+}
+
+// Writes down what it hears, a line for each call.
+class Recorder : public PipelineObserver {
+ public:
+  std::vector<std::string> heard;
+
+  void file_refused(const std::string& file, LeagueFileKind, bool read,
+                    const StopMessage& stop) override {
+    heard.push_back((read ? "unusable " : "unread ") + file + ": " + stop);
+  }
+  void team_list_read(const TeamList& teams, const std::vector<std::size_t>&,
+                      const ReadNotices&) override {
+    heard.push_back("team list of " + std::to_string(teams.size()));
+  }
+  void settings_read(const SettingsRead&, const ReadNotices&) override {
+    heard.push_back("settings");
+  }
+  void roster_read(const TeamEntry& team, const RosterRead& roster,
+                   const ReadNotices&) override {
+    heard.push_back("roster " + team.roster_file + " of " +
+                    std::to_string(roster.players.size()));
+  }
+  void report_read(const TeamEntry& team, const RosterRead&,
+                   const std::vector<InfoRecord>& notes, const ReadNotices&,
+                   const NotesAtRisk& risk,
+                   const std::vector<std::size_t>& gone) override {
+    std::string line = "report " + team.info_file + " of " +
+                       std::to_string(notes.size()) + ", dropped " +
+                       std::to_string(risk.dropped());
+    for (std::size_t note : gone)
+      line += ", gone " + std::string(notes[note].name);
+    heard.push_back(line);
+  }
+  void player_not_valued(const TeamEntry&, const PlayerRecord& player,
+                         std::size_t line, const PlayerValuation&,
+                         const StopMessage&) override {
+    heard.push_back("not valued " + player.name + " on line " +
+                    std::to_string(line));
+  }
+  bool team_valued(const TeamEntry& team, const std::vector<PlayerRecord>&,
+                   const std::vector<PlayerValuation>& valuations,
+                   const std::vector<InfoRecord>&) override {
+    heard.push_back("valued " + team.roster_file + " of " +
+                    std::to_string(valuations.size()));
+    return true;
+  }
+};
+
+// A league of two teams; lions' previous report holds a note of a player
+// who left.
+MemoryFiles two_teams() {
+  MemoryFiles league;
+  league.files["teams.dir"] = "lions\r\ntigers\r\n";
+  league.files["value_settings.dat"] = settings_file();
+  league.files["lions"] = roster_file({{"Ana"}, {"Bea"}});
+  league.files["INFO_lions"] =
+      kReportHeader + report_line("Ana", "captain") + report_line("Cy", "sold");
+  league.files["tigers"] = roster_file({{"Dan"}});
+  return league;
+}
+
+// What the steps give the run for every team of `league`, with and
+// without `observer`: the stop of the league's own files, or for each
+// team its stop or its report.
+std::vector<std::string> take_the_steps(LeagueFiles& league,
+                                        PipelineObserver* observer) {
+  TeamList teams;
+  ValueSettings settings;
+  StopMessage stop = read_team_list_step(league, teams, observer);
+  if (stop.empty()) stop = read_settings_step(league, settings, observer);
+  if (!stop.empty()) return {stop};
+  std::vector<std::string> outcomes;
+  TeamPipeline pipeline(league, &settings, observer);
+  PreparedTeam prepared;
+  for (std::size_t i = 0; i < teams.size(); ++i) {
+    pipeline.prepare(teams[i], prepared);
+    outcomes.push_back(prepared.stop.empty() ? prepared.report : prepared.stop);
+  }
+  return outcomes;
+}
+
+TEST(TeamPipelineTest, TheObserverHearsEveryStepInTheRunsOrder) {
+  MemoryFiles league = two_teams();
+  Recorder recorder;
+  take_the_steps(league, &recorder);
+  EXPECT_EQ(
+      recorder.heard,
+      (std::vector<std::string>{
+          "team list of 2", "settings", "roster lions of 2",
+          "report INFO_lions of 2, dropped 1, gone Cy", "valued lions of 2",
+          "roster tigers of 1", "valued tigers of 1"}));
+}
+
+// Each case changes one file of the league of two teams.
+struct StepCase {
+  const char* what;
+  void (*change)(MemoryFiles&);
+  std::vector<std::string> outcomes;  // what take_the_steps() gives
+  std::vector<std::string> heard;     // the lines of the first team's steps
+};
+
+TEST(TeamPipelineTest, EachStopIsTheRunsMessageWhetherWatchedOrNot) {
+  MemoryFiles clean = two_teams();
+  const std::vector<std::string> reports = take_the_steps(clean, nullptr);
+  ASSERT_EQ(reports.size(), 2u);
+  const StepCase cases[] = {
+      {"no team list",
+       [](MemoryFiles& l) { l.files.erase("teams.dir"); },
+       {team_list_missing()},
+       {"unread teams.dir: " + team_list_missing()}},
+      {"no settings",
+       [](MemoryFiles& l) { l.files.erase("value_settings.dat"); },
+       {settings_missing()},
+       {"team list of 2", "unread value_settings.dat: " + settings_missing()}},
+      {"no roster",
+       [](MemoryFiles& l) { l.files.erase("lions"); },
+       {roster_missing("lions"), reports[1]},
+       {"team list of 2", "settings",
+        "unread lions: " + roster_missing("lions")}},
+      {"a report that cannot be read",
+       [](MemoryFiles& l) { l.unreadable.insert("INFO_lions"); },
+       {report_unreadable("INFO_lions"), reports[1]},
+       {"team list of 2", "settings", "roster lions of 2",
+        "unread INFO_lions: " + report_unreadable("INFO_lions")}},
+      {"a roster saved as CSV",
+       [](MemoryFiles& l) {
+         l.files["lions"] =
+             "Name,Age,Nat,St,Tk,Ps,Sh\r\nAna,24,eng,1,10,8,6\r\n";
+       },
+       {unusable_form("lions", "Name,Age,Nat", LeagueFileKind::kRoster),
+        reports[1]},
+       {"team list of 2", "settings",
+        "unusable lions: " +
+            unusable_form("lions", "Name,Age,Nat", LeagueFileKind::kRoster)}},
+      // The run stops at the first player; the observer hears of both.
+      {"no value row for two players",
+       [](MemoryFiles& l) {
+         l.files["value_settings.dat"] = settings_file(1, 5);
+       },
+       {no_value_row(10), no_value_row(10)},
+       {"team list of 2", "settings", "roster lions of 2",
+        "report INFO_lions of 2, dropped 1, gone Cy",
+        "not valued Ana on line 3", "not valued Bea on line 4"}},
+  };
+  for (const StepCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFiles league = two_teams();
+    c.change(league);
+    EXPECT_EQ(take_the_steps(league, nullptr), c.outcomes);
+    Recorder recorder;
+    EXPECT_EQ(take_the_steps(league, &recorder), c.outcomes);
+    recorder.heard.resize(std::min(recorder.heard.size(), c.heard.size()));
+    EXPECT_EQ(recorder.heard, c.heard);
+  }
+}
+
+TEST(WriteOrderTest, WhichTeamsWaitWhichWriteFirstAndWhichAreReadLater) {
+  struct Case {
+    std::string team_list;
+    std::vector<bool> ahead;
+    std::vector<std::size_t> first_writer;
+    std::vector<bool> read_later;
+  };
+  const Case cases[] = {
+      {"lions tigers", {true, true}, {0, 1}, {false, false}},
+      // Listed twice: the second reads the first's report.
+      {"lions bears lions",
+       {true, true, false},
+       {0, 1, 0},
+       {true, false, false}},
+      // A roster named like an earlier team's report.
+      {"lions INFO_lions", {true, false}, {0, 1}, {true, false}},
+      // A report read as a roster before it is written.
+      {"INFO_tigers tigers", {true, true}, {0, 1}, {false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.team_list);
+    MemoryFiles league;
+    const WriteOrder order = write_order(read_team_list(c.team_list), league);
+    EXPECT_EQ(order.ahead, c.ahead);
+    EXPECT_EQ(order.first_writer, c.first_writer);
+    EXPECT_EQ(order.read_later, c.read_later);
+  }
+}
+
+TEST(NotesAtRiskTest, CountsWhatIsLostWholeApartFromWhatIsCut) {
+  struct Case {
+    const char* what;
+    std::string lines;  // after the header
+    std::size_t notes, gone, cut, dropped;
+  };
+  const Case cases[] = {
+      {"every note carried", report_line("Ana", "captain"), 1, 0, 0, 0},
+      {"N/A is no note", report_line("Cy", "N/A"), 0, 0, 0, 0},
+      {"a player who left", report_line("Cy", "sold"), 1, 1, 0, 1},
+      {"a note of two words", report_line("Ana", "new captain"), 1, 0, 1, 0},
+      // Counted once, as a note of a player who left.
+      {"two words of a player who left", report_line("Cy", "was sold"), 1, 1, 0,
+       1},
+  };
+  const std::vector<PlayerRecord> players = {{.name = "Ana"}, {.name = "Bea"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string report = kReportHeader + c.lines;
+    ReadNotices notices;
+    const std::vector<InfoRecord> notes =
+        read_info_notes(report, kMaxNotes, &notices);
+    const NotesAtRisk risk = notes_at_risk(players, notes, notices);
+    EXPECT_EQ(risk.notes, c.notes);
+    EXPECT_EQ(risk.gone, c.gone);
+    EXPECT_EQ(risk.cut, c.cut);
+    EXPECT_EQ(risk.dropped(), c.dropped);
+    EXPECT_EQ(risk.not_carried(), c.dropped + c.cut);
+  }
+}
+
+}  // namespace
+}  // namespace league
