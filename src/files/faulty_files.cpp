@@ -195,6 +195,20 @@ bool FaultyFiles::rename_folder(const fs::path& from, const fs::path& to) {
   return false;
 }
 
+bool FaultyFiles::make_folder(const fs::path& path) {
+  const Decision decision = next_call(FileCall::kMakeFolder);
+  if (decision.fault == Fault::kNone) return passed(inner_.make_folder(path));
+  failed(decision.cause);
+  return false;
+}
+
+bool FaultyFiles::remove_folder(const fs::path& path) {
+  const Decision decision = next_call(FileCall::kRemoveFolder);
+  if (decision.fault == Fault::kNone) return passed(inner_.remove_folder(path));
+  failed(decision.cause);
+  return false;
+}
+
 void FaultyFiles::remove_file(const fs::path& path) {
   const Decision decision = next_call(FileCall::kRemove);
   if (decision.fault == Fault::kNone) {

@@ -30,12 +30,14 @@ enum class FileCall {
   kFlush,         // flush()
   kRename,        // move_over()
   kRenameFolder,  // rename_folder()
+  kMakeFolder,    // make_folder()
+  kRemoveFolder,  // remove_folder()
   kRemove,        // remove_file()
   kSyncFolder,    // sync_folder()
   kLink,          // hard_link()
   kList,          // names_in_folder(), folder_entries()
 };
-inline constexpr std::size_t kFileCallKinds = 12;
+inline constexpr std::size_t kFileCallKinds = 14;
 
 class FaultyFiles : public LeagueFiles {
  public:
@@ -81,6 +83,8 @@ class FaultyFiles : public LeagueFiles {
                  const std::filesystem::path& to) override;
   bool rename_folder(const std::filesystem::path& from,
                      const std::filesystem::path& to) override;
+  bool make_folder(const std::filesystem::path& path) override;
+  bool remove_folder(const std::filesystem::path& path) override;
   void remove_file(const std::filesystem::path& path) override;
   bool sync_folder(const std::filesystem::path& folder) override;
   KeepResult hard_link(const std::filesystem::path& existing,

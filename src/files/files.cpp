@@ -174,6 +174,23 @@ std::vector<fs::path> folder_entries(const fs::path& folder,
   return files.folder_entries(folder);
 }
 
+void remove_tree(const fs::path& path, LeagueFiles& files) {
+  fs::path target;
+  if (files.read_link(path, target)) {
+    files.remove_file(path);
+    files.remove_folder(path);  // Windows removes a link to a folder so
+    return;
+  }
+  if (files.is_folder(path)) {
+    for (const fs::path& entry : files.folder_entries(path)) {
+      remove_tree(entry, files);
+    }
+    files.remove_folder(path);
+    return;
+  }
+  files.remove_file(path);
+}
+
 fs::path file_behind(const std::string& name, LeagueFiles& files) {
   return resolve_links(files, file_path(name));
 }

@@ -344,6 +344,11 @@ void remove_leftover_temporaries(const std::filesystem::path& folder,
 std::vector<std::filesystem::path> folder_entries(
     const std::filesystem::path& folder, LeagueFiles& files = disk_files());
 
+// Removes a file, or a folder and all it holds, never through a link (a
+// link is removed itself).
+void remove_tree(const std::filesystem::path& path,
+                 LeagueFiles& files = disk_files());
+
 // The file that `name` stands for once every symbolic link on the way is
 // followed: the file that FileReplacer replaces for it.
 std::filesystem::path file_behind(const std::string& name,

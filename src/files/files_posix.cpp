@@ -218,6 +218,14 @@ bool DiskFiles::move_over(const fs::path& from, const fs::path& to) {
 
 void DiskFiles::remove_file(const fs::path& path) { ::unlink(path.c_str()); }
 
+bool DiskFiles::make_folder(const fs::path& path) {
+  return ::mkdir(path.c_str(), 0777) == 0;
+}
+
+bool DiskFiles::remove_folder(const fs::path& path) {
+  return ::rmdir(path.c_str()) == 0;
+}
+
 bool DiskFiles::rename_folder(const fs::path& from, const fs::path& to) {
   // The new name is one of a run's own: nothing else has it.
   return ::rename(from.c_str(), to.c_str()) == 0;

@@ -255,6 +255,15 @@ bool DiskFiles::move_over(const fs::path& from, const fs::path& to) {
 
 void DiskFiles::remove_file(const fs::path& path) { DeleteFileW(path.c_str()); }
 
+bool DiskFiles::make_folder(const fs::path& path) {
+  return CreateDirectoryW(path.c_str(), nullptr) != 0;
+}
+
+// A link to a folder is removed so too.
+bool DiskFiles::remove_folder(const fs::path& path) {
+  return RemoveDirectoryW(path.c_str()) != 0;
+}
+
 bool DiskFiles::rename_folder(const fs::path& from, const fs::path& to) {
   // No MOVEFILE_REPLACE_EXISTING, which a folder does not take.
   return renamed(MoveFileExW(from.c_str(), to.c_str(), 0));

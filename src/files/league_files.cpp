@@ -53,6 +53,10 @@ bool LeagueFiles::rename_folder(const fs::path&, const fs::path&) {
   return false;
 }
 
+bool LeagueFiles::make_folder(const fs::path&) { return false; }
+
+bool LeagueFiles::remove_folder(const fs::path&) { return false; }
+
 void LeagueFiles::remove_file(const fs::path&) {}
 
 bool LeagueFiles::sync_folder(const fs::path&) { return false; }

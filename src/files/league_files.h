@@ -125,6 +125,11 @@ class LeagueFiles {
   // Renames the folder `from` to the new name `to`.
   virtual bool rename_folder(const std::filesystem::path& from,
                              const std::filesystem::path& to);
+  // Makes the new folder `path`: false when it cannot, or a name `path`
+  // is there.
+  virtual bool make_folder(const std::filesystem::path& path);
+  // Removes the empty folder `path`.
+  virtual bool remove_folder(const std::filesystem::path& path);
   virtual void remove_file(const std::filesystem::path& path);
   // Makes the renames and new files in `folder` durable.
   virtual bool sync_folder(const std::filesystem::path& folder);
@@ -183,6 +188,8 @@ class DiskFiles : public LeagueFiles {
                  const std::filesystem::path& to) override;
   bool rename_folder(const std::filesystem::path& from,
                      const std::filesystem::path& to) override;
+  bool make_folder(const std::filesystem::path& path) override;
+  bool remove_folder(const std::filesystem::path& path) override;
   void remove_file(const std::filesystem::path& path) override;
   bool sync_folder(const std::filesystem::path& folder) override;
   KeepResult hard_link(const std::filesystem::path& existing,

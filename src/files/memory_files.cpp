@@ -293,6 +293,35 @@ bool MemoryFiles::rename_folder(const fs::path& from, const fs::path& to) {
   return true;
 }
 
+bool MemoryFiles::make_folder(const fs::path& path) {
+  const std::lock_guard lock(mutex_);
+  const std::string name = name_of(path);
+  if (name.empty() || has_folder(name) || !file_named(name).empty() ||
+      !has_folder(folder_of(name))) {
+    return failure();
+  }
+  folders.insert(name);
+  return true;
+}
+
+bool MemoryFiles::remove_folder(const fs::path& path) {
+  const std::lock_guard lock(mutex_);
+  const std::string name = name_of(path);
+  const std::string inside = key_of(name) + "/";
+  const bool empty = std::none_of(
+      files.begin(), files.end(),
+      [&](const auto& file) { return key_of(file.first).starts_with(inside); });
+  const bool holds_folder = std::any_of(
+      folders.begin(), folders.end(),
+      [&](const std::string& f) { return key_of(f).starts_with(inside); });
+  if (name.empty() || !has_folder(name) || !empty || holds_folder) {
+    return failure();
+  }
+  std::erase_if(
+      folders, [&](const std::string& f) { return key_of(f) == key_of(name); });
+  return true;
+}
+
 void MemoryFiles::remove_file(const fs::path& path) {
   const std::lock_guard lock(mutex_);
   const std::string file = file_named(name_of(path));

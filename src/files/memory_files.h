@@ -72,6 +72,8 @@ class MemoryFiles : public LeagueFiles {
                  const std::filesystem::path& to) override;
   bool rename_folder(const std::filesystem::path& from,
                      const std::filesystem::path& to) override;
+  bool make_folder(const std::filesystem::path& path) override;
+  bool remove_folder(const std::filesystem::path& path) override;
   void remove_file(const std::filesystem::path& path) override;
   bool sync_folder(const std::filesystem::path& folder) override;
   KeepResult hard_link(const std::filesystem::path& existing,

@@ -62,34 +62,34 @@ std::string_view next_word(std::string_view line, std::size_t& at) {
   return line.substr(start, at - start);
 }
 
-void remove_folder_now(const fs::path& folder);
+void remove_folder_now(const fs::path& folder, LeagueFiles& files);
 
 // Removes a kept folder moved aside. Freeing a file's blocks takes
 // longer than taking its name away, and is done beside the folder's lock:
 // several threads free the files together.
-void remove_folder(const fs::path& folder) noexcept {
+void remove_folder(const fs::path& folder, LeagueFiles& files) noexcept {
   // On threads of their own: what cannot be removed now (no memory) the
   // next run removes.
   try {
-    remove_folder_now(folder);
+    remove_folder_now(folder, files);
   } catch (...) {
   }
 }
 
-void remove_folder_now(const fs::path& folder) {
-  const std::vector<fs::path> files = folder_entries(folder);
+void remove_folder_now(const fs::path& folder, LeagueFiles& files) {
+  const std::vector<fs::path> entries = folder_entries(folder, files);
   constexpr std::size_t kRemovers = 8;
-  const auto remove_share = [&files](std::size_t first) noexcept {
-    for (std::size_t i = first; i < files.size(); i += kRemovers) {
+  const auto remove_share = [&entries, &files](std::size_t first) noexcept {
+    for (std::size_t i = first; i < entries.size(); i += kRemovers) {
       try {
-        remove_tree(files[i]);
+        remove_tree(entries[i], files);
       } catch (...) {
         // Left to the next run.
       }
     }
   };
   std::vector<std::thread> removers;
-  for (std::size_t first = 1; first < kRemovers && first < files.size();
+  for (std::size_t first = 1; first < kRemovers && first < entries.size();
        ++first) {
     std::thread remover =
         start_worker_thread([&remove_share, first] { remove_share(first); });
@@ -101,20 +101,10 @@ void remove_folder_now(const fs::path& folder) {
   }
   remove_share(0);
   for (std::thread& remover : removers) remover.join();
-  std::error_code error;
-  fs::remove(folder, error);
+  files.remove_folder(folder);
 }
 
 }  // namespace
-
-void remove_tree(const fs::path& path) {
-  std::error_code error;
-  const fs::file_status status = fs::symlink_status(path, error);
-  if (fs::is_directory(status)) {
-    for (const fs::path& entry : folder_entries(path)) remove_tree(entry);
-  }
-  fs::remove(path, error);
-}
 
 fs::path kept_folder_path() { return fs::path(kKeptFolder); }
 fs::path kept_list_path() { return kept_folder_path() / kKeptList; }
@@ -259,12 +249,14 @@ KeptReports::~KeptReports() {
 }
 
 bool KeptReports::start() {
-  std::error_code error;
   const fs::path folder = kept_folder_path();
-  const fs::file_status status = fs::symlink_status(folder, error);
+  fs::path link_target;
+  const bool there =
+      files_.entry_kind(std::string(kKeptFolder)) != EntryKind::kNone ||
+      files_.read_link(folder, link_target);
   aside_.clear();
-  if (fs::exists(status)) {
-    if (!fs::is_directory(fs::status(folder, error))) {
+  if (there) {
+    if (!files_.is_folder(folder)) {
       failure_ = kept_folder_not_a_folder();
       return false;
     }
@@ -274,13 +266,10 @@ bool KeptReports::start() {
     if (!FileReplacer::rename_folder(folder, aside, files_)) return false;
     aside_ = aside;
   }
-  if (!fs::create_directory(folder, error) ||
-      !list_file_.create(kept_list_path()) ||
+  if (!files_.make_folder(folder) || !list_file_.create(kept_list_path()) ||
       !list_file_.append(kept_list_header(list_))) {
     // Asked before the roll-back's calls tell of their own.
-    short_of_room_ = FileReplacer::last_failure_lacked_room(files_) ||
-                     error == std::errc::no_space_on_device ||
-                     error == std::errc::too_many_files_open;
+    short_of_room_ = FileReplacer::last_failure_lacked_room(files_);
     roll_back();
     return false;
   }
@@ -290,15 +279,16 @@ bool KeptReports::start() {
   // the old reports.
   if (!aside_.empty()) {
     const fs::path aside = aside_;
-    remover_ = start_worker_thread([aside] { remove_folder(aside); });
-    if (!remover_.joinable()) remove_folder(aside);
+    remover_ = start_worker_thread(
+        [aside, &files = files_] { remove_folder(aside, files); });
+    if (!remover_.joinable()) remove_folder(aside, files_);
   }
   return true;
 }
 
 void KeptReports::roll_back() {
   list_file_.close();
-  remove_tree(kept_folder_path());
+  remove_tree(kept_folder_path(), files_);
   if (!aside_.empty())
     FileReplacer::rename_folder(aside_, kept_folder_path(), files_);
   aside_.clear();
@@ -324,7 +314,7 @@ std::string KeptReports::reserve_name(const std::string& report) {
 void KeptReports::make_room() {
   if (remover_.joinable()) remover_.join();
   if (started_) return;
-  remove_tree(kept_folder_path());
+  remove_tree(kept_folder_path(), files_);
 }
 
 bool KeptReports::commit_begins(std::size_t files) {
@@ -420,8 +410,7 @@ void KeptReports::commit_ended(std::size_t committed) {
   // What was kept for a report that stays as it was goes again.
   for (std::size_t i = committed; i < kept_paths_.size(); ++i) {
     if (!kept_paths_[i].empty() && keep_failed_[i] == 0) {
-      std::error_code ignored;
-      fs::remove(kept_paths_[i], ignored);
+      files_.remove_file(kept_paths_[i]);
     }
   }
   pending_.clear();

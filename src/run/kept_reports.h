@@ -58,9 +58,6 @@ bool read_kept_list(std::string_view bytes, KeptList& list);
 // "2026-12-24 18:02" in local time.
 std::string shown_time(std::int64_t seconds);
 
-// Removes a file, or a folder and all it holds (never through a link).
-void remove_tree(const std::filesystem::path& path);
-
 // Keeps, for a FileReplacer, every report a run replaces: the first commit
 // moves the last run's kept folder aside (removed while it flushes) and
 // makes the folder anew, each commit links (or copies) the old reports of

@@ -226,9 +226,9 @@ void remove_old_kept_folders(LeagueFiles& files, const TeamList& teams) {
     } catch (const std::system_error&) {
       continue;  // a name the code page cannot show is none of ours
     }
-    std::error_code ignored;
-    if (is_old_kept_folder_name(name) &&
-        fs::is_directory(fs::symlink_status(entry, ignored))) {
+    fs::path link_target;
+    if (is_old_kept_folder_name(name) && !files.read_link(entry, link_target) &&
+        files.is_folder(entry)) {
       old_folders.push_back(std::move(name));
     }
   }
@@ -244,7 +244,7 @@ void remove_old_kept_folders(LeagueFiles& files, const TeamList& teams) {
             normal[name.size()] == '/';
       }
     }
-    if (!holds_league_file) remove_tree(name);
+    if (!holds_league_file) remove_tree(name, files);
   }
 }
 

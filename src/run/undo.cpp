@@ -107,13 +107,19 @@ bool read_kept(LeagueFiles& files, const std::string& kept,
          OpenResult::kOpened;
 }
 
+// Whether a file or folder is there, its links followed.
+bool is_there(LeagueFiles& files, const fs::path& path) {
+  FileIdentity identity;
+  return files.identify(path, identity);
+}
+
 // A name for a kept report that no file of the kept folder has.
-std::string free_kept_name(const std::string& report,
+std::string free_kept_name(LeagueFiles& files, const std::string& report,
                            std::set<std::string>& taken) {
   const std::string wanted = kept_name_of(report);
   std::string name = wanted;
   for (int number = 2; !taken.insert(ascii_lowercase(name)).second ||
-                       fs::exists(kept_folder_path() / file_path(name));
+                       is_there(files, kept_folder_path() / file_path(name));
        ++number) {
     name = wanted + "~" + std::to_string(number);
   }
@@ -122,8 +128,7 @@ std::string free_kept_name(const std::string& report,
 
 // Step 1: the plan, from the list and the league as they are.
 StopMessage make_plan(LeagueFiles& files, Plan& plan) {
-  std::error_code error;
-  if (!fs::exists(kept_list_path(), error)) return undo_nothing_kept();
+  if (!is_there(files, kept_list_path())) return undo_nothing_kept();
   std::string bytes;
   KeptList before;
   if (files.read(kept_list_path().string(), bytes) != OpenResult::kOpened ||
@@ -151,8 +156,9 @@ StopMessage make_plan(LeagueFiles& files, Plan& plan) {
       swap.after.kept_state = now;
       swap.after.league_states.push_back(entry.kept_state);
       if (now.exists) {
-        swap.after.kept =
-            entry.kept.empty() ? free_kept_name(entry.name, taken) : entry.kept;
+        swap.after.kept = entry.kept.empty()
+                              ? free_kept_name(files, entry.name, taken)
+                              : entry.kept;
       }
       plan.swaps.push_back(std::move(swap));
     } else if (now == entry.kept_state) {
@@ -180,9 +186,8 @@ StopMessage make_plan(LeagueFiles& files, Plan& plan) {
 
 // Step 1, on the disk: the league's reports kept in ~undo, and the plan.
 StopMessage keep_league_reports(LeagueFiles& files, const Plan& plan) {
-  std::error_code error;
-  remove_tree(undo_folder_path());
-  if (!fs::create_directory(undo_folder_path(), error)) {
+  remove_tree(undo_folder_path(), files);
+  if (!files.make_folder(undo_folder_path())) {
     return kept_report_failed(plan.swaps.front().after.name);
   }
   for (const Swap& swap : plan.swaps) {
@@ -190,7 +195,7 @@ StopMessage keep_league_reports(LeagueFiles& files, const Plan& plan) {
     if (FileReplacer::keep_file(file_behind(swap.after.name, files),
                                 undo_folder_path() / file_path(swap.after.kept),
                                 false, files) != KeepResult::kKept) {
-      remove_tree(undo_folder_path());
+      remove_tree(undo_folder_path(), files);
       return kept_report_failed(swap.after.name);
     }
   }
@@ -199,7 +204,7 @@ StopMessage keep_league_reports(LeagueFiles& files, const Plan& plan) {
       !FileReplacer::rename_over(written, undo_plan_path(), files) ||
       !FileReplacer::sync_folder_entries(undo_folder_path(), files) ||
       !FileReplacer::sync_folder_entries(kept_folder_path(), files)) {
-    remove_tree(undo_folder_path());
+    remove_tree(undo_folder_path(), files);
     return kept_report_failed(plan.swaps.front().after.name);
   }
   return {};
@@ -253,10 +258,10 @@ StopMessage put_back(LeagueFiles& files, const Plan& plan) {
   if (StopMessage stop = commit(); !stop.empty()) return stop;
   // Made by the run for a team that had none: its copy is in ~undo.
   for (const std::string& name : removed) {
-    std::error_code error;
-    fs::remove(file_behind(name, files), error);
-    if (error || !FileReplacer::sync_folder_entries(
-                     replacement_folder(name, files), files)) {
+    files.remove_file(file_behind(name, files));
+    if (files.entry_kind(name) != EntryKind::kNone ||
+        !FileReplacer::sync_folder_entries(replacement_folder(name, files),
+                                           files)) {
       return report_unwritable(name);
     }
   }
@@ -265,44 +270,42 @@ StopMessage put_back(LeagueFiles& files, const Plan& plan) {
 
 // Step 3: the kept folder as the plan has it.
 StopMessage finish_plan(LeagueFiles& files, const Plan& plan) {
-  std::error_code error;
   for (const Swap& swap : plan.swaps) {
     const std::string& kept = swap.after.kept;
     if (!kept.empty() &&
-        fs::exists(undo_folder_path() / file_path(kept), error) &&
+        is_there(files, undo_folder_path() / file_path(kept)) &&
         !FileReplacer::rename_over(undo_folder_path() / file_path(kept),
                                    kept_folder_path() / file_path(kept),
                                    files)) {
       return kept_report_failed(swap.after.name);
     }
     if (!swap.source.empty() && swap.source != kept) {
-      fs::remove(kept_folder_path() / file_path(swap.source), error);
+      files.remove_file(kept_folder_path() / file_path(swap.source));
     }
   }
   for (const std::string& drop : plan.drops) {
-    fs::remove(kept_folder_path() / file_path(drop), error);
+    files.remove_file(kept_folder_path() / file_path(drop));
   }
   const fs::path written = undo_folder_path() / "kept.tmp";
-  fs::remove(written, error);
+  files.remove_file(written);
   if (!FileReplacer::write_new_file(written, compose_kept_list(plan.list),
                                     files) ||
       !FileReplacer::rename_over(written, kept_list_path(), files) ||
       !FileReplacer::sync_folder_entries(kept_folder_path(), files)) {
     return kept_report_failed(plan.swaps.front().after.name);
   }
-  remove_tree(undo_folder_path());
+  remove_tree(undo_folder_path(), files);
   FileReplacer::sync_folder_entries(kept_folder_path(), files);
   return {};
 }
 
 StopMessage undo_in_folder(LeagueFiles& files) {
-  std::error_code error;
-  if (fs::exists(kept_folder_path(), error) &&
-      !fs::is_directory(kept_folder_path(), error)) {
+  if (is_there(files, kept_folder_path()) &&
+      !files.is_folder(kept_folder_path())) {
     return kept_folder_not_a_folder();
   }
   Plan plan;
-  if (fs::exists(undo_plan_path(), error)) {
+  if (is_there(files, undo_plan_path())) {
     // An --undo that was stopped: its plan is finished.
     std::string bytes;
     if (files.read(undo_plan_path().string(), bytes) != OpenResult::kOpened ||

@@ -228,7 +228,9 @@ TEST(NotesAtRiskTest, CountsWhatIsLostWholeApartFromWhatIsCut) {
       {"two words of a player who left", report_line("Cy", "was sold"), 1, 1, 0,
        1},
   };
-  const std::vector<PlayerRecord> players = {{.name = "Ana"}, {.name = "Bea"}};
+  std::vector<PlayerRecord> players(2);
+  players[0].name = "Ana";
+  players[1].name = "Bea";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string report = kReportHeader + c.lines;

@@ -137,6 +137,16 @@ const RunFault kRunFaults[] = {
        f.fail(FileCall::kSyncFolder, 1, FileFailure::kOther, 100);
      },
      report_unwritable("INFO_t0"), 0},
+    {"the kept folder cannot be made",
+     [](FaultyFiles& f) {
+       f.fail(FileCall::kMakeFolder, 1, FileFailure::kOther);
+     },
+     kept_report_failed("INFO_t0"), 0},
+    {"no room for the kept folder, once",
+     [](FaultyFiles& f) {
+       f.fail(FileCall::kMakeFolder, 1, FileFailure::kNoRoom);
+     },
+     "Complete", 3},
     // The old reports are linked on the flushes' threads, in any order.
     {"no old report can be kept",
      [](FaultyFiles& f) {
