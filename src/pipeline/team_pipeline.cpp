@@ -6,23 +6,22 @@ namespace league {
 
 namespace {
 
-// Reads a league file whole: false, with the observer told, when the run
-// stops at it, as it stops at a file saved in a form that no reader takes.
-bool read_usable(LeagueFiles& files, const std::string& file,
-                 LeagueFileKind kind, FileBuffer& bytes, OpenResult& opened,
-                 StopMessage& stop, PipelineObserver* observer) {
+// Reads a league file whole into `bytes`. The message the run stops
+// with, told to the observer: `unread(opened)` where the file could not be
+// read (no stop where that is empty), or the file's form where no reader
+// takes it. Empty when the file is read and may be parsed.
+template <typename Unread>
+StopMessage read_league_file(LeagueFiles& files, const std::string& file,
+                             LeagueFileKind kind, const Unread& unread,
+                             FileBuffer& bytes, OpenResult& opened,
+                             PipelineObserver* observer) {
   opened = files.read(file, bytes);
-  if (opened != OpenResult::kOpened) return false;
-  stop = unusable_form(file, bytes.bytes(), kind);
-  if (stop.empty()) return true;
-  if (observer != nullptr) observer->file_refused(file, kind, true, stop);
-  return false;
-}
-
-// The stop of a file that could not be read, told to the observer.
-StopMessage not_read(const std::string& file, LeagueFileKind kind,
-                     StopMessage stop, PipelineObserver* observer) {
-  if (observer != nullptr) observer->file_refused(file, kind, false, stop);
+  const bool read = opened == OpenResult::kOpened;
+  StopMessage stop =
+      read ? unusable_form(file, bytes.bytes(), kind) : unread(opened);
+  if (!stop.empty() && observer != nullptr) {
+    observer->file_refused(file, kind, read, stop);
+  }
   return stop;
 }
 
@@ -43,13 +42,11 @@ StopMessage read_team_list_step(LeagueFiles& files, TeamList& teams,
                                 PipelineObserver* observer) {
   FileBuffer bytes;
   OpenResult opened;
-  StopMessage stop;
-  if (!read_usable(files, kTeamListFile, LeagueFileKind::kTeamList, bytes,
-                   opened, stop, observer)) {
-    if (opened != OpenResult::kOpened) {
-      return not_read(kTeamListFile, LeagueFileKind::kTeamList,
-                      team_list_missing(), observer);
-    }
+  if (StopMessage stop = read_league_file(
+          files, kTeamListFile, LeagueFileKind::kTeamList,
+          [](OpenResult) { return team_list_missing(); }, bytes, opened,
+          observer);
+      !stop.empty()) {
     return stop;
   }
   if (observer == nullptr) {
@@ -67,13 +64,11 @@ StopMessage read_settings_step(LeagueFiles& files, ValueSettings& settings,
                                PipelineObserver* observer) {
   FileBuffer bytes;
   OpenResult opened;
-  StopMessage stop;
-  if (!read_usable(files, kSettingsFile, LeagueFileKind::kSettings, bytes,
-                   opened, stop, observer)) {
-    if (opened != OpenResult::kOpened) {
-      return not_read(kSettingsFile, LeagueFileKind::kSettings,
-                      settings_missing(), observer);
-    }
+  if (StopMessage stop = read_league_file(
+          files, kSettingsFile, LeagueFileKind::kSettings,
+          [](OpenResult) { return settings_missing(); }, bytes, opened,
+          observer);
+      !stop.empty()) {
     return stop;
   }
   ReadNotices notices;
@@ -116,17 +111,12 @@ StopMessage TeamPipeline::read_roster_step(const TeamEntry& team,
                                            bool& no_descriptor) {
   const std::string& file = team.roster_file;
   OpenResult opened;
-  StopMessage stop;
-  const bool read = read_usable(files_, file, LeagueFileKind::kRoster,
-                                roster_bytes_, opened, stop, observer_);
+  StopMessage stop = read_league_file(
+      files_, file, LeagueFileKind::kRoster,
+      [&file](OpenResult) { return roster_missing(file); }, roster_bytes_,
+      opened, observer_);
   no_descriptor = opened == OpenResult::kNoDescriptor;
-  if (!read) {
-    if (opened != OpenResult::kOpened) {
-      return not_read(file, LeagueFileKind::kRoster, roster_missing(file),
-                      observer_);
-    }
-    return stop;
-  }
+  if (!stop.empty()) return stop;
   roster_notices_.clear();
   roster_ = read_roster(roster_bytes_.bytes(), kMaxPlayers,
                         observer_ != nullptr ? &roster_notices_ : nullptr);
@@ -149,22 +139,19 @@ StopMessage TeamPipeline::read_roster_step(const TeamEntry& team,
 StopMessage TeamPipeline::read_report_step(const TeamEntry& team,
                                            PreparedTeam& prepared) {
   const std::string& file = team.info_file;
-  OpenResult opened;
-  StopMessage stop;
   notices_.clear();
   notes_.clear();
   prepared.notes_dropped = 0;
-  const bool read = read_usable(files_, file, LeagueFileKind::kReport,
-                                report_bytes_, opened, stop, observer_);
+  OpenResult opened;
+  StopMessage stop = read_league_file(
+      files_, file, LeagueFileKind::kReport,
+      [&file](OpenResult unread) {
+        return unread == OpenResult::kMissing ? StopMessage()
+                                              : report_unreadable(file);
+      },
+      report_bytes_, opened, observer_);
   if (opened == OpenResult::kNoDescriptor) prepared.lacked_descriptor = true;
-  if (!read) {
-    if (opened == OpenResult::kMissing) return {};
-    if (opened != OpenResult::kOpened) {
-      return not_read(file, LeagueFileKind::kReport, report_unreadable(file),
-                      observer_);
-    }
-    return stop;
-  }
+  if (!stop.empty() || opened != OpenResult::kOpened) return stop;
   read_info_notes(report_bytes_.bytes(), kMaxNotes, notes_, &notices_);
   std::vector<std::size_t> gone;
   const NotesAtRisk risk =
