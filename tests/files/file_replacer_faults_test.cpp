@@ -321,3 +321,60 @@ TEST(InputFileFaultTest, RetriesABusyFileAndReadsShortReadsWhole) {
 
 }  // namespace
 }  // namespace league
+
+namespace league {
+namespace {
+
+// A folder "x" that holds a file and a link to a folder, as remove_tree()
+// asks of it; the system removes nothing by itself.
+class TreeWithALink : public LeagueFiles {
+ public:
+  std::vector<std::string> calls;
+
+  using LeagueFiles::read;
+  OpenResult read(const std::string&, FileBuffer&) override {
+    return OpenResult::kMissing;
+  }
+  std::vector<std::string> names_in_folder(const std::string&) override {
+    return {};
+  }
+  EntryKind entry_kind(const std::string&) override { return EntryKind::kNone; }
+  WriteBlock write_block(const std::string&) override {
+    return WriteBlock::kNone;
+  }
+  std::string file_key(const std::string& name) override { return name; }
+  std::string folder_shown() override { return {}; }
+
+  bool read_link(const fs::path& path, fs::path& target) override {
+    target = "elsewhere";
+    return path == "x/link";
+  }
+  bool is_folder(const fs::path& path) override {
+    return path == "x" || path == "x/link";
+  }
+  std::vector<fs::path> folder_entries(const fs::path& folder) override {
+    calls.push_back("list " + folder.generic_string());
+    return {"x/file", "x/link"};
+  }
+  void remove_file(const fs::path& path) override {
+    calls.push_back("remove file " + path.generic_string());
+  }
+  bool remove_folder(const fs::path& path) override {
+    calls.push_back("remove folder " + path.generic_string());
+    return true;
+  }
+};
+
+// A link is removed itself, never what it leads to: as a file, and as a
+// folder where the system takes a link to a folder so (Windows).
+TEST(RemoveTreeTest, RemovesALinkItselfAndNeverThroughIt) {
+  TreeWithALink tree;
+  remove_tree("x", tree);
+  EXPECT_EQ(tree.calls,
+            (std::vector<std::string>{
+                "list x", "remove file x/file", "remove file x/link",
+                "remove folder x/link", "remove folder x"}));
+}
+
+}  // namespace
+}  // namespace league

@@ -1,14 +1,17 @@
-// The reports a run keeps, where the file system has no hard links (FAT,
-// exFAT, some shares): each old report is kept as a copy, and --undo puts
-// the copies back.
+// The reports a run keeps, through the run's file interface: copies where
+// the file system has no hard links (FAT, exFAT, some shares), the last
+// run's folder gone, and what stops a run or an --undo at the kept folder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "files/faulty_files.h"
 #include "files/league_files.h"
 #include "messages/messages.h"
 #include "run/run.h"
 #include "run/undo.h"
+#include "support/fixtures.h"
 #include "support/in_folder.h"
 #include "support/league_dir.h"
 
@@ -64,6 +67,83 @@ TEST(KeptReportsTest, ACopyKeepsTheReportsWhereThereAreNoLinks) {
   }
   EXPECT_EQ(reports_in(league, ""), old_reports);
   EXPECT_EQ(reports_in(league, kept_folder), new_reports);
+}
+
+// The last run's kept folder, moved aside at the first commit, is removed
+// whole, the folder itself too.
+TEST(KeptReportsTest, TheLastRunsKeptFolderIsRemovedWhole) {
+  LeagueDir league;
+  write_league_with_notes(league, kTeams);
+  DiskFiles files;
+  const InFolder in_folder(league.path());
+  ASSERT_EQ(run_league(files, 0), "Complete");
+  league.write("t0", testing::roster_file({{"Ana", 31}, {"Bo", 30}}));
+  ASSERT_EQ(run_league(files, 0), "Complete");
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(
+        std::string(kOldFolderPrefix)))
+        << entry.path();
+  }
+}
+
+// An --undo that was stopped half way must be finished before a run
+// replaces anything: the run and the checker both say so.
+TEST(KeptReportsTest, AnUnfinishedUndoStopsTheRunBeforeAnything) {
+  LeagueDir league;
+  write_league_with_notes(league, kTeams);
+  std::filesystem::create_directories(league.path() / kKeptFolder /
+                                      kUndoFolder);
+  league.write(undo_plan_name(), "plan");
+  const FileMap before = league.files();
+  DiskFiles files;
+  const InFolder in_folder(league.path());
+  EXPECT_EQ(run_league(files, 0), undo_unfinished());
+  EXPECT_EQ(league.files(), before);
+}
+
+#ifndef _WIN32
+// A link of the kept folder's name that leads nowhere is no folder.
+TEST(KeptReportsTest, ALinkThatLeadsNowhereIsNoKeptFolder) {
+  LeagueDir league;
+  write_league_with_notes(league, kTeams);
+  std::filesystem::create_symlink("nowhere", league.path() / kKeptFolder);
+  const FileMap before = league.files();
+  DiskFiles files;
+  const InFolder in_folder(league.path());
+  EXPECT_EQ(run_league(files, 0), kept_folder_not_a_folder());
+  EXPECT_EQ(league.files(), before);
+}
+#endif
+
+// A report that the run made for a team that had none is removed by
+// --undo; where it cannot be, --undo says so instead of "Put back".
+TEST(KeptReportsTest, AnUndoThatCannotRemoveARunsNewReportSaysSo) {
+  LeagueDir league;
+  write_league_with_notes(league, kTeams);
+  league.write("teams.dir", league.read("teams.dir") + "cubs\r\n");
+  league.write("cubs", testing::roster_file({{"Cy", 22}}));
+  DiskFiles disk;
+  const InFolder in_folder(league.path());
+  ASSERT_EQ(run_league(disk, 0), "Complete");
+  FaultyFiles files(disk);
+  files.fail(FileCall::kRemove, 1, FileFailure::kOther, 1000);
+  EXPECT_EQ(undo_league(files), report_unwritable("INFO_cubs"));
+  EXPECT_TRUE(league.exists("INFO_cubs"));
+}
+
+// An --undo that cannot make the folder for the league's reports puts
+// nothing back.
+TEST(KeptReportsTest, AnUndoWithoutRoomForItsFolderPutsNothingBack) {
+  LeagueDir league;
+  write_league_with_notes(league, kTeams);
+  DiskFiles disk;
+  const InFolder in_folder(league.path());
+  ASSERT_EQ(run_league(disk, 0), "Complete");
+  const FileMap after_run = reports_in(league, "");
+  FaultyFiles files(disk);
+  files.fail(FileCall::kMakeFolder, 1, FileFailure::kNoRoom);
+  EXPECT_EQ(undo_league(files), kept_report_failed("INFO_t0"));
+  EXPECT_EQ(reports_in(league, ""), after_run);
 }
 
 }  // namespace

@@ -90,6 +90,11 @@ const RunFault kRunFaults[] = {
        f.fail(FileCall::kOpen, 5, FileFailure::kNoDescriptor);
      },
      "Complete", 3},
+    {"no descriptor for t1's previous report, once",
+     [](FaultyFiles& f) {
+       f.fail(FileCall::kOpen, 6, FileFailure::kNoDescriptor);
+     },
+     "Complete", 3},
     {"t1's new report cannot be made",
      [](FaultyFiles& f) { f.fail(FileCall::kCreate, 2, FileFailure::kOther); },
      report_unwritable("INFO_t1"), 1},
