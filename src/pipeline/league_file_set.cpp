@@ -44,7 +44,7 @@ bool LeagueFileSet::holds(const std::string& name) {
 }
 
 bool LeagueFileSet::holds(const std::filesystem::path& file) {
-  return has_key(file_key(file));
+  return has_key(league::file_key(file, files_));
 }
 
 bool LeagueFileSet::has_key(const std::string& key) {
