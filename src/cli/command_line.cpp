@@ -93,6 +93,9 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
       continue;
     }
     if (folder_given) return bad("unexpected " + argument);
+    // An empty name would mean the working folder, which a script that
+    // lost its variable did not mean.
+    if (argument.empty()) return bad("the folder's name is empty");
     command.folder = argument;
     folder_given = true;
   }

@@ -504,7 +504,7 @@ std::size_t FileReplacer::commit_files(std::vector<Staged>& batch,
       !keeper->commit_begins(batch.size())) {
     lacked_room = keeper->short_of_room();
     discard(batch, 0);
-    keeper->commit_ended(0);
+    keeper->commit_ended(0, 0);
     return 0;
   }
   const std::size_t count = batch.size();
@@ -580,7 +580,7 @@ std::size_t FileReplacer::commit_files(std::vector<Staged>& batch,
       durable = std::min(durable, first);
     }
   }
-  if (keeper != nullptr && count > 0) keeper->commit_ended(durable);
+  if (keeper != nullptr && count > 0) keeper->commit_ended(durable, committed);
   return durable;
 }
 

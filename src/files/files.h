@@ -163,8 +163,10 @@ class ReplacedFileKeeper {
   // what was kept durable (syncs its folder). False: nothing is renamed.
   virtual bool kept_durably() = 0;
   // After the renames and the folder syncs: how many files took their
-  // target's place, as commit() returns it.
-  virtual void commit_ended(std::size_t committed) = 0;
+  // target's place, as commit() returns it, and how many were renamed
+  // (more, where a folder sync failed after the renames: those files are
+  // in place, though not known to be on the disk).
+  virtual void commit_ended(std::size_t committed, std::size_t renamed) = 0;
   // Whether commit_begins() failed for want of room (no descriptor, a full
   // disk): the commit then lacked room, and may be tried again.
   virtual bool short_of_room() const { return false; }

@@ -112,7 +112,7 @@ std::string lock_refused(LockFailure failure) {
 std::string kept_folder_not_a_folder() {
   return "ERROR!! previous-reports is not a folder: the run keeps the "
          "reports it replaces in a folder of that name; rename or remove "
-         "that file, then run it again";
+         "that file (or link), then run it again";
 }
 
 std::string kept_report_failed(const std::string& info_file) {
@@ -121,9 +121,16 @@ std::string kept_report_failed(const std::string& info_file) {
          "disk, make the league folder writable, then run it again";
 }
 
+std::string report_links_into_history(const std::string& info_file) {
+  return "ERROR!! Report " + info_file +
+         " is a link to a file in previous-reports, so it was not "
+         "replaced: a run would overwrite a kept report there; put a copy "
+         "of the report in place of the link, then run it again";
+}
+
 std::string undo_unfinished() {
-  return "ERROR!! An --undo was stopped before it had put back every "
-         "report: run league-valuation --undo again to finish it";
+  return "ERROR!! An --undo or --redo was stopped before it had put back "
+         "every report: run league-valuation --undo again to finish it";
 }
 
 std::string notes_not_carried(std::size_t notes) {
@@ -133,20 +140,35 @@ std::string notes_not_carried(std::size_t notes) {
          " (the reports before this run are in previous-reports)";
 }
 
-std::string undo_done(std::size_t reports, std::size_t made,
-                      const std::string& time, bool older) {
+std::string swap_done(std::size_t reports, std::size_t made,
+                      const std::string& run, bool older) {
   std::string message = "Put back " + std::to_string(reports) +
                         (reports == 1 ? " report " : " reports ") +
-                        (older ? "from before the run of " : "of the run of ") +
-                        time;
+                        (older ? "from before " : "of ") + run;
   if (made > 0) {
     message += " (" + std::to_string(made) +
                (older ? " made by that run, for teams that had none, moved "
                         "into previous-reports)"
                       : " of them for teams that had none before it)");
   }
-  return message + "; run --undo again to return to the " +
-         (older ? "newer" : "older") + " ones";
+  return message;
+}
+
+std::string swap_next(const std::string& undo_run,
+                      const std::string& redo_run) {
+  std::string message =
+      undo_run.empty()
+          ? "No older run is kept for --undo"
+          : "league-valuation --undo would put back the reports from before " +
+                undo_run;
+  message += redo_run.empty()
+                 ? "; --redo has nothing to put back"
+                 : "; --redo would put back those of " + redo_run;
+  return message;
+}
+
+std::string swap_finished_after_stop() {
+  return "The --undo or --redo that was stopped is finished.\n";
 }
 
 std::string undo_nothing_kept() {
@@ -154,32 +176,108 @@ std::string undo_nothing_kept() {
          "that a run replaced";
 }
 
-std::string undo_nothing_replaced(const std::string& time) {
-  return "ERROR!! Nothing to put back: the run of " + time +
-         " replaced no report";
+std::string nothing_older_kept() {
+  return "ERROR!! Nothing to put back: every run kept in previous-reports "
+         "is undone already (league-valuation --redo puts them back one by "
+         "one)";
 }
 
+std::string nothing_to_redo() {
+  return "ERROR!! Nothing to put back: no --undo is left to take back "
+         "(league-valuation --history lists the runs kept)";
+}
+
+std::string undo_nothing_replaced(const std::string& run) {
+  return "ERROR!! Nothing to put back: " + run + " replaced no report";
+}
+
+namespace {
+
+std::string changed_since(const std::string& report, std::size_t more) {
+  std::string message = report;
+  if (more > 0) message += " (and " + std::to_string(more) + " more)";
+  return message;
+}
+
+}  // namespace
+
 std::string undo_changed_since(const std::string& report, std::size_t more,
-                               const std::string& time) {
-  std::string message =
-      "ERROR!! Nothing was put back: previous-reports belongs to an older "
-      "state of the league, since " +
-      report + " is not the report that the run of " + time + " left";
-  if (more > 0) {
-    message += " (nor are " + std::to_string(more) + " more)";
-  }
-  return message +
-         "; copy what you need from previous-reports by hand (see the guide)";
+                               const std::string& run) {
+  return "ERROR!! Nothing was put back: previous-reports belongs to an older "
+         "state of the league, since " +
+         changed_since(report, more) + " is not the report that " + run +
+         " left; copy what you need from previous-reports by hand (see the "
+         "guide)";
+}
+
+std::string redo_changed_since(const std::string& report, std::size_t more,
+                               const std::string& run) {
+  return "ERROR!! Nothing was put back: " + changed_since(report, more) +
+         " changed after the --undo of " + run +
+         " (a run or an edit came after it); copy what you need from "
+         "previous-reports by hand (see the guide)";
 }
 
 std::string undo_kept_damaged(const std::string& kept) {
-  return "ERROR!! Nothing was put back: previous-reports/" + kept +
+  return "ERROR!! Nothing was put back: " + kept +
          " is missing or was changed after the run kept it";
 }
 
-std::string undo_list_unreadable() {
-  return "ERROR!! Failed to read previous-reports/kept.txt: nothing was "
-         "put back";
+std::string undo_list_unreadable(const std::string& list) {
+  return "ERROR!! Failed to read " + list + ": nothing was put back";
+}
+
+std::string undo_list_names_other_file(const std::string& list,
+                                       const std::string& name) {
+  return "ERROR!! Nothing was put back: " + list + " names " + name +
+         ", which is no report of the teams in teams.dir; copy what you "
+         "need from previous-reports by hand (see the guide)";
+}
+
+namespace {
+
+// What to do about a file call that failed for `cause`.
+std::string remedy_for(FileFailure cause) {
+  switch (cause) {
+    case FileFailure::kNoRoom:
+      return "make room on the disk";
+    case FileFailure::kNoDescriptor:
+      return "close some programs";
+    case FileFailure::kBusy:
+      return "close the program that holds a report open";
+    case FileFailure::kOther:
+      break;
+  }
+  return "make the league folder and previous-reports writable";
+}
+
+}  // namespace
+
+std::string undo_could_not_keep(const std::string& report, FileFailure cause) {
+  return "ERROR!! Nothing was put back: the league's report " + report +
+         " could not be kept in previous-reports first; " + remedy_for(cause) +
+         ", then run it again";
+}
+
+std::string swap_not_recorded(const std::string& list, FileFailure cause) {
+  return "ERROR!! Every report was put back, but " + list +
+         " could not be brought up to date; " + remedy_for(cause) +
+         ", then run league-valuation --undo again to finish";
+}
+
+std::string history_empty() {
+  return "previous-reports holds no runs yet: each run keeps there the "
+         "reports it replaces";
+}
+
+std::string history_heading(std::size_t runs) {
+  return std::to_string(runs) +
+         (runs == 1 ? " run is kept" : " runs are kept") +
+         " in previous-reports, the newest first:";
+}
+
+std::string history_before_all(const std::string& oldest_run) {
+  return "The league's reports are from before " + oldest_run;
 }
 
 std::string saved_as_unicode(const std::string& file) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "files/files.h"
+#include "files/league_files.h"
 #include "inputs/value_settings.h"
 
 namespace league {
@@ -73,26 +74,50 @@ inline const std::string kWaitingForOtherRun =
 // The message that stops a tool which cannot lock the league folder.
 std::string lock_refused(LockFailure failure);
 
-// The kept folder of the reports a run replaced, and --undo.
-// A file of the kept folder's name that is no folder.
+// The history of runs in previous-reports, --undo and --redo.
+// A file of the kept folder's name that is no folder, or a link.
 std::string kept_folder_not_a_folder();
 // A report whose old one could not be kept, and so was not replaced.
 std::string kept_report_failed(const std::string& info_file);
-// An --undo that was stopped before it had put back every report.
+// A report that is a link to a file of the history.
+std::string report_links_into_history(const std::string& info_file);
+// An --undo or --redo that was stopped before it had put back every
+// report.
 std::string undo_unfinished();
 // The line before Complete (or the stop) when the run dropped notes.
 std::string notes_not_carried(std::size_t notes);
-// What --undo says when it has put back `reports` reports of the run of
-// `time` (`made` of them removed, as the run made them for teams that had
-// none), and whether they are the older ones.
-std::string undo_done(std::size_t reports, std::size_t made,
-                      const std::string& time, bool older);
+// What --undo or --redo says when it has put back `reports` reports of
+// `run` ("the run of 2026-12-24 18:02 (run 3)"), `made` of them for teams
+// that had none, and whether they are the older ones.
+std::string swap_done(std::size_t reports, std::size_t made,
+                      const std::string& run, bool older);
+// What a next --undo and --redo would do: the run each would take back or
+// put back, empty for none.
+std::string swap_next(const std::string& undo_run, const std::string& redo_run);
+// Said before swap_done() when a stopped --undo or --redo was finished.
+std::string swap_finished_after_stop();
 std::string undo_nothing_kept();
-std::string undo_nothing_replaced(const std::string& time);
+std::string nothing_older_kept();
+std::string nothing_to_redo();
+std::string undo_nothing_replaced(const std::string& run);
 std::string undo_changed_since(const std::string& report, std::size_t more,
-                               const std::string& time);
+                               const std::string& run);
+std::string redo_changed_since(const std::string& report, std::size_t more,
+                               const std::string& run);
+// `kept` is the kept copy's name in the league folder.
 std::string undo_kept_damaged(const std::string& kept);
-std::string undo_list_unreadable();
+std::string undo_list_unreadable(const std::string& list);
+// A list that names a file which is no report of the league's team list.
+std::string undo_list_names_other_file(const std::string& list,
+                                       const std::string& name);
+// The league's reports could not be kept before the swap: nothing changed.
+std::string undo_could_not_keep(const std::string& report, FileFailure cause);
+// Every report is back, but the history could not record it.
+std::string swap_not_recorded(const std::string& list, FileFailure cause);
+// --history.
+std::string history_empty();
+std::string history_heading(std::size_t runs);
+std::string history_before_all(const std::string& oldest_run);
 
 // The league's files by what they hold; each has its own form.
 enum class LeagueFileKind { kTeamList, kSettings, kRoster, kReport };

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "history/history.h"
+
 namespace league {
 
 namespace {
@@ -28,13 +30,11 @@ StopMessage read_league_file(LeagueFiles& files, const std::string& file,
 }  // namespace
 
 StopMessage kept_folder_stop(LeagueFiles& files) {
-  const EntryKind kept = files.entry_kind(std::string(kKeptFolder));
-  if (kept != EntryKind::kNone && kept != EntryKind::kFolder) {
-    return kept_folder_not_a_folder();
-  }
-  if (files.entry_kind(undo_plan_name()) != EntryKind::kNone) {
-    return undo_unfinished();
-  }
+  // A link in the history's place is never followed: the run would keep
+  // its reports, and remove old ones, wherever it leads.
+  if (history_folder_is_blocked(files)) return kept_folder_not_a_folder();
+  Generation stopped;
+  if (unfinished_swap(files, stopped)) return undo_unfinished();
   return {};
 }
 
@@ -61,7 +61,8 @@ StopMessage read_team_list_step(LeagueFiles& files, TeamList& teams,
 }
 
 StopMessage read_settings_step(LeagueFiles& files, ValueSettings& settings,
-                               PipelineObserver* observer) {
+                               PipelineObserver* observer,
+                               std::string* bytes_read) {
   FileBuffer bytes;
   OpenResult opened;
   if (StopMessage stop = read_league_file(
@@ -87,6 +88,7 @@ StopMessage read_settings_step(LeagueFiles& files, ValueSettings& settings,
   if (read.separated.line != 0) return settings_separated(read.separated);
   if (!read.ok()) return settings_out_of_range(read.out_of_range_line);
   settings = std::move(read.settings);
+  if (bytes_read != nullptr) bytes_read->assign(bytes.bytes());
   return {};
 }
 

@@ -65,9 +65,9 @@ class PipelineObserver {
                            const std::vector<InfoRecord>& notes) = 0;
 };
 
-// What stops a run before it reads a league file: the folder of the
-// reports the last run replaced is no folder, or an --undo in it was
-// stopped.
+// What stops a run before it reads a league file: the history's folder
+// previous-reports is no folder (or a link), or an --undo or --redo in it
+// was stopped.
 StopMessage kept_folder_stop(LeagueFiles& files);
 
 // Reads the team list; the message the run stops with when it cannot.
@@ -75,8 +75,10 @@ StopMessage read_team_list_step(LeagueFiles& files, TeamList& teams,
                                 PipelineObserver* observer = nullptr);
 
 // Reads the value settings; the message the run stops with when it cannot.
+// `bytes_read`, where given, gets the file's bytes (the run keeps them).
 StopMessage read_settings_step(LeagueFiles& files, ValueSettings& settings,
-                               PipelineObserver* observer = nullptr);
+                               PipelineObserver* observer = nullptr,
+                               std::string* bytes_read = nullptr);
 
 // What preparing a team gives: its new report, or the message that stops
 // the run at that team.

@@ -56,8 +56,8 @@ std::vector<std::filesystem::path> replacement_folders(LeagueFiles& files,
 class ReportBatch {
  public:
   // Once a report finds no room, the batch gives back what the run holds
-  // beside it: the workers' reads (and the last run's kept reports), then
-  // the lock file.
+  // beside it: the workers' reads (and the runs that age out of the
+  // history), then the lock file.
   ReportBatch(FileReplacer& replacer, KeptReports& kept,
               std::function<void()> retire_workers,
               std::function<bool()> give_up_lock_file)
@@ -144,11 +144,12 @@ class ReportBatch {
 // team is replaced. `notes_dropped` counts the notes that the reports put
 // in place did not carry over.
 StopMessage report_teams(LeagueFiles& files, const TeamList& teams,
-                         const ValueSettings& settings, std::size_t workers,
+                         const ValueSettings& settings,
+                         std::string settings_bytes, std::size_t workers,
                          FileReplacer& replacer, RunLock& lock,
                          std::size_t& notes_dropped) {
   PreparationPool pool(files, teams, settings, workers);
-  KeptReports kept(teams.size(), files);
+  KeptReports kept(teams.size(), files, std::move(settings_bytes));
   replacer.keep_replaced(&kept);
   ReportBatch batch(
       replacer, kept,
@@ -203,7 +204,7 @@ StopMessage report_teams(LeagueFiles& files, const TeamList& teams,
       return finish(earlier.empty() ? stop : earlier);
     }
     batch.add({i, pool.first_writer(i), std::move(info_file), prepared.before,
-               prepared.after},
+               prepared.after, prepared.notes_dropped},
               std::move(prepared.report), prepared.notes_dropped);
     if (batch.full()) {
       if (StopMessage full_stop = batch.commit(); !full_stop.empty()) {
@@ -274,7 +275,10 @@ std::string run_league(LeagueFiles& files, std::size_t workers) {
     return stop;
   }
   ValueSettings settings;
-  if (StopMessage stop = read_settings_step(files, settings); !stop.empty()) {
+  std::string settings_bytes;
+  if (StopMessage stop =
+          read_settings_step(files, settings, nullptr, &settings_bytes);
+      !stop.empty()) {
     return stop;
   }
 
@@ -299,8 +303,9 @@ std::string run_league(LeagueFiles& files, std::size_t workers) {
   }
   FileReplacer replacer(files, in_use);
   std::size_t notes_dropped = 0;
-  StopMessage stop = report_teams(files, teams, settings, workers, replacer,
-                                  lock, notes_dropped);
+  StopMessage stop =
+      report_teams(files, teams, settings, std::move(settings_bytes), workers,
+                   replacer, lock, notes_dropped);
   if (stop.empty()) stop = "Complete";
   // Said before the last line, which stays Complete or the stop.
   if (notes_dropped > 0) stop = notes_not_carried(notes_dropped) + "\n" + stop;

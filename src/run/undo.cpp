@@ -1,35 +1,37 @@
-// --undo in three steps, each of which an interruption or a power cut may
-// stop, and a second --undo finishes:
+// --undo and --redo swap the league's reports with a generation's in three
+// steps, each of which an interruption or a power cut may stop, and the
+// next --undo or --redo finishes:
 //
-// 1. Every report to put back is checked against the list: the league's
-//    report must be one the run wrote (else the kept folder belongs to an
-//    older state of the league, and nothing is done), and its kept copy
-//    what the run kept. The league's reports are then kept in
-//    previous-reports/~undo (links or copies), with the plan of the swap,
-//    previous-reports/~undo/plan.txt, the list as it will be after it;
-//    all of it on the disk before a report changes.
+// 1. Every report to put back is checked against the generation's list:
+//    the league's report must be one the list expects (else the league
+//    has changed since, and nothing is done), its name a report of the
+//    league's team list, and its kept copy what the list says. The
+//    league's reports are then kept in the generation's ~undo folder
+//    (links or copies), with the plan of the swap, ~undo/plan.txt, the
+//    list as it will be after it; all of it on the disk before a report
+//    changes.
 // 2. Each report is replaced with its kept copy, as a run replaces
 //    reports (staged, flushed, renamed); a report the run made for a team
 //    that had none is removed, its copy being in ~undo.
 // 3. The copies in ~undo take the place of those put back, the list
 //    becomes the plan's, and ~undo goes.
 //
-// While ~undo/plan.txt exists, --undo finishes that plan, and a run stops.
+// While a plan exists, a run stops and --undo or --redo finishes it.
 #include "run/undo.h"
 
 #include <algorithm>
 #include <exception>
-#include <filesystem>
 #include <iostream>
 #include <new>
 #include <set>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "files/files.h"
+#include "history/history.h"
+#include "inputs/team_list.h"
 #include "messages/messages.h"
-#include "run/kept_reports.h"
+#include "pipeline/team_pipeline.h"
 #include "textfile/text_file.h"
 
 namespace league {
@@ -38,18 +40,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What the undo does for one report: the list's entry after it, and the
+enum class Direction { kUndo, kRedo };
+
+// What the swap does for one report: the list's entry after it, and the
 // kept file whose bytes go back into the league (none for a report that
 // is removed).
 struct Swap {
   KeptList::Entry after;  // after.kept: the league's report, kept
-  std::string source;     // in previous-reports: what goes back
+  std::string source;     // in the generation: what goes back
 };
 
 struct Plan {
   KeptList list;                   // as it will be
   std::vector<Swap> swaps;         // list.entries, with their sources
   std::vector<std::string> drops;  // kept files that go
+};
+
+// A generation with the head of its list.
+struct KeptRun {
+  Generation generation;
+  KeptList head;  // without its entries
 };
 
 std::string compose_plan(const Plan& plan) {
@@ -74,11 +84,17 @@ bool read_plan(std::string_view bytes, Plan& plan) {
   for (std::string_view line; reader.read_line(line);) {
     split_tokens(line, 3, words);
     if (words.size() == 3 && words[0] == "source") {
-      const std::size_t index =
-          std::strtoul(std::string(words[1]).c_str(), nullptr, 10);
+      std::size_t index = plan.swaps.size();
+      if (words[1].size() < 10) {
+        index = std::strtoul(std::string(words[1]).c_str(), nullptr, 10);
+      }
       if (index >= plan.swaps.size()) return false;
-      if (words[2] != "-") plan.swaps[index].source = std::string(words[2]);
+      if (words[2] != "-") {
+        if (!is_kept_copy_name(words[2])) return false;
+        plan.swaps[index].source = std::string(words[2]);
+      }
     } else if (words.size() == 2 && words[0] == "drop") {
+      if (!is_kept_copy_name(words[1])) return false;
       plan.drops.emplace_back(words[1]);
     }
   }
@@ -101,42 +117,103 @@ bool state_of_report(LeagueFiles& files, const std::string& name,
   }
 }
 
-bool read_kept(LeagueFiles& files, const std::string& kept,
-               std::string& bytes) {
-  return files.read(std::string(kKeptFolder) + "/" + kept, bytes) ==
-         OpenResult::kOpened;
+bool is_link(LeagueFiles& files, const fs::path& path) {
+  fs::path target;
+  return files.read_link(path, target);
 }
 
-// Whether a file or folder is there, its links followed.
+// A kept copy's bytes, never through a link.
+bool read_kept(LeagueFiles& files, const Generation& generation,
+               const std::string& kept, std::string& bytes) {
+  const std::string name = generation.file(kept);
+  return !is_link(files, file_path(name)) &&
+         files.read(name, bytes) == OpenResult::kOpened;
+}
+
+// Whether a file or folder is there, or a link.
 bool is_there(LeagueFiles& files, const fs::path& path) {
   FileIdentity identity;
-  return files.identify(path, identity);
+  return is_link(files, path) || files.identify(path, identity);
 }
 
-// A name for a kept report that no file of the kept folder has.
-std::string free_kept_name(LeagueFiles& files, const std::string& report,
+// A name for a kept report that no file of the generation has.
+std::string free_kept_name(LeagueFiles& files, const Generation& generation,
+                           const std::string& report,
                            std::set<std::string>& taken) {
   const std::string wanted = kept_name_of(report);
   std::string name = wanted;
-  for (int number = 2; !taken.insert(ascii_lowercase(name)).second ||
-                       is_there(files, kept_folder_path() / file_path(name));
+  for (int number = 2;
+       !is_kept_copy_name(name) ||
+       !taken.insert(ascii_lowercase(name)).second ||
+       is_there(files, file_path(generation.file(name)));
        ++number) {
     name = wanted + "~" + std::to_string(number);
   }
   return name;
 }
 
-// Step 1: the plan, from the list and the league as they are.
-StopMessage make_plan(LeagueFiles& files, Plan& plan) {
-  if (!is_there(files, kept_list_path())) return undo_nothing_kept();
-  std::string bytes;
-  KeptList before;
-  if (files.read(kept_list_path().string(), bytes) != OpenResult::kOpened ||
-      !read_kept_list(bytes, before)) {
-    return undo_list_unreadable();
+std::string run_named(const Generation& generation, const KeptList& list) {
+  std::string name = "the run of " + list.time_shown;
+  if (generation.number > 0) {
+    name += " (run " + std::to_string(generation.number) + ")";
   }
-  if (before.entries.empty()) return undo_nothing_kept();
-  plan.list = {before.time, before.time_shown, !before.holds_before, {}};
+  return name;
+}
+
+// The head of every generation's list, oldest first: the first lines of
+// each, so that a long history costs little to look at.
+StopMessage read_heads(LeagueFiles& files, std::vector<KeptRun>& runs) {
+  for (const Generation& generation : list_generations(files)) {
+    KeptRun run{generation, {}};
+    if (!read_kept_list_head(files, generation, run.head)) {
+      return undo_list_unreadable(generation.list_file());
+    }
+    runs.push_back(std::move(run));
+  }
+  return {};
+}
+
+// The league's report names, from its team list.
+StopMessage league_report_names(LeagueFiles& files,
+                                std::set<std::string>& names) {
+  TeamList teams;
+  if (StopMessage stop = read_team_list_step(files, teams); !stop.empty()) {
+    return stop;
+  }
+  for (std::size_t i = 0; i < teams.size(); ++i) {
+    names.insert(teams.info_file(i));
+  }
+  return {};
+}
+
+// Every name of the list is a report of the league, every kept name a
+// file of the generation, and no report a link into the history.
+StopMessage check_names(LeagueFiles& files, const Generation& generation,
+                        const KeptList& list,
+                        const std::set<std::string>& reports) {
+  const std::set<FileIdentity> history = history_folder_identities(files);
+  for (const KeptList::Entry& entry : list.entries) {
+    if (!reports.contains(entry.name)) {
+      return undo_list_names_other_file(generation.list_file(), entry.name);
+    }
+    if (!entry.kept.empty() && !is_kept_copy_name(entry.kept)) {
+      return undo_list_names_other_file(generation.list_file(), entry.kept);
+    }
+    if (leads_into(files, entry.name, history)) {
+      return report_links_into_history(entry.name);
+    }
+  }
+  return {};
+}
+
+// Step 1: the plan, from the list and the league as they are. Sets
+// `replaced_nothing` where the list's run put no report in place.
+StopMessage make_plan(LeagueFiles& files, const Generation& generation,
+                      const KeptList& before, std::uint64_t turn, Plan& plan,
+                      bool& replaced_nothing) {
+  replaced_nothing = false;
+  plan = {};
+  plan.list = {before.time, before.time_shown, !before.holds_before, turn, {}};
   std::set<std::string> taken;
   for (const KeptList::Entry& entry : before.entries) {
     if (!entry.kept.empty()) taken.insert(ascii_lowercase(entry.kept));
@@ -155,29 +232,37 @@ StopMessage make_plan(LeagueFiles& files, Plan& plan) {
       swap.after.name = entry.name;
       swap.after.kept_state = now;
       swap.after.league_states.push_back(entry.kept_state);
+      swap.after.notes_dropped = entry.notes_dropped;
       if (now.exists) {
-        swap.after.kept = entry.kept.empty()
-                              ? free_kept_name(files, entry.name, taken)
-                              : entry.kept;
+        swap.after.kept =
+            entry.kept.empty()
+                ? free_kept_name(files, generation, entry.name, taken)
+                : entry.kept;
       }
       plan.swaps.push_back(std::move(swap));
     } else if (now == entry.kept_state) {
       // The run stopped before it replaced this one: nothing to put back.
       if (!entry.kept.empty()) plan.drops.push_back(entry.kept);
-    } else {
-      if (changed++ == 0) first_changed = entry.name;
+    } else if (changed++ == 0) {
+      first_changed = entry.name;
     }
   }
+  const std::string run = run_named(generation, before);
   if (changed > 0) {
-    return undo_changed_since(first_changed, changed - 1, before.time_shown);
+    return before.holds_before
+               ? undo_changed_since(first_changed, changed - 1, run)
+               : redo_changed_since(first_changed, changed - 1, run);
   }
-  if (plan.swaps.empty()) return undo_nothing_replaced(before.time_shown);
+  if (plan.swaps.empty()) {
+    replaced_nothing = true;
+    return undo_nothing_replaced(run);
+  }
   for (const Swap& swap : plan.swaps) {
     if (swap.source.empty()) continue;
     std::string kept;
-    if (!read_kept(files, swap.source, kept) ||
+    if (!read_kept(files, generation, swap.source, kept) ||
         ReportState::of(kept) != swap.after.league_states[0]) {
-      return undo_kept_damaged(swap.source);
+      return undo_kept_damaged(generation.file(swap.source));
     }
   }
   for (const Swap& swap : plan.swaps) plan.list.entries.push_back(swap.after);
@@ -185,34 +270,41 @@ StopMessage make_plan(LeagueFiles& files, Plan& plan) {
 }
 
 // Step 1, on the disk: the league's reports kept in ~undo, and the plan.
-StopMessage keep_league_reports(LeagueFiles& files, const Plan& plan) {
-  remove_tree(undo_folder_path(), files);
-  if (!files.make_folder(undo_folder_path())) {
-    return kept_report_failed(plan.swaps.front().after.name);
-  }
+StopMessage keep_league_reports(LeagueFiles& files,
+                                const Generation& generation,
+                                const Plan& plan) {
+  const fs::path undo = file_path(generation.undo_folder());
+  const auto failed = [&](const std::string& report) {
+    const FileFailure cause = files.last_failure();
+    remove_tree(undo, files);
+    return undo_could_not_keep(report, cause);
+  };
+  remove_tree(undo, files);
+  if (!files.make_folder(undo)) return failed(plan.swaps.front().after.name);
   for (const Swap& swap : plan.swaps) {
     if (swap.after.kept.empty()) continue;
     if (FileReplacer::keep_file(file_behind(swap.after.name, files),
-                                undo_folder_path() / file_path(swap.after.kept),
-                                false, files) != KeepResult::kKept) {
-      remove_tree(undo_folder_path(), files);
-      return kept_report_failed(swap.after.name);
+                                undo / file_path(swap.after.kept), false,
+                                files) != KeepResult::kKept) {
+      return failed(swap.after.name);
     }
   }
-  const fs::path written = undo_folder_path() / "plan.tmp";
+  const fs::path written = undo / "plan.tmp";
   if (!FileReplacer::write_new_file(written, compose_plan(plan), files) ||
-      !FileReplacer::rename_over(written, undo_plan_path(), files) ||
-      !FileReplacer::sync_folder_entries(undo_folder_path(), files) ||
-      !FileReplacer::sync_folder_entries(kept_folder_path(), files)) {
-    remove_tree(undo_folder_path(), files);
-    return kept_report_failed(plan.swaps.front().after.name);
+      !FileReplacer::rename_over(written, file_path(generation.undo_plan()),
+                                 files) ||
+      !FileReplacer::sync_folder_entries(undo, files) ||
+      !FileReplacer::sync_folder_entries(file_path(generation.folder),
+                                         files)) {
+    return failed(plan.swaps.front().after.name);
   }
   return {};
 }
 
 // Step 2: the kept reports back in the league. Done already for a report
 // that holds what the plan puts there.
-StopMessage put_back(LeagueFiles& files, const Plan& plan) {
+StopMessage put_back(LeagueFiles& files, const Generation& generation,
+                     const Plan& plan) {
   std::set<std::string> names;
   for (const Swap& swap : plan.swaps) names.insert(swap.after.name);
   FileReplacer replacer(files, [&names](const std::string& name) {
@@ -242,9 +334,9 @@ StopMessage put_back(LeagueFiles& files, const Plan& plan) {
       continue;
     }
     std::string bytes;
-    if (!read_kept(files, swap.source, bytes) ||
+    if (!read_kept(files, generation, swap.source, bytes) ||
         ReportState::of(bytes) != wanted) {
-      return undo_kept_damaged(swap.source);
+      return undo_kept_damaged(generation.file(swap.source));
     }
     if (staged.size() == replacer.max_staged()) {
       if (StopMessage stop = commit(); !stop.empty()) return stop;
@@ -268,58 +360,43 @@ StopMessage put_back(LeagueFiles& files, const Plan& plan) {
   return {};
 }
 
-// Step 3: the kept folder as the plan has it.
-StopMessage finish_plan(LeagueFiles& files, const Plan& plan) {
+// Step 3: the generation as the plan has it.
+StopMessage finish_plan(LeagueFiles& files, const Generation& generation,
+                        const Plan& plan) {
+  const fs::path folder = file_path(generation.folder);
+  const fs::path undo = file_path(generation.undo_folder());
+  const auto failed = [&files, &generation] {
+    return swap_not_recorded(generation.list_file(), files.last_failure());
+  };
   for (const Swap& swap : plan.swaps) {
     const std::string& kept = swap.after.kept;
-    if (!kept.empty() &&
-        is_there(files, undo_folder_path() / file_path(kept)) &&
-        !FileReplacer::rename_over(undo_folder_path() / file_path(kept),
-                                   kept_folder_path() / file_path(kept),
-                                   files)) {
-      return kept_report_failed(swap.after.name);
+    if (!kept.empty() && is_there(files, undo / file_path(kept)) &&
+        !FileReplacer::rename_over(undo / file_path(kept),
+                                   folder / file_path(kept), files)) {
+      return failed();
     }
     if (!swap.source.empty() && swap.source != kept) {
-      files.remove_file(kept_folder_path() / file_path(swap.source));
+      files.remove_file(folder / file_path(swap.source));
     }
   }
   for (const std::string& drop : plan.drops) {
-    files.remove_file(kept_folder_path() / file_path(drop));
+    files.remove_file(folder / file_path(drop));
   }
-  const fs::path written = undo_folder_path() / "kept.tmp";
+  const fs::path written = undo / "kept.tmp";
   files.remove_file(written);
   if (!FileReplacer::write_new_file(written, compose_kept_list(plan.list),
                                     files) ||
-      !FileReplacer::rename_over(written, kept_list_path(), files) ||
-      !FileReplacer::sync_folder_entries(kept_folder_path(), files)) {
-    return kept_report_failed(plan.swaps.front().after.name);
+      !FileReplacer::rename_over(written, file_path(generation.list_file()),
+                                 files) ||
+      !FileReplacer::sync_folder_entries(folder, files)) {
+    return failed();
   }
-  remove_tree(undo_folder_path(), files);
-  FileReplacer::sync_folder_entries(kept_folder_path(), files);
+  remove_tree(undo, files);
+  FileReplacer::sync_folder_entries(folder, files);
   return {};
 }
 
-StopMessage undo_in_folder(LeagueFiles& files) {
-  if (is_there(files, kept_folder_path()) &&
-      !files.is_folder(kept_folder_path())) {
-    return kept_folder_not_a_folder();
-  }
-  Plan plan;
-  if (is_there(files, undo_plan_path())) {
-    // An --undo that was stopped: its plan is finished.
-    std::string bytes;
-    if (files.read(undo_plan_path().string(), bytes) != OpenResult::kOpened ||
-        !read_plan(bytes, plan) || plan.swaps.empty()) {
-      return undo_list_unreadable();
-    }
-  } else {
-    if (StopMessage stop = make_plan(files, plan); !stop.empty()) return stop;
-    if (StopMessage stop = keep_league_reports(files, plan); !stop.empty()) {
-      return stop;
-    }
-  }
-  if (StopMessage stop = put_back(files, plan); !stop.empty()) return stop;
-  if (StopMessage stop = finish_plan(files, plan); !stop.empty()) return stop;
+std::size_t reports_made(const Plan& plan) {
   const bool older = !plan.list.holds_before;
   std::size_t made = 0;
   for (const Swap& swap : plan.swaps) {
@@ -327,45 +404,285 @@ StopMessage undo_in_folder(LeagueFiles& files) {
         older ? swap.after.league_states[0] : swap.after.kept_state;
     if (!side.exists) ++made;
   }
-  return undo_done(plan.swaps.size(), made, plan.list.time_shown, older);
+  return made;
+}
+
+// The run that --undo would take back next, if any.
+const KeptRun* next_to_undo(const std::vector<KeptRun>& runs) {
+  for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+    if (run->head.holds_before) return &*run;
+  }
+  return nullptr;
+}
+
+// The run that --redo would put back next: the one undone last.
+const KeptRun* next_to_redo(const std::vector<KeptRun>& runs) {
+  const KeptRun* latest = nullptr;
+  for (const KeptRun& run : runs) {
+    if (!run.head.holds_before &&
+        (latest == nullptr || run.head.turned > latest->head.turned)) {
+      latest = &run;
+    }
+  }
+  return latest;
+}
+
+// Whether the league's reports are still those that the --undo of `run`
+// left, as far as its first report tells: a run after the undo replaced
+// them.
+bool still_redoable(LeagueFiles& files, const KeptRun& run) {
+  std::string bytes;
+  KeptList list;
+  ReportState now;
+  if (files.read(run.generation.list_file(), bytes) != OpenResult::kOpened ||
+      !read_kept_list(bytes, list) || list.entries.empty() ||
+      !state_of_report(files, list.entries.front().name, now)) {
+    return false;
+  }
+  const std::vector<ReportState>& states = list.entries.front().league_states;
+  return std::find(states.begin(), states.end(), now) != states.end();
+}
+
+// What a next --undo and --redo would do, once `runs` are as they are now.
+std::string what_comes_next(LeagueFiles& files,
+                            const std::vector<KeptRun>& runs) {
+  const KeptRun* undo = next_to_undo(runs);
+  const KeptRun* redo = next_to_redo(runs);
+  if (redo != nullptr && !still_redoable(files, *redo)) redo = nullptr;
+  return swap_next(undo ? run_named(undo->generation, undo->head) : "",
+                   redo ? run_named(redo->generation, redo->head) : "");
+}
+
+std::string done_message(LeagueFiles& files, const Plan& plan,
+                         const Generation& generation,
+                         std::vector<KeptRun>& runs) {
+  for (KeptRun& run : runs) {
+    if (run.generation.folder == generation.folder) {
+      run.head.holds_before = plan.list.holds_before;
+      run.head.turned = plan.list.turned;
+    }
+  }
+  return swap_done(plan.swaps.size(), reports_made(plan),
+                   run_named(generation, plan.list),
+                   !plan.list.holds_before) +
+         "\n" + what_comes_next(files, runs);
+}
+
+StopMessage swap(LeagueFiles& files, const Generation& generation,
+                 const Plan& plan) {
+  if (StopMessage stop = keep_league_reports(files, generation, plan);
+      !stop.empty()) {
+    return stop;
+  }
+  if (StopMessage stop = put_back(files, generation, plan); !stop.empty()) {
+    return stop;
+  }
+  return finish_plan(files, generation, plan);
+}
+
+// A swap that was stopped: its plan is carried out to its end.
+std::string finish_stopped_swap(LeagueFiles& files,
+                                const Generation& generation) {
+  std::string bytes;
+  Plan plan;
+  if (is_link(files, file_path(generation.undo_plan())) ||
+      files.read(generation.undo_plan(), bytes) != OpenResult::kOpened ||
+      !read_plan(bytes, plan) || plan.swaps.empty()) {
+    return undo_list_unreadable(generation.undo_plan());
+  }
+  std::set<std::string> reports;
+  if (StopMessage stop = league_report_names(files, reports); !stop.empty()) {
+    return stop;
+  }
+  if (StopMessage stop = check_names(files, generation, plan.list, reports);
+      !stop.empty()) {
+    return stop;
+  }
+  if (StopMessage stop = put_back(files, generation, plan); !stop.empty()) {
+    return stop;
+  }
+  if (StopMessage stop = finish_plan(files, generation, plan); !stop.empty()) {
+    return stop;
+  }
+  std::vector<KeptRun> runs;
+  if (StopMessage stop = read_heads(files, runs); !stop.empty()) return stop;
+  return swap_finished_after_stop() + done_message(files, plan, generation, runs);
+}
+
+// Plans the swap of `run`: a damaged list or a name that is no report of
+// the league stops it.
+StopMessage plan_swap(LeagueFiles& files, const KeptRun& run,
+                      const std::set<std::string>& reports, std::uint64_t turn,
+                      Plan& plan, bool& replaced_nothing) {
+  std::string bytes;
+  KeptList list;
+  if (is_link(files, file_path(run.generation.list_file())) ||
+      files.read(run.generation.list_file(), bytes) != OpenResult::kOpened ||
+      !read_kept_list(bytes, list)) {
+    return undo_list_unreadable(run.generation.list_file());
+  }
+  if (StopMessage stop = check_names(files, run.generation, list, reports);
+      !stop.empty()) {
+    return stop;
+  }
+  return make_plan(files, run.generation, list, turn, plan, replaced_nothing);
+}
+
+std::string swap_in_folder(LeagueFiles& files, Direction direction) {
+  if (history_folder_is_blocked(files)) return kept_folder_not_a_folder();
+  Generation stopped;
+  if (unfinished_swap(files, stopped)) {
+    return finish_stopped_swap(files, stopped);
+  }
+  std::vector<KeptRun> runs;
+  if (StopMessage stop = read_heads(files, runs); !stop.empty()) return stop;
+  if (runs.empty()) return undo_nothing_kept();
+  std::set<std::string> reports;
+  if (StopMessage stop = league_report_names(files, reports); !stop.empty()) {
+    return stop;
+  }
+  std::uint64_t turn = 1;
+  for (const KeptRun& run : runs) turn = std::max(turn, run.head.turned + 1);
+  Plan plan;
+  bool replaced_nothing = false;
+  if (direction == Direction::kRedo) {
+    const KeptRun* run = next_to_redo(runs);
+    if (run == nullptr) return nothing_to_redo();
+    if (StopMessage stop =
+            plan_swap(files, *run, reports, turn, plan, replaced_nothing);
+        !stop.empty()) {
+      return replaced_nothing ? nothing_to_redo() : stop;
+    }
+    const Generation generation = run->generation;
+    if (StopMessage stop = swap(files, generation, plan); !stop.empty()) {
+      return stop;
+    }
+    return done_message(files, plan, generation, runs);
+  }
+  // The last run not undone; one that put no report in place (stopped at
+  // its first team, or killed before) is passed over.
+  std::string nothing;
+  for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+    if (!run->head.holds_before) continue;
+    StopMessage stop =
+        plan_swap(files, *run, reports, turn, plan, replaced_nothing);
+    if (replaced_nothing) {
+      if (nothing.empty()) nothing = stop;
+      continue;
+    }
+    if (!stop.empty()) return stop;
+    const Generation generation = run->generation;
+    if (StopMessage failed = swap(files, generation, plan); !failed.empty()) {
+      return failed;
+    }
+    return done_message(files, plan, generation, runs);
+  }
+  if (!nothing.empty()) return nothing;
+  return next_to_redo(runs) != nullptr ? nothing_older_kept()
+                                       : undo_nothing_kept();
 }
 
 void say_that_it_waits() { std::cout << kWaitingForOtherRun << std::endl; }
 
-}  // namespace
-
-std::string undo_league() {
-  DiskFiles files;
-  return undo_league(files);
-}
-
-std::string undo_league(LeagueFiles& files) {
+std::string locked_swap(LeagueFiles& files, Direction direction) {
   // The run's own lock: no run and no other --undo meanwhile.
   RunLock lock(say_that_it_waits);
   if (lock.failure() != LockFailure::kNone) {
     return lock_refused(lock.failure());
   }
-  return undo_in_folder(files);
+  return swap_in_folder(files, direction);
 }
 
-void undo_valuation(const std::string& folder) {
+[[noreturn]] void swap_valuation(Direction direction) {
   install_interruption_handling();
   std::string message;
-  std::error_code error;
-  if (!folder.empty()) fs::current_path(file_path(folder), error);
-  if (error) {
-    message = "ERROR!! Failed to open the folder " + folder;
-  } else {
-    try {
-      message = undo_league();
-    } catch (const std::bad_alloc&) {
-      message = unexpected_stop("out of memory");
-    } catch (const std::exception& failure) {
-      message = unexpected_stop(failure.what());
-    }
+  try {
+    DiskFiles files;
+    message = locked_swap(files, direction);
+  } catch (const std::bad_alloc&) {
+    message = unexpected_stop("out of memory");
+  } catch (const std::exception& failure) {
+    message = unexpected_stop(failure.what());
   }
   std::cout << message;
   pause_and_exit(1);
+}
+
+std::string history_line(const KeptRun& run, bool current) {
+  std::string line = "run " + std::to_string(run.generation.number) + ", " +
+                     run.head.time_shown + ": ";
+  const std::size_t reports = run.head.entries.size();
+  line += std::to_string(reports) +
+          (reports == 1 ? " report replaced" : " reports replaced");
+  const std::size_t notes = run.head.notes_dropped();
+  if (notes > 0) {
+    line += ", " + std::to_string(notes) +
+            (notes == 1 ? " note not carried over"
+                        : " notes not carried over");
+  }
+  if (!run.head.holds_before) line += "; undone";
+  if (current) line += "; the league's reports are from this run";
+  return line;
+}
+
+}  // namespace
+
+std::string undo_league(LeagueFiles& files) {
+  return locked_swap(files, Direction::kUndo);
+}
+
+std::string redo_league(LeagueFiles& files) {
+  return locked_swap(files, Direction::kRedo);
+}
+
+std::string league_history(LeagueFiles& files) {
+  RunLock lock(say_that_it_waits);
+  if (lock.failure() != LockFailure::kNone) {
+    return lock_refused(lock.failure());
+  }
+  if (history_folder_is_blocked(files)) return kept_folder_not_a_folder();
+  std::vector<KeptRun> runs;
+  for (const Generation& generation : list_generations(files)) {
+    KeptRun run{generation, {}};
+    std::string bytes;
+    // Whole, for the counts of reports and notes.
+    if (files.read(generation.list_file(), bytes) != OpenResult::kOpened ||
+        !read_kept_list(bytes, run.head)) {
+      return undo_list_unreadable(generation.list_file());
+    }
+    runs.push_back(std::move(run));
+  }
+  if (runs.empty()) return history_empty();
+  const KeptRun* current = next_to_undo(runs);
+  std::string text = history_heading(runs.size());
+  for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+    text += "\n" + history_line(*run, &*run == current);
+  }
+  if (current == nullptr) {
+    text += "\n" + history_before_all(run_named(runs.front().generation,
+                                                runs.front().head));
+  }
+  return text + "\n" + what_comes_next(files, runs);
+}
+
+void undo_valuation() { swap_valuation(Direction::kUndo); }
+
+void redo_valuation() { swap_valuation(Direction::kRedo); }
+
+int show_history() {
+  std::string text;
+  try {
+    DiskFiles files;
+    text = league_history(files);
+  } catch (const std::bad_alloc&) {
+    text = unexpected_stop("out of memory");
+  } catch (const std::exception& failure) {
+    text = unexpected_stop(failure.what());
+  }
+  const int status = text.starts_with("ERROR!!") ? 1 : 0;
+  std::cout << text << "\n";
+  if (has_console_of_its_own()) pause_and_exit(status);
+  return status;
 }
 
 }  // namespace league

@@ -333,12 +333,14 @@ TEST(FaultsTest, ANearlyFullDiskStillCompletesTheRun) {
   const SmallDisk disk(league, "size=4m");
   if (!disk.mounted())
     GTEST_SKIP() << "needs to mount a small file system (root)";
-  // An earlier run kept its replaced reports: the room they take is what
-  // this run's kept reports need, since the old reports it replaces stay
-  // on the disk in previous-reports.
+  // An earlier run kept its replaced reports, and the league keeps one
+  // run only: the room that run's generation takes is what this run's
+  // kept reports need, since the old reports it replaces stay on the disk
+  // in previous-reports.
   write_league(league);
   ASSERT_EQ(league.run().console, console_after("Complete"));
   write_league(league);
+  league.write("previous-reports/runs-kept.txt", "1\r\n");
   // Fill the disk up to about 100 KB, room for some 25 staged reports of
   // a page each and not for a batch of them.
   const auto space = std::filesystem::space(league.path());

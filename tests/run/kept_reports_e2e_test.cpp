@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/fixtures.h"
+#include "support/history.h"
 #include "support/league_dir.h"
 
 #ifndef _WIN32
@@ -33,6 +34,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kEarlierRun =
+    "previous-reports/run-0001_2026-12-24_18-02";
+
 const std::string kDroppedLine =
     " (the reports before this run are in previous-reports)";
 
@@ -46,17 +50,9 @@ std::string with_notes(std::string report, const std::string& tag) {
   return report;
 }
 
-// The files of previous-reports but its list, by name.
+// The reports the newest run kept.
 FileMap kept_files(const LeagueDir& league) {
-  FileMap kept;
-  const fs::path folder = league.path() / "previous-reports";
-  if (!fs::is_directory(folder)) return kept;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (name == "kept.txt" || !entry.is_regular_file()) continue;
-    kept[name] = league.read("previous-reports/" + name);
-  }
-  return kept;
+  return newest_kept_copies(league);
 }
 
 FileMap reports_of(const LeagueDir& league) {
@@ -142,8 +138,9 @@ TEST(KeptReportsTest, ARunKeepsExactlyTheReportsItReplaced) {
       {"a run that stops at the first team, after an earlier run kept its "
        "reports",
        [](const LeagueDir& league) {
-         fs::create_directory(league.path() / "previous-reports");
-         league.write("previous-reports/kept.txt", "an earlier run's list");
+         fs::create_directories(league.path() / kEarlierRun);
+         league.write(std::string(kEarlierRun) + "/kept.txt",
+                      "an earlier run's list");
          fs::remove(league.path() / "t0");
        },
        "ERROR!! Failed to open roster t0", 0},
@@ -157,14 +154,18 @@ TEST(KeptReportsTest, ARunKeepsExactlyTheReportsItReplaced) {
     EXPECT_EQ(expect_consistent(league, made), c.renewed);
     EXPECT_EQ(kept_files(league).size(), static_cast<std::size_t>(c.renewed));
     if (c.renewed == 0) {
-      // Nothing replaced: what the earlier run kept stays.
-      EXPECT_EQ(league.read("previous-reports/kept.txt"),
+      // Nothing replaced: the history stays exactly as it was.
+      EXPECT_EQ(generation_folders(league),
+                std::vector<std::string>{kEarlierRun});
+      EXPECT_EQ(league.read(std::string(kEarlierRun) + "/kept.txt"),
                 "an earlier run's list");
+    } else {
+      EXPECT_EQ(generation_folders(league).size(), 1u);
     }
   }
 }
 
-TEST(KeptReportsTest, UndoSwapsAndASecondUndoRedoes) {
+TEST(KeptReportsTest, UndoSwapsAndRedoSwapsBack) {
   LeagueDir league;
   const League made = write_league(league, 6);
   league.run();
@@ -173,14 +174,20 @@ TEST(KeptReportsTest, UndoSwapsAndASecondUndoRedoes) {
       undo.console.starts_with("Put back 6 reports from before the "
                                "run of "))
       << undo.console;
-  EXPECT_TRUE(undo.console.ends_with(
-      "; run --undo again to return to the newer ones" + console_after("")));
+  EXPECT_NE(undo.console.find("No older run is kept for --undo; --redo would "
+                              "put back those of the run of "),
+            std::string::npos)
+      << undo.console;
   EXPECT_EQ(undo.exit_status, 1);
   EXPECT_EQ(reports_of(league), made.old_reports);
   EXPECT_EQ(kept_files(league), made.new_reports);
-  EXPECT_FALSE(fs::exists(league.path() / "previous-reports" / "~undo"));
+  EXPECT_FALSE(fs::exists(league.path() / newest_generation(league) / "~undo"));
+  // Nothing older is kept: a second --undo changes nothing.
+  EXPECT_TRUE(league.run_with("--undo").console.starts_with(
+      "ERROR!! Nothing to put back: every run kept"));
+  EXPECT_EQ(reports_of(league), made.old_reports);
 
-  const ToolRun redo = league.run_with("--undo " + league.path().string());
+  const ToolRun redo = league.run_with("--redo " + league.path().string());
   EXPECT_TRUE(redo.console.starts_with("Put back 6 reports of the run of "))
       << redo.console;
   EXPECT_EQ(reports_of(league), made.new_reports);
@@ -190,6 +197,7 @@ TEST(KeptReportsTest, UndoSwapsAndASecondUndoRedoes) {
   league.run_with("--undo");
   EXPECT_EQ(league.run().console, console_after("Complete"));
   EXPECT_EQ(expect_consistent(league, made), 6);
+  EXPECT_EQ(generation_folders(league).size(), 2u);
 }
 
 TEST(KeptReportsTest, UndoRefusesWhatItCannotPutBackAndChangesNothing) {
@@ -209,7 +217,7 @@ TEST(KeptReportsTest, UndoRefusesWhatItCannotPutBackAndChangesNothing) {
   // A report changed since the run: the kept folder belongs to an older
   // state of the league.
   league.write("INFO_t1", league.read("INFO_t1") + "x\r\n");
-  const std::string list = league.read("previous-reports/kept.txt");
+  const std::string list = league.read(newest_generation(league) + "/kept.txt");
   const std::string time = list.substr(list.find("#run ") + 5);
   const std::string shown =
       time.substr(time.find(' ') + 1, time.find("\r\n") - time.find(' ') - 1);
@@ -218,14 +226,14 @@ TEST(KeptReportsTest, UndoRefusesWhatItCannotPutBackAndChangesNothing) {
       "state of the league, since INFO_t1 is not the report that the run "
       "of " +
       shown +
-      " left; copy what you need from previous-reports by hand (see the "
-      "guide)");
+      " (run 1) left; copy what you need from previous-reports by hand (see "
+      "the guide)");
   league.write("INFO_t1", made.new_reports.at("INFO_t1"));
   // A kept report changed since it was kept.
-  league.write("previous-reports/INFO_t2", "edited\r\n");
-  refused(
-      "ERROR!! Nothing was put back: previous-reports/INFO_t2 is missing or "
-      "was changed after the run kept it");
+  const std::string kept_t2 = newest_generation(league) + "/INFO_t2";
+  league.write(kept_t2, "edited\r\n");
+  refused("ERROR!! Nothing was put back: " + kept_t2 +
+          " is missing or was changed after the run kept it");
 }
 
 // A run that drops notes says how many, before Complete; --undo brings
@@ -271,7 +279,7 @@ TEST(KeptReportsTest, AReportMadeForANewTeamMovesIntoTheFolderOnUndo) {
       << undo.console;
   EXPECT_FALSE(league.exists("INFO_cubs"));
   EXPECT_EQ(kept_files(league).at("INFO_cubs"), cubs);
-  league.run_with("--undo");
+  league.run_with("--redo");
   EXPECT_EQ(league.read("INFO_cubs"), cubs);
   EXPECT_FALSE(kept_files(league).contains("INFO_cubs"));
 }
@@ -284,8 +292,8 @@ TEST(KeptReportsTest, AFileNamedLikeTheFolderStopsTheRunBeforeAnything) {
   EXPECT_EQ(league.run().console,
             console_after("ERROR!! previous-reports is not a folder: the run "
                           "keeps the reports it replaces in a folder of that "
-                          "name; rename or remove that file, then run it "
-                          "again"));
+                          "name; rename or remove that file (or link), then "
+                          "run it again"));
   EXPECT_EQ(league.files(), before);
 }
 
@@ -374,9 +382,14 @@ TEST(KeptReportsTest, OnAFatDiskTheOldReportsAreCopies) {
   const std::string run = "cd '" + fat_league.string() + "' && '" +
                           tool_executable() + "' </dev/null >/dev/null";
   std::system(run.c_str());
+  fs::path generation;
+  for (const auto& entry :
+       fs::directory_iterator(fat_league / "previous-reports")) {
+    if (entry.is_directory()) generation = entry.path();
+  }
+  ASSERT_FALSE(generation.empty());
   for (const auto& [name, bytes] : made.old_reports) {
-    std::ifstream kept(fat_league / "previous-reports" / name,
-                       std::ios::binary);
+    std::ifstream kept(generation / name, std::ios::binary);
     const std::string kept_bytes{std::istreambuf_iterator<char>(kept), {}};
     EXPECT_EQ(kept_bytes, bytes) << name;
     std::ifstream now(fat_league / name, std::ios::binary);

@@ -8,10 +8,12 @@
 
 #include "files/faulty_files.h"
 #include "files/league_files.h"
+#include "history/history.h"
 #include "messages/messages.h"
 #include "run/run.h"
 #include "run/undo.h"
 #include "support/fixtures.h"
+#include "support/history.h"
 #include "support/in_folder.h"
 #include "support/league_dir.h"
 
@@ -59,7 +61,7 @@ TEST(KeptReportsTest, ACopyKeepsTheReportsWhereThereAreNoLinks) {
   }
   const FileMap new_reports = reports_in(league, "");
   ASSERT_NE(new_reports, old_reports);
-  const std::string kept_folder = std::string(kKeptFolder) + "/";
+  const std::string kept_folder = testing::newest_generation(league) + "/";
   EXPECT_EQ(reports_in(league, kept_folder), old_reports);
   {
     const InFolder in_folder(league.path());
@@ -69,21 +71,34 @@ TEST(KeptReportsTest, ACopyKeepsTheReportsWhereThereAreNoLinks) {
   EXPECT_EQ(reports_in(league, kept_folder), new_reports);
 }
 
-// The last run's kept folder, moved aside at the first commit, is removed
-// whole, the folder itself too.
-TEST(KeptReportsTest, TheLastRunsKeptFolderIsRemovedWhole) {
+// Each run keeps its own generation, and the oldest go once more runs
+// than the league keeps are there: the number in runs-kept.txt, or 52.
+TEST(KeptReportsTest, TheOldestRunsGoOnceThereAreMoreThanTheLeagueKeeps) {
   LeagueDir league;
   write_league_with_notes(league, kTeams);
   DiskFiles files;
   const InFolder in_folder(league.path());
-  ASSERT_EQ(run_league(files, 0), "Complete");
-  league.write("t0", testing::roster_file({{"Ana", 31}, {"Bo", 30}}));
-  ASSERT_EQ(run_league(files, 0), "Complete");
-  for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    EXPECT_FALSE(entry.path().filename().string().starts_with(
-        std::string(kOldFolderPrefix)))
-        << entry.path();
-  }
+  const auto run_changed = [&](int age) {
+    league.write("t0", testing::roster_file({{"Ana", age}, {"Bo", 30}}));
+    ASSERT_EQ(run_league(files, 0), "Complete");
+  };
+  run_changed(20);
+  const std::string first = testing::newest_generation(league);
+  for (int age = 21; age < 24; ++age) run_changed(age);
+  EXPECT_EQ(testing::generation_folders(league).size(), 4u);
+  league.write(std::string(kKeptFolder) + "/" + std::string(kRunsKeptFile),
+               "2\r\n");
+  const std::string before_last = league.read("INFO_t0");
+  run_changed(24);
+  const std::vector<std::string> kept = testing::generation_folders(league);
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_NE(kept.front(), first);
+  // Numbered on from the newest, whatever went.
+  EXPECT_TRUE(kept.back().starts_with("previous-reports/run-0005_"))
+      << kept.back();
+  // What the last of them kept is the report as it was before it.
+  EXPECT_EQ(testing::kept_copies(league, kept.back()).at("INFO_t0"),
+            before_last);
 }
 
 // An --undo that was stopped half way must be finished before a run
@@ -91,9 +106,12 @@ TEST(KeptReportsTest, TheLastRunsKeptFolderIsRemovedWhole) {
 TEST(KeptReportsTest, AnUnfinishedUndoStopsTheRunBeforeAnything) {
   LeagueDir league;
   write_league_with_notes(league, kTeams);
-  std::filesystem::create_directories(league.path() / kKeptFolder /
+  const std::string generation =
+      std::string(kKeptFolder) + "/run-0001_2026-12-24_18-02";
+  std::filesystem::create_directories(league.path() / generation /
                                       kUndoFolder);
-  league.write(undo_plan_name(), "plan");
+  league.write(generation + "/kept.txt", "a list");
+  league.write(generation + "/~undo/plan.txt", "plan");
   const FileMap before = league.files();
   DiskFiles files;
   const InFolder in_folder(league.path());
@@ -142,7 +160,8 @@ TEST(KeptReportsTest, AnUndoWithoutRoomForItsFolderPutsNothingBack) {
   const FileMap after_run = reports_in(league, "");
   FaultyFiles files(disk);
   files.fail(FileCall::kMakeFolder, 1, FileFailure::kNoRoom);
-  EXPECT_EQ(undo_league(files), kept_report_failed("INFO_t0"));
+  EXPECT_EQ(undo_league(files),
+            undo_could_not_keep("INFO_t0", FileFailure::kNoRoom));
   EXPECT_EQ(reports_in(league, ""), after_run);
 }
 

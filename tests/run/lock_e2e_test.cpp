@@ -278,12 +278,13 @@ TEST(LockTest, TheLockLeavesTheInodesAReportNeeds) {
     if (!disk.mounted()) {
       GTEST_SKIP() << "needs to mount a small file system (root)";
     }
-    // An earlier run kept its replaced reports: on a disk without a free
-    // inode, the folder and the list that this run keeps its own in take
-    // those of the earlier run's.
+    // An earlier run kept its replaced reports. The league keeps one run
+    // only: on a disk without a free inode, the earlier run's generation
+    // goes first, and this run's folder and list take its inodes.
     write_league(league);
     ASSERT_EQ(league.run_with("").console, console_after("Complete"));
     write_league(league);
+    league.write("previous-reports/runs-kept.txt", "1\r\n");
     // Every inode taken, then the last one given back or left to a
     // killed run's temporary file.
     int fillers = 0;

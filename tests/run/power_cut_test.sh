@@ -9,8 +9,8 @@
 # complete new one, never empty or cut short. Once more the image is copied
 # the moment the tool has ended: having said Complete, every report must
 # be the new one, before the journal's own second has passed. Each report
-# that is new has its old one in previous-reports, which only ever holds
-# old reports, whole.
+# that is new has its old one in the run's generation of previous-reports,
+# which only ever holds old reports, whole.
 #
 # usage: power_cut_test.sh TOOL [CUTS]
 # Exits 77 (a skipped test) where loop devices cannot be mounted.
@@ -20,6 +20,14 @@ tool=$(realpath "$1")
 cuts=${2:-4}
 here=$(dirname "$(realpath "$0")")
 skip() { echo "SKIPPED: $*"; exit 77; }
+# The folder of the last run in the copy's history (none: a name that is
+# not there).
+newest_generation() {
+  local newest
+  newest=$(ls -d "$work"/copy-mnt/league/previous-reports/run-*/ 2>/dev/null |
+           sort -V | tail -n 1)
+  echo "${newest%/}"
+}
 
 [ "$(id -u)" -eq 0 ] || skip "mounting an image needs root"
 for command in mkfs.ext4 e2fsck mount umount python3; do
@@ -64,7 +72,7 @@ check_copy() {
     elif cmp -s "$work/copy-mnt/league/$name" "$work/new/$name"; then
       new=$((new + 1))
       # A new report in place has its old one kept on the disk before it.
-      if ! cmp -s "$work/copy-mnt/league/previous-reports/$name" "$report"; then
+      if ! cmp -s "$(newest_generation)/$name" "$report"; then
         echo "$what: $name is new, but previous-reports lacks its old one"
         umount "$work/copy-mnt"
         return 1
@@ -77,7 +85,7 @@ check_copy() {
     fi
   done
   # Whatever is kept is an old report, whole.
-  for kept in "$work"/copy-mnt/league/previous-reports/INFO_*; do
+  for kept in "$(newest_generation)"/INFO_*; do
     [ -e "$kept" ] || continue
     if ! cmp -s "$kept" "$work/old/$(basename "$kept")"; then
       echo "$what: previous-reports/$(basename "$kept") is no old report"

@@ -11,6 +11,7 @@
 #include "files/league_files.h"
 #include "messages/messages.h"
 #include "run/run.h"
+#include "support/history.h"
 #include "support/in_folder.h"
 #include "support/league_dir.h"
 
@@ -191,7 +192,7 @@ TEST(RunFaultsTest, EachFaultEndsTheRunWithItsMessageAndNothingHalfDone) {
                 (i < fault.replaced ? new_reports : old_reports).at(name))
           << name;
       // Every report replaced has its old one kept.
-      EXPECT_EQ(league.exists(std::string(kKeptFolder) + "/" + name),
+      EXPECT_EQ(league.exists(testing::newest_generation(league) + "/" + name),
                 i < fault.replaced)
           << name;
     }

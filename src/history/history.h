@@ -1,0 +1,131 @@
+// The history of the league's runs, kept in its folder previous-reports:
+// one folder per run (a generation), named after the run's number and
+// time, that holds the reports the run replaced as they were just before
+// it, the value settings it read, and its list kept.txt, which --undo and
+// --redo read. An earlier version kept one run only, in previous-reports
+// itself; such a folder counts as the generation numbered 0.
+//
+// Every call here goes through a LeagueFiles and never follows a link in
+// the history's place: a link there is no generation.
+#ifndef LEAGUE_HISTORY_HISTORY_H_
+#define LEAGUE_HISTORY_HISTORY_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/league_files.h"
+#include "report/report_state.h"
+
+namespace league {
+
+// The start of a generation's folder name: "run-0012_2026-12-24_18-02".
+inline constexpr std::string_view kGenerationPrefix = "run-";
+// How many runs the history keeps unless the league says otherwise.
+inline constexpr std::size_t kRunsKeptByDefault = 52;
+// The file of previous-reports that says how many runs to keep: one
+// number, at least 1.
+inline constexpr std::string_view kRunsKeptFile = "runs-kept.txt";
+// The copy in a generation of the value settings that its run read.
+inline constexpr std::string_view kKeptSettings = "value_settings.dat";
+// The figures of the reports a generation's run wrote, for the overview.
+inline constexpr std::string_view kSummaryFile = "summary.txt";
+
+// The folder name of run `number` made at `time_shown` ("2026-12-24
+// 18:02"): the number with at least four digits, then the date and time.
+std::string generation_folder_name(std::uint64_t number,
+                                   std::string_view time_shown);
+// The run's number in such a folder name; false for any other name.
+bool generation_number_of(std::string_view folder_name, std::uint64_t& number);
+
+// What a generation holds, and of which run.
+struct KeptList {
+  std::int64_t time = 0;   // the run's, in seconds since 1970
+  std::string time_shown;  // "2026-12-24 18:02", in local time
+  // True: the reports from before the run. False: after an --undo, the
+  // run's own, which --redo puts back.
+  bool holds_before = true;
+  // When its reports last changed places with the league's, counted over
+  // the whole history (0: never); the latest undone run is redone first.
+  std::uint64_t turned = 0;
+
+  struct Entry {
+    std::string kept;        // the file in the generation; empty for none
+    ReportState kept_state;  // what it holds (no file: exists is false)
+    // What the league's report holds now: the first, or another (a report
+    // the run wrote twice, for a team listed twice).
+    std::vector<ReportState> league_states;
+    std::string name;  // the report, as the team list names it
+    // The notes of the report before the run that the run's report did
+    // not carry over.
+    std::size_t notes_dropped = 0;
+  };
+  std::vector<Entry> entries;
+
+  std::size_t notes_dropped() const;
+};
+
+// The text of the list: a few lines for people, then one line per entry.
+std::string kept_list_header(const KeptList& list);
+std::string kept_list_entry(const KeptList::Entry& entry);
+// A later state of entry `index`'s report.
+std::string kept_list_also(std::size_t index, const ReportState& state);
+// The notes that entry `index`'s report did not carry over.
+std::string kept_list_dropped(std::size_t index, std::size_t notes);
+std::string compose_kept_list(const KeptList& list);
+// False when `bytes` is no such list.
+bool read_kept_list(std::string_view bytes, KeptList& list);
+
+// Whether `name` may be the name of a kept copy in a generation: one
+// file name of the folder, none of the generation's own files.
+bool is_kept_copy_name(std::string_view name);
+
+// One run of the history.
+struct Generation {
+  std::uint64_t number = 0;
+  std::string folder;  // "previous-reports/run-0012_..." (or the folder)
+
+  std::string file(std::string_view name) const;
+  std::string list_file() const;
+  std::string undo_folder() const;
+  std::string undo_plan() const;
+};
+
+// The history's folder is there as a folder, not a link; false when it is
+// missing or something else stands in its place.
+bool history_folder_is_there(LeagueFiles& files);
+// Whether something other than a folder (a file, a link) has its name.
+bool history_folder_is_blocked(LeagueFiles& files);
+
+// The generations, oldest first; none where the folder is missing.
+std::vector<Generation> list_generations(LeagueFiles& files);
+// The generation whose --undo or --redo was stopped before it was
+// finished, if any: false when there is none.
+bool unfinished_swap(LeagueFiles& files, Generation& generation);
+
+// The head of a generation's list (its run, direction and turn, no
+// entries), from the first bytes of the file only; false when they are no
+// such list or the file cannot be read.
+bool read_kept_list_head(LeagueFiles& files, const Generation& generation,
+                         KeptList& list);
+
+// The identities of the history's folders: its own, each generation's and
+// each one's ~undo.
+std::set<FileIdentity> history_folder_identities(LeagueFiles& files);
+// Whether the file that the league name `name` stands for, its links
+// followed, lies in one of `folders`.
+bool leads_into(LeagueFiles& files, const std::string& name,
+                const std::set<FileIdentity>& folders);
+
+// How many runs to keep: what runs-kept.txt says, else the default.
+std::size_t runs_to_keep(LeagueFiles& files);
+
+// "2026-12-24 18:02" in local time.
+std::string shown_time(std::int64_t seconds);
+
+}  // namespace league
+
+#endif  // LEAGUE_HISTORY_HISTORY_H_
