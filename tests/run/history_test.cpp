@@ -1,0 +1,400 @@
+// The history of runs through the run's file interface: a season of runs
+// that --undo and --redo walk back and forth byte for byte, what a fault
+// anywhere in a run, an --undo or a --redo leaves, links in and into the
+// history, and lists that name other files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "files/faulty_files.h"
+#include "files/league_files.h"
+#include "history/history.h"
+#include "messages/messages.h"
+#include "run/run.h"
+#include "run/undo.h"
+#include "support/fixtures.h"
+#include "support/history.h"
+#include "support/in_folder.h"
+#include "support/league_dir.h"
+
+namespace league {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FileMap;
+using testing::InFolder;
+using testing::LeagueDir;
+
+constexpr int kTeams = 4;
+
+FileMap reports_of(const LeagueDir& league) {
+  FileMap reports;
+  for (const auto& [name, bytes] : league.files()) {
+    if (name.starts_with("INFO_")) reports[name] = bytes;
+  }
+  return reports;
+}
+
+// Settings under which every report differs from the one before: the
+// factor of the second skill is `second_skill`.
+void set_second_skill(const LeagueDir& league, int second_skill) {
+  std::string settings = testing::settings_file();
+  settings.replace(settings.find("300"), 3, std::to_string(second_skill));
+  league.write("value_settings.dat", settings);
+}
+
+std::string first_line(const std::string& message) {
+  return message.substr(0, message.find('\n'));
+}
+
+// A league of kTeams teams that one run has valued, so that a history is
+// there, and whose settings the next run values differently.
+class HistoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::write_league_with_notes(league_, kTeams);
+    {
+      const InFolder in_folder(league_.path());
+      ASSERT_EQ(run_league(disk_, 0), "Complete");
+    }
+    before_ = reports_of(league_);
+    set_second_skill(league_, 420);
+  }
+
+  std::string run(LeagueFiles& files) {
+    const InFolder in_folder(league_.path());
+    return run_league(files, 0);
+  }
+  std::string undo(LeagueFiles& files) {
+    const InFolder in_folder(league_.path());
+    return undo_league(files);
+  }
+  std::string redo(LeagueFiles& files) {
+    const InFolder in_folder(league_.path());
+    return redo_league(files);
+  }
+
+  // The reports the second run writes, from a league of their own.
+  FileMap reports_after_run() {
+    LeagueDir other;
+    for (const auto& [name, bytes] : league_.files()) other.write(name, bytes);
+    const InFolder in_folder(other.path());
+    EXPECT_EQ(run_league(disk_, 0), "Complete");
+    return reports_of(other);
+  }
+
+  LeagueDir league_;
+  DiskFiles disk_;
+  FileMap before_;  // the reports the second run replaces
+};
+
+// Sixty runs, each changing every report: --undo walks back through the
+// 52 kept, one run at a time, byte for byte; --redo walks forward again;
+// a run after three undos keeps what it replaced, and nothing of the runs
+// undone is lost.
+TEST_F(HistoryTest, ASeasonOfRunsIsWalkedBackAndForthByteForByte) {
+  std::vector<FileMap> states = {before_};
+  for (int week = 1; week <= 60; ++week) {
+    set_second_skill(league_, 300 + 10 * week);
+    ASSERT_EQ(run(disk_), "Complete");
+    states.push_back(reports_of(league_));
+  }
+  ASSERT_EQ(testing::generation_folders(league_).size(), kRunsKeptByDefault);
+  const std::size_t last = states.size() - 1;
+  for (std::size_t back = 1; back <= kRunsKeptByDefault; ++back) {
+    ASSERT_TRUE(undo(disk_).starts_with("Put back 4 reports from before"))
+        << back;
+    ASSERT_EQ(reports_of(league_), states[last - back]) << back;
+  }
+  EXPECT_EQ(undo(disk_), nothing_older_kept());
+  for (std::size_t forth = kRunsKeptByDefault; forth-- > 0;) {
+    ASSERT_TRUE(redo(disk_).starts_with("Put back 4 reports of the run"));
+    ASSERT_EQ(reports_of(league_), states[last - forth]) << forth;
+  }
+  EXPECT_EQ(redo(disk_), nothing_to_redo());
+
+  for (int back = 1; back <= 3; ++back) undo(disk_);
+  ASSERT_EQ(reports_of(league_), states[last - 3]);
+  set_second_skill(league_, 999);
+  ASSERT_EQ(run(disk_), "Complete");
+  // The run undone last cannot come back over this run's reports...
+  EXPECT_TRUE(redo(disk_).starts_with("ERROR!! Nothing was put back"));
+  // ...but the state before it can, and each state undone is kept whole.
+  EXPECT_TRUE(undo(disk_).starts_with("Put back"));
+  EXPECT_EQ(reports_of(league_), states[last - 3]);
+  EXPECT_TRUE(undo(disk_).starts_with("Put back"));
+  EXPECT_EQ(reports_of(league_), states[last - 4]);
+  const std::vector<std::string> folders = testing::generation_folders(league_);
+  for (std::size_t undone = 0; undone < 3; ++undone) {
+    const std::string& folder = folders[folders.size() - 2 - undone];
+    EXPECT_EQ(testing::kept_copies(league_, folder), states[last - undone])
+        << folder;
+  }
+}
+
+// A folder sync that fails once the new reports are renamed: they are in
+// place, so each keeps its old one in the history, and --undo puts every
+// one of them back.
+TEST_F(HistoryTest, AFolderSyncThatFailsAfterTheRenamesKeepsEveryOldReport) {
+  const FileMap after = reports_after_run();
+  FaultyFiles files(disk_);
+  // The generation, the history's folder, then the league's after the
+  // renames.
+  files.fail(FileCall::kSyncFolder, 3, FileFailure::kOther);
+  EXPECT_EQ(run(files), report_unwritable("INFO_t0"));
+  EXPECT_EQ(reports_of(league_), after);
+  EXPECT_EQ(testing::newest_kept_copies(league_), before_);
+  EXPECT_TRUE(undo(disk_).starts_with("Put back 4 reports from before"));
+  EXPECT_EQ(reports_of(league_), before_);
+}
+
+// The list of what a run keeps cannot be written for want of room: the
+// reports are committed one by one, the list is written whole again, and
+// every report the run replaced can be put back.
+TEST_F(HistoryTest, AListWithoutRoomIsWrittenWholeAgain) {
+  const FileMap after = reports_after_run();
+  FaultyFiles files(disk_);
+  // The four reports, then the list's head, the settings, its entries.
+  files.shorten(FileCall::kWrite, 7, FileFailure::kNoRoom);
+  EXPECT_EQ(run(files), "Complete");
+  EXPECT_EQ(reports_of(league_), after);
+  EXPECT_EQ(undo(disk_).substr(0, 30), "Put back 4 reports from before");
+  EXPECT_EQ(reports_of(league_), before_);
+}
+
+// Whatever stops a run before a report of it is in place, the history is
+// as it was: no generation is added and none is taken away.
+TEST_F(HistoryTest, ARunThatReplacesNothingLeavesTheHistoryAsItWas) {
+  struct Case {
+    const char* what;
+    std::function<void(FaultyFiles&)> plan;
+  };
+  const Case cases[] = {
+      {"the generation cannot be made",
+       [](FaultyFiles& f) {
+         f.fail(FileCall::kMakeFolder, 1, FileFailure::kOther);
+       }},
+      {"no old report can be kept",
+       [](FaultyFiles& f) {
+         f.fail(FileCall::kLink, 1, FileFailure::kOther, 100);
+       }},
+      {"the generation cannot be synced",
+       [](FaultyFiles& f) {
+         f.fail(FileCall::kSyncFolder, 1, FileFailure::kOther);
+       }},
+      {"the history's folder cannot be synced",
+       [](FaultyFiles& f) {
+         f.fail(FileCall::kSyncFolder, 2, FileFailure::kOther);
+       }},
+  };
+  const std::vector<std::string> history = testing::generation_folders(league_);
+  const FileMap kept = testing::newest_kept_copies(league_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FaultyFiles files(disk_);
+    c.plan(files);
+    const std::string message = run(files);
+    EXPECT_TRUE(message.starts_with("ERROR!!")) << message;
+    EXPECT_EQ(reports_of(league_), before_);
+    EXPECT_EQ(testing::generation_folders(league_), history);
+    EXPECT_EQ(testing::newest_kept_copies(league_), kept);
+  }
+}
+
+// The history's folder is made for the first run, and the league folder
+// synced so that the folder outlives a power cut.
+TEST(HistoryFolderTest, AMadeHistoryFolderIsSyncedIntoTheLeague) {
+  LeagueDir league;
+  testing::write_league_with_notes(league, kTeams);
+  DiskFiles disk;
+  FaultyFiles files(disk);
+  // The generation, the history's folder, then the league's.
+  files.fail(FileCall::kSyncFolder, 3, FileFailure::kOther);
+  const InFolder in_folder(league.path());
+  EXPECT_EQ(run_league(files, 0), report_unwritable("INFO_t0"));
+  EXPECT_FALSE(fs::exists("previous-reports"));
+}
+
+#ifndef _WIN32
+// A link in the history's place, to a folder with files of its own: the
+// run stops before anything, and the folder it leads to is not touched.
+TEST_F(HistoryTest, ALinkInTheHistorysPlaceIsNeverFollowed) {
+  fs::rename(league_.path() / "previous-reports", league_.path() / "elsewhere");
+  fs::create_directory_symlink("elsewhere",
+                               league_.path() / "previous-reports");
+  league_.write("elsewhere/someone's.txt", "keep me");
+  const auto elsewhere = [this] {
+    FileMap files;
+    for (const auto& entry :
+         fs::recursive_directory_iterator(league_.path() / "elsewhere")) {
+      if (entry.is_regular_file()) {
+        files[entry.path().string()] = league_.read(
+            fs::relative(entry.path(), league_.path()).string());
+      }
+    }
+    return files;
+  };
+  const FileMap before = elsewhere();
+  EXPECT_EQ(run(disk_), kept_folder_not_a_folder());
+  EXPECT_EQ(undo(disk_), kept_folder_not_a_folder());
+  EXPECT_EQ(reports_of(league_), before_);
+  EXPECT_EQ(elsewhere(), before);
+}
+
+// A report that is a link to a kept report: replacing it would overwrite
+// the kept report, so the run stops at it with its message.
+TEST_F(HistoryTest, AReportThatLeadsIntoTheHistoryIsNotReplaced) {
+  const std::string generation = testing::newest_generation(league_);
+  const FileMap kept = testing::newest_kept_copies(league_);
+  fs::remove(league_.path() / "INFO_t1");
+  fs::create_symlink(generation + "/INFO_t1", league_.path() / "INFO_t1");
+  EXPECT_EQ(run(disk_), report_links_into_history("INFO_t1"));
+  EXPECT_EQ(testing::kept_copies(league_, generation), kept);
+  EXPECT_EQ(league_.read("INFO_t2"), before_.at("INFO_t2"));
+}
+#endif
+
+// --undo acts only on the reports of the league's teams: a list that names
+// any other file (the team list, a roster, a path out of the league, a
+// kept name with a folder in it) stops it, changing nothing.
+TEST_F(HistoryTest, UndoActsOnlyOnTheLeaguesReports) {
+  ASSERT_EQ(run(disk_), "Complete");
+  const std::string list = testing::newest_generation(league_) + "/kept.txt";
+  const std::string original = league_.read(list);
+  const std::string entry = "entry INFO_t1 ";
+  struct Case {
+    std::string name;     // in place of the report's
+    std::string kept;     // in place of the kept copy's
+    std::string refused;  // the name the message gives
+  };
+  const Case cases[] = {
+      {"../teams.dir", "INFO_t1", "../teams.dir"},
+      {"teams.dir", "INFO_t1", "teams.dir"},
+      {"t1", "INFO_t1", "t1"},
+      {"/etc/hostname", "INFO_t1", "/etc/hostname"},
+      {"INFO_t1", "../INFO_t0", "../INFO_t0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + " " + c.kept);
+    std::string edited = original;
+    const std::size_t at = edited.find(entry);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t end = edited.find("\r\n", at);
+    std::string line = edited.substr(at, end - at);
+    line.replace(0, entry.size(), "entry " + c.kept + " ");
+    line.replace(line.rfind(' ') + 1, std::string::npos, c.name);
+    edited.replace(at, end - at, line);
+    league_.write(list, edited);
+    const FileMap files = league_.files();
+    EXPECT_EQ(undo(disk_), undo_list_names_other_file(list, c.refused));
+    EXPECT_EQ(league_.files(), files);
+  }
+}
+
+// Each step of an --undo that fails: before a report changes nothing is
+// put back; once reports change, the message says what is left to do,
+// and the next --undo finishes it.
+TEST_F(HistoryTest, EachFaultOfAnUndoIsToldAndTheNextUndoFinishes) {
+  ASSERT_EQ(run(disk_), "Complete");
+  const FileMap after = reports_of(league_);
+  struct Case {
+    const char* what;
+    std::function<void(FaultyFiles&)> plan;
+    std::string message;
+    bool changes_reports;
+  };
+  const std::string list = testing::newest_generation(league_) + "/kept.txt";
+  const Case cases[] = {
+      {"no room to keep the league's reports",
+       [](FaultyFiles& f) { f.fail(FileCall::kLink, 1, FileFailure::kNoRoom); },
+       undo_could_not_keep("INFO_t0", FileFailure::kNoRoom), false},
+      {"a report held by another program",
+       [](FaultyFiles& f) { f.fail(FileCall::kLink, 2, FileFailure::kBusy); },
+       undo_could_not_keep("INFO_t1", FileFailure::kBusy), false},
+      {"the plan's folder cannot be synced",
+       [](FaultyFiles& f) {
+         f.fail(FileCall::kSyncFolder, 1, FileFailure::kOther);
+       },
+       undo_could_not_keep("INFO_t0", FileFailure::kOther), false},
+      {"the second report cannot be renamed",
+       [](FaultyFiles& f) {
+         // The plan, then the reports.
+         f.fail(FileCall::kRename, 3, FileFailure::kOther);
+       },
+       report_unwritable("INFO_t1"), true},
+      {"the new list cannot be written",
+       [](FaultyFiles& f) {
+         // The plan, the four reports, then the list.
+         f.fail(FileCall::kCreate, 6, FileFailure::kNoRoom);
+       },
+       swap_not_recorded(list, FileFailure::kNoRoom), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FaultyFiles files(disk_);
+    c.plan(files);
+    EXPECT_EQ(undo(files), c.message);
+    if (!c.changes_reports) {
+      EXPECT_EQ(reports_of(league_), after);
+      EXPECT_FALSE(fs::exists(league_.path() /
+                              testing::newest_generation(league_) / "~undo"));
+      continue;
+    }
+    // A run waits for the --undo to be finished.
+    EXPECT_EQ(run(disk_), undo_unfinished());
+    const std::string finished = undo(disk_);
+    EXPECT_TRUE(
+        finished.starts_with(swap_finished_after_stop() + "Put back 4 reports"))
+        << finished;
+    EXPECT_EQ(reports_of(league_), before_);
+    EXPECT_TRUE(redo(disk_).starts_with("Put back 4 reports of"));
+    EXPECT_EQ(reports_of(league_), after);
+  }
+}
+
+// An --undo that was stopped, and a report edited before it is finished:
+// the edit is never overwritten.
+TEST_F(HistoryTest, AStoppedUndoNeverOverwritesAnEdit) {
+  ASSERT_EQ(run(disk_), "Complete");
+  FaultyFiles files(disk_);
+  files.fail(FileCall::kRename, 3, FileFailure::kOther);
+  ASSERT_EQ(undo(files), report_unwritable("INFO_t1"));
+  const std::string edited = league_.read("INFO_t2") + "edited\r\n";
+  league_.write("INFO_t2", edited);
+  EXPECT_TRUE(undo(disk_).starts_with("ERROR!! Nothing was put back"));
+  EXPECT_EQ(league_.read("INFO_t2"), edited);
+}
+
+// The next --undo and --redo are said after each, and --history lists the
+// runs with the one the league's reports are from.
+TEST_F(HistoryTest, EachSwapSaysWhatTheNextWouldDo) {
+  ASSERT_EQ(run(disk_), "Complete");
+  const std::string undone = undo(disk_);
+  EXPECT_NE(undone.find("\nleague-valuation --undo would put back the reports "
+                        "from before the run of "),
+            std::string::npos)
+      << undone;
+  EXPECT_NE(undone.find("(run 1); --redo would put back those of the run of "),
+            std::string::npos)
+      << undone;
+  std::string history;
+  {
+    const InFolder in_folder(league_.path());
+    history = league_history(disk_);
+  }
+  EXPECT_TRUE(history.starts_with(history_heading(2))) << history;
+  EXPECT_NE(history.find("\nrun 2, "), std::string::npos) << history;
+  EXPECT_NE(history.find("4 reports replaced; undone\nrun 1, "),
+            std::string::npos)
+      << history;
+  EXPECT_NE(history.find("4 reports replaced; the league's reports are from "
+                         "this run\n"),
+            std::string::npos)
+      << history;
+}
+
+}  // namespace
+}  // namespace league
