@@ -43,13 +43,14 @@ TEST(CommandLineTest, AnyOtherOptionIsABadCommandLine) {
   const std::vector<std::vector<std::string>> bad = {
       {"-v"},    {"--foo"},  {"-"},          {"--help=1"},
       {"--csv"}, {"--csv="}, {"one", "two"}, {"league", "-x"},
+      {""},      {"--", ""},
 #ifdef _WIN32
       {"/help"}, {"/x"},
 #endif
   };
   for (const std::vector<std::string>& arguments : bad) {
     const CommandLine command = parse(arguments);
-    EXPECT_EQ(command.asks, Asks::kBad) << arguments[0];
+    EXPECT_EQ(command.asks, Asks::kBad) << arguments.back();
     EXPECT_FALSE(command.complaint.empty());
   }
   EXPECT_EQ(parse({"-v"}).complaint, "unknown option -v");

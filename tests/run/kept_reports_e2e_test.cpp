@@ -284,6 +284,30 @@ TEST(KeptReportsTest, AReportMadeForANewTeamMovesIntoTheFolderOnUndo) {
   EXPECT_FALSE(kept_files(league).contains("INFO_cubs"));
 }
 
+// The history's commands take the folder as a run does: one that is not
+// there, or two commands at once, is a bad command line that changes
+// nothing.
+TEST(KeptReportsTest, TheHistorysCommandsAreBadCommandLinesAsARunIs) {
+  LeagueDir league;
+  write_league(league, 2);
+  league.run();
+  const FileMap before = league.files();
+  const std::string missing = (league.path() / "no-such-folder").string();
+  for (const std::string& arguments :
+       {"--undo " + missing, "--redo " + missing, "--history " + missing,
+        std::string("--undo --redo"), std::string("--history --undo")}) {
+    SCOPED_TRACE(arguments);
+    const ToolRun run = league.run_with(arguments);
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_EQ(run.console, "");
+    EXPECT_EQ(league.files(), before);
+  }
+  const ToolRun history = league.run_with("--history");
+  EXPECT_EQ(history.exit_status, 0);
+  EXPECT_TRUE(history.console.starts_with("1 run is kept in previous-reports"))
+      << history.console;
+}
+
 TEST(KeptReportsTest, AFileNamedLikeTheFolderStopsTheRunBeforeAnything) {
   LeagueDir league;
   write_league(league, 2);
