@@ -252,18 +252,21 @@ bool read_kept_list(std::string_view bytes, KeptList& list) {
   return read_list(bytes, false, list);
 }
 
-bool read_kept_list_head(LeagueFiles& files, const Generation& generation,
-                         KeptList& list) {
-  // The head is a few hundred bytes; the rest may be megabytes.
-  constexpr std::size_t kHeadBytes = 4096;
-  const fs::path path = file_path(generation.list_file());
+namespace {
+
+// The first `most` bytes of the file `name` of the history, never through
+// a link: false when it is no file there, or a read fails.
+bool read_start(LeagueFiles& files, const std::string& name, std::size_t most,
+                std::string& bytes) {
+  const fs::path path = file_path(name);
   FileHandle handle = kNoFile;
   std::uint64_t size = 0;
   if (is_link(files, path) ||
       files.open_regular(path, handle, size) != OpenResult::kOpened) {
     return false;
   }
-  std::string bytes(kHeadBytes, '\0');
+  bytes.assign(static_cast<std::size_t>(std::min<std::uint64_t>(size, most)),
+               '\0');
   std::size_t filled = 0;
   bool read_failed = false;
   while (filled < bytes.size()) {
@@ -274,11 +277,43 @@ bool read_kept_list_head(LeagueFiles& files, const Generation& generation,
     filled += static_cast<std::size_t>(got);
   }
   files.close_file(handle);
-  if (read_failed) return false;
   bytes.resize(filled);
+  return !read_failed;
+}
+
+}  // namespace
+
+bool read_kept_list_head(LeagueFiles& files, const Generation& generation,
+                         KeptList& list) {
+  // The head is a few hundred bytes; the rest may be megabytes.
+  constexpr std::size_t kHeadBytes = 4096;
+  std::string bytes;
+  if (!read_start(files, generation.list_file(), kHeadBytes, bytes)) {
+    return false;
+  }
   // A line cut short at the end of what was read is not read.
-  if (filled == kHeadBytes) bytes.resize(bytes.rfind('\n') + 1);
+  if (bytes.size() == kHeadBytes) bytes.resize(bytes.rfind('\n') + 1);
   return read_list(bytes, true, list);
+}
+
+bool last_run_not_undone(LeagueFiles& files, Generation& generation) {
+  const std::vector<Generation> generations = list_generations(files);
+  for (auto candidate = generations.rbegin(); candidate != generations.rend();
+       ++candidate) {
+    KeptList head;
+    if (read_kept_list_head(files, *candidate, head) && head.holds_before) {
+      generation = *candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool read_kept_copy(LeagueFiles& files, const Generation& generation,
+                    const std::string& kept, std::string& bytes,
+                    std::size_t most) {
+  return is_kept_copy_name(kept) &&
+         read_start(files, generation.file(kept), most, bytes);
 }
 
 bool is_kept_copy_name(std::string_view name) {

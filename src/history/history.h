@@ -120,6 +120,19 @@ std::set<FileIdentity> history_folder_identities(LeagueFiles& files);
 bool leads_into(LeagueFiles& files, const std::string& name,
                 const std::set<FileIdentity>& folders);
 
+// The generation of the last run not undone, whose kept copies are the
+// reports from before it: false when there is none.
+bool last_run_not_undone(LeagueFiles& files, Generation& generation);
+
+// The most of a kept copy that is read: far more than any report holds,
+// so that a huge file put there costs no more than that.
+inline constexpr std::size_t kMostKeptCopyBytes = std::size_t{1} << 20;
+// The first `most` bytes of a kept copy of `generation`, never through a
+// link: false when it is not there as a file, or cannot be read.
+bool read_kept_copy(LeagueFiles& files, const Generation& generation,
+                    const std::string& kept, std::string& bytes,
+                    std::size_t most = kMostKeptCopyBytes);
+
 // How many runs to keep: what runs-kept.txt says, else the default.
 std::size_t runs_to_keep(LeagueFiles& files);
 

@@ -16,6 +16,7 @@
 #include "check/check.h"
 #include "cli/command_line.h"
 #include "files/files.h"
+#include "history/history.h"
 #include "inputs/team_list.h"
 #include "messages/messages.h"
 #include "overview/league_overview.h"
@@ -100,7 +101,8 @@ void note_the_time(league::LeagueOverview& overview) {
 // or, when that already holds what the run writes, against the copy of
 // the report before it that the last run kept, if there is one.
 league::OverviewTeam overview_team(const league::ValuedTeam& valued,
-                                   league::LeagueFiles& files) {
+                                   league::LeagueFiles& files,
+                                   const league::Generation* last_run) {
   league::OverviewTeam team;
   team.index = valued.index;
   team.roster_file = valued.team.roster_file;
@@ -114,9 +116,10 @@ league::OverviewTeam overview_team(const league::ValuedTeam& valued,
     return team;
   }
   std::string kept;
-  const std::string kept_file = std::string(league::kKeptFolder) + "/" +
-                                league::kept_name_of(valued.team.info_file);
-  if (files.read(kept_file, kept) == league::OpenResult::kOpened) {
+  if (last_run != nullptr &&
+      league::read_kept_copy(files, *last_run,
+                             league::kept_name_of(valued.team.info_file),
+                             kept)) {
     const std::vector<league::InfoRecord> lines =
         league::read_info_notes(kept, league::kMaxNotes);
     if (!lines.empty()) {
@@ -160,12 +163,16 @@ int write_overview(league::LeagueFiles& files, const Options& options,
   league::FileReplacer replacer(
       files, [&names](const std::string& name) { return names.holds(name); },
       league::FileReplacer::Links::kReplace);
+  // The reports from before the last run, where the history keeps them.
+  league::Generation last_run;
+  const bool history = league::last_run_not_undone(files, last_run);
   league::OverviewCollector collector;
   const league::FileReplacer::Appender* csv = nullptr;
   std::string csv_piece;
   bool csv_written = true;
   const auto add_team = [&](const league::ValuedTeam& valued) {
-    league::OverviewTeam team = overview_team(valued, files);
+    league::OverviewTeam team =
+        overview_team(valued, files, history ? &last_run : nullptr);
     if (csv != nullptr) {
       league::append_players_csv(csv_piece, team);
       if (csv_piece.size() >= std::size_t{64} * 1024) {

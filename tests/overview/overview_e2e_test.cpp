@@ -184,7 +184,11 @@ TEST(OverviewE2ETest, AfterARunTheKeptCopyOfAReportIsComparedWith) {
   ASSERT_NE(line, std::string::npos);
   kept.replace(kept.find("$3,475", line), 6, "$3,000");
   kept.replace(kept.find("450K", line), 4, "400K");
+  // As an earlier version kept it: in the folder itself, with its list.
   fs::create_directory(kept_folder);
+  league.write("previous-reports/kept.txt",
+               "#previous-reports 1\r\n#run 1766599320 2026-12-24 18:02\r\n"
+               "#holds before\r\n");
   league.write("previous-reports/INFO_harbour", kept);
   ASSERT_EQ(league.overview(".").exit_status, 0);
   page = league.read(kPage);
