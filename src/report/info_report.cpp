@@ -289,7 +289,7 @@ std::size_t notes_after_end_byte(std::string_view rest) {
   std::string_view line;
   std::size_t notes = 0;
   InfoRecord record;
-  while (reader.read_line(line)) {
+  while (reader.read_whole_line(line)) {
     if (read_note_line(line, record) && record.information != kNoNote) ++notes;
   }
   return notes;
@@ -303,7 +303,7 @@ void notice_notes_past_limit(TextReader& reader) {
   std::size_t lines = 0;
   std::size_t notes = 0;
   InfoRecord record;
-  while (reader.read_line(line)) {
+  while (reader.read_whole_line(line)) {
     if (!read_note_line(line, record)) continue;
     if (lines++ == 0) first_line = reader.line_number();
     if (record.information != kNoNote) ++notes;
@@ -315,7 +315,7 @@ void notice_notes_past_limit(TextReader& reader) {
 }
 
 void skip_header_line(TextReader& reader, std::string_view& line) {
-  reader.read_line(line);
+  reader.read_whole_line(line);
   if (!reader.takes_notices()) return;
   std::vector<std::string_view> tokens;
   split_tokens(line, kNoteTokens, tokens);
@@ -345,10 +345,8 @@ void read_info_notes(std::string_view report, int capacity,
   skip_header_line(reader, line);
   skip_header_line(reader, line);  // the rule
   std::size_t count = 0;
-  while (static_cast<int>(count) < capacity && reader.read_line(line)) {
-    if (reader.takes_notices() && !reader.piece_of_long_line()) {
-      notice_note_line(line, reader);
-    }
+  while (static_cast<int>(count) < capacity && reader.read_whole_line(line)) {
+    if (reader.takes_notices()) notice_note_line(line, reader);
     if (count == notes.size()) notes.emplace_back();
     // A note of several words keeps its first; a line without a note, or
     // whose numbers ran together, has fewer tokens and counts for nothing.
