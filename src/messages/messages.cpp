@@ -211,6 +211,23 @@ std::string settings_separated(const SeparatedNumber& number) {
            " between the numbers" + where + number.written +
            " (saved as CSV?); write blanks between them: " + number.meant;
   }
+  using Followed = SeparatedNumber::Followed;
+  if (number.followed != Followed::kNo) {
+    std::string message = "ERROR!! Number followed by other characters" +
+                          where + number.written + "; ";
+    message += number.meant.empty() ? std::string("write a whole number")
+                                    : "write " + number.meant;
+    switch (number.followed) {
+      case Followed::kByPercent:
+        return message + " (the keys are in thousandths: 15% is 150)";
+      case Followed::kByThousands:
+        return message + " (the values are in thousands: 300k is 300)";
+      case Followed::kNo:
+      case Followed::kByOther:
+        break;
+    }
+    return message + " (a number alone, with a blank after it)";
+  }
   std::string message =
       "ERROR!! Number with a point or a comma" + where + number.written + "; ";
   message += number.meant.empty() ? std::string("write a whole number")

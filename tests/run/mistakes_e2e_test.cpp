@@ -419,6 +419,29 @@ const Mistake kMistakes[] = {
      kOneStop,
      "ERROR!! Number with a point or a comma in value_settings.dat, line 36: "
      "2,200; write 2200 (whole numbers only, without thousands separators)"},
+    {"a skill factor written as a percentage",
+     [](League& l) {
+       l.settings =
+           replaced(l.settings, "Third_Skill    150", "Third_Skill    15%");
+     },
+     "value_settings.dat:4: error: Number followed by other characters in "
+     "value_settings.dat, line 4: 15%; write 150 (the keys are in "
+     "thousandths: 15% is 150)",
+     kOneStop,
+     "ERROR!! Number followed by other characters in value_settings.dat, "
+     "line 4: 15%; write 150 (the keys are in thousandths: 15% is 150)"},
+    {"a value written with a k",
+     [](League& l) {
+       l.settings =
+           replaced(l.settings, "   10    250    400    500    300   2200",
+                    "   10    250k   400    500    300   2200");
+     },
+     "value_settings.dat:36: error: Number followed by other characters in "
+     "value_settings.dat, line 36: 250k; write 250 (the values are in "
+     "thousands: 300k is 300)",
+     kOneStop,
+     "ERROR!! Number followed by other characters in value_settings.dat, "
+     "line 36: 250k; write 250 (the values are in thousands: 300k is 300)"},
     {"a value row saved by a spreadsheet as CSV",
      [](League& l) {
        l.settings =
@@ -623,6 +646,12 @@ const Planting kPlantings[] = {
        f.at("value_settings.dat") =
            replaced(f.at("value_settings.dat"), "Third_Skill    150",
                     "Third_Skill    0.15");
+     }},
+    {"a key written as a percentage",
+     [](FileMap& f, const std::string&, std::mt19937&) {
+       f.at("value_settings.dat") =
+           replaced(f.at("value_settings.dat"), "Third_Skill    150",
+                    "Third_Skill    15%");
      }},
     {"a value row with a thousands separator",
      [](FileMap& f, const std::string&, std::mt19937& random) {
