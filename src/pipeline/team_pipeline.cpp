@@ -155,7 +155,7 @@ StopMessage TeamPipeline::read_report_step(const TeamEntry& team,
   read_info_notes(report_bytes_.bytes(), kMaxNotes, notes_, &notices_);
   std::vector<std::size_t> gone;
   const NotesAtRisk risk =
-      notes_at_risk(roster_.players, notes_, notices_,
+      notes_at_risk(roster_.players, notes_, report_bytes_.bytes(),
                     observer_ != nullptr ? &gone : nullptr);
   if (observer_ != nullptr) {
     observer_->report_read(team, roster_, notes_, notices_, risk, gone);

@@ -155,21 +155,6 @@ bool read_note_line(std::string_view line, InfoRecord& record) {
   return true;
 }
 
-// Whether a word is a value cell as the report writes it: "325K", "1.5M".
-bool is_value_cell(std::string_view word) {
-  if (word.size() < 2 || (word.back() != 'K' && word.back() != 'M')) {
-    return false;
-  }
-  word.remove_suffix(1);
-  if (word.front() == '-') word.remove_prefix(1);
-  return !word.empty() && is_digit(word.front()) &&
-         word.find_first_not_of("0123456789.") == std::string_view::npos;
-}
-
-bool is_position_code(std::string_view word) {
-  return word == "GK" || word == "DF" || word == "MF" || word == "FW";
-}
-
 bool starts_a_number(std::string_view word) {
   return leading_int(word).status != IntStatus::kNoDigits;
 }
@@ -203,10 +188,6 @@ bool notice_blank_in_name(const std::vector<std::string_view>& tokens,
   notice.affects_values = true;
   reader.notice(std::move(notice));
   return true;
-}
-
-bool is_status_word(std::string_view word) {
-  return word == "OK" || word == "INJ" || word == "SUS";
 }
 
 // For a line of a one-word name and more than eleven words whose status
@@ -329,6 +310,24 @@ void skip_header_line(TextReader& reader, std::string_view& line) {
 }
 
 }  // namespace
+
+bool is_value_cell(std::string_view word) {
+  if (word.size() < 2 || (word.back() != 'K' && word.back() != 'M')) {
+    return false;
+  }
+  word.remove_suffix(1);
+  if (word.front() == '-') word.remove_prefix(1);
+  return !word.empty() && is_digit(word.front()) &&
+         word.find_first_not_of("0123456789.") == std::string_view::npos;
+}
+
+bool is_position_code(std::string_view word) {
+  return word == "GK" || word == "DF" || word == "MF" || word == "FW";
+}
+
+bool is_status_word(std::string_view word) {
+  return word == "OK" || word == "INJ" || word == "SUS";
+}
 
 std::vector<InfoRecord> read_info_notes(std::string_view report, int capacity,
                                         ReadNotices* notices) {

@@ -233,7 +233,10 @@ const FindingCase kCases[] = {
      },
      {"INFO_lions", 3, Severity::kWarning,
       "the note has several words and only the first is kept: join them "
-      "with _ (dropped: captain)"}},
+      "with _ (dropped: captain)"},
+     {"INFO_lions", 0, Severity::kWarning,
+      "the run drops 1 of this report's 1 notes: 1 of several words, cut to "
+      "their first"}},
     {"a note of a player who left",
      [](MemoryFiles& l) { replace_in(l.files["INFO_lions"], "Ana ", "Eve "); },
      {"INFO_lions", 3, Severity::kWarning,
@@ -1107,7 +1110,10 @@ const FindingCase kBoundaryCases[] = {
      },
      {"INFO_lions", 3, Severity::kWarning,
       "the note has several words and only the first is kept: join them "
-      "with _ (dropped: x)"}},
+      "with _ (dropped: x)"},
+     {"INFO_lions", 0, Severity::kWarning,
+      "the run drops 1 of this report's 1 notes: 1 of several words, cut to "
+      "their first"}},
     {"a roster of one player",
      [](MemoryFiles& l) {
        l.files["lions"] = roster_file({{"Ana", 27, 16, 3, 5, 2}});

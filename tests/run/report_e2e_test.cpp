@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/files.h"
+#include "messages/messages.h"
 #include "support/fixtures.h"
 #include "support/league_dir.h"
 
@@ -205,7 +206,9 @@ TEST_F(ReportTest, TheSecondPassOfATeamReadsTheReportOfItsFirst) {
                                   "Ana  24  DF  1 10  8  6 $2,000   OK   "
                                   "100K    x\r\n");
   league_.write("teams.dir", "lions tigers lions");
-  expect_run_ends_with("Complete");
+  // Each pass writes both players the notes of their name run together:
+  // on the second pass the note x is no player's note any more.
+  expect_run_ends_with(notes_not_carried(2) + kLineEnd + "Complete");
   const std::string report = league_.read("INFO_lions");
   const std::size_t first = report.find(" xx\r\n");
   ASSERT_NE(first, std::string::npos) << report;
