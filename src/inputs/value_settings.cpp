@@ -342,8 +342,8 @@ void find_separated_in_row(std::string_view line, int numbers,
         !word.empty()) {
       const std::size_t digits =
           number.end - static_cast<std::size_t>(word.data() - line.data());
-      stop = followed(word, digits, scan_int(line, pos).value, false,
-                      line_number);
+      stop =
+          followed(word, digits, scan_int(line, pos).value, false, line_number);
       return;
     }
     pos = number.end;

@@ -126,11 +126,31 @@ std::string undo_unfinished() {
          "report: run league-valuation --undo again to finish it";
 }
 
-std::string notes_not_carried(std::size_t notes) {
+std::string notes_not_carried(std::size_t notes, const std::string& teams) {
   return std::to_string(notes) +
          (notes == 1 ? " note was not carried over"
                      : " notes were not carried over") +
-         " (the reports before this run are in previous-reports)";
+         " in " + teams +
+         " (the reports before this run are in previous-reports): "
+         "league-valuation --undo puts them back";
+}
+
+std::string players_not_valued(std::size_t players, const std::string& teams,
+                               bool blank_cell) {
+  return std::to_string(players) +
+         (players == 1 ? " player was not valued, his line skipped,"
+                       : " players were not valued, their lines skipped,") +
+         " in " + teams + (blank_cell ? " (a cell is probably blank)" : "") +
+         ": league-check shows the lines";
+}
+
+std::string values_probably_wrong(std::size_t teams_count,
+                                  const std::string& teams) {
+  return std::string(teams_count == 1
+                         ? "The values of 1 team are"
+                         : "The values of " + std::to_string(teams_count) +
+                               " teams are") +
+         " probably wrong: " + teams + "; league-check says why";
 }
 
 std::string undo_done(std::size_t reports, std::size_t made,

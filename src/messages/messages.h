@@ -80,8 +80,15 @@ std::string kept_folder_not_a_folder();
 std::string kept_report_failed(const std::string& info_file);
 // An --undo that was stopped before it had put back every report.
 std::string undo_unfinished();
-// The line before Complete (or the stop) when the run dropped notes.
-std::string notes_not_carried(std::size_t notes);
+// The lines before Complete (or the stop) that tell what the run could
+// not carry: the notes it dropped, the players whose lines it skipped, the
+// teams whose values are probably wrong. `teams` names them ("lions,
+// tigers and 3 more").
+std::string notes_not_carried(std::size_t notes, const std::string& teams);
+std::string players_not_valued(std::size_t players, const std::string& teams,
+                               bool blank_cell);
+std::string values_probably_wrong(std::size_t teams_count,
+                                  const std::string& teams);
 // What --undo says when it has put back `reports` reports of the run of
 // `time` (`made` of them removed, as the run made them for teams that had
 // none), and whether they are the older ones.

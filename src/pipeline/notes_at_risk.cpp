@@ -1,6 +1,7 @@
 #include "pipeline/notes_at_risk.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "textfile/ascii.h"
@@ -28,13 +29,13 @@ std::size_t value_cell_length(std::string_view word) {
 // into ("$1,000,000OK").
 bool ends_in_status(std::string_view word) {
   if (is_status_word(word)) return true;
-  for (const std::string_view status : {"OK", "INJ", "SUS"}) {
-    if (word.size() > status.size() && word.ends_with(status) &&
-        is_digit(word[word.size() - status.size() - 1])) {
-      return true;
-    }
-  }
-  return false;
+  constexpr std::string_view kStatuses[] = {"OK", "INJ", "SUS"};
+  return std::any_of(std::begin(kStatuses), std::end(kStatuses),
+                     [word](std::string_view status) {
+                       return word.size() > status.size() &&
+                              word.ends_with(status) &&
+                              is_digit(word[word.size() - status.size() - 1]);
+                     });
 }
 
 // Whether `word` is a position code, or one that a skill of three digits
@@ -91,7 +92,8 @@ bool note_of_line(std::string_view line, ShownNote& note) {
     return false;
   }
   std::string_view text(
-      text_start, static_cast<std::size_t>(line.data() + line.size() - text_start));
+      text_start,
+      static_cast<std::size_t>(line.data() + line.size() - text_start));
   while (!text.empty() && is_white_space(text.back())) text.remove_suffix(1);
   if (text.empty() || text == kNoNote) return false;
   note.text = text;
@@ -102,9 +104,11 @@ bool note_of_line(std::string_view line, ShownNote& note) {
 // The one record that the run read from line `line`, or none.
 const InfoRecord* record_on_line(const std::vector<InfoRecord>& notes,
                                  std::size_t line) {
-  const auto found = std::lower_bound(
-      notes.begin(), notes.end(), line,
-      [](const InfoRecord& record, std::size_t at) { return record.line < at; });
+  const auto found =
+      std::lower_bound(notes.begin(), notes.end(), line,
+                       [](const InfoRecord& record, std::size_t at) {
+                         return record.line < at;
+                       });
   return found != notes.end() && found->line == line ? &*found : nullptr;
 }
 
@@ -144,8 +148,7 @@ std::vector<ShownNote> notes_as_shown(std::string_view report) {
         std::min(report.find('\n', start), report.size());
     std::string_view line = report.substr(start, line_feed - start);
     ++line_number;
-    note.after_end = end_byte != std::string_view::npos &&
-                     end_byte < line_feed;
+    note.after_end = end_byte != std::string_view::npos && end_byte < line_feed;
     // An editor shows a byte 26 as nothing.
     if (line.find(kEndOfInputByte) != std::string_view::npos) {
       without_end_bytes.assign(line);

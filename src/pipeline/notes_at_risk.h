@@ -46,9 +46,9 @@ struct NotesAtRisk {
 
 // A note of a report line as an editor shows it.
 struct ShownNote {
-  std::size_t line = 0;  // from 1, as an editor counts
-  std::string name;      // the words before the age, one blank between
-  std::string text;      // the words after the value, as they stand
+  std::size_t line = 0;    // from 1, as an editor counts
+  std::string name;        // the words before the age, one blank between
+  std::string text;        // the words after the value, as they stand
   bool after_end = false;  // on or after a byte 26 that ends the file
 };
 

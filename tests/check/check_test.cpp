@@ -986,11 +986,11 @@ TEST(CheckTest, ATeamListedThreeTimesReadsItsLatestReport) {
   const std::vector<std::vector<std::size_t>> expected = {
       {120}, {120, 120}, {240, 240}};
   EXPECT_EQ(notes_read, expected);
-  EXPECT_FALSE(std::any_of(
-      result.findings.begin(), result.findings.end(),
-      [](const Finding& finding) {
-        return finding.text.starts_with("the line is longer than 253");
-      }));
+  EXPECT_FALSE(std::any_of(result.findings.begin(), result.findings.end(),
+                           [](const Finding& finding) {
+                             return finding.text.starts_with(
+                                 "the line is longer than 253");
+                           }));
 }
 
 // A roster named like a report that an earlier team writes is read as

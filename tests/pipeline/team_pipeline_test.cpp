@@ -9,6 +9,7 @@
 
 #include "files/memory_files.h"
 #include "pipeline/notes_at_risk.h"
+#include "pipeline/run_account.h"
 #include "pipeline/write_order.h"
 #include "report/info_report.h"
 #include "support/fixtures.h"
@@ -230,21 +231,26 @@ TEST(NotesAtRiskTest, CountsEveryNoteNotCarriedOverWithItsReason) {
   std::string fifty_lines;
   for (int i = 0; i < kMaxNotes; ++i) fifty_lines += report_line("Ana", "N/A");
   const Case cases[] = {
-      {"every note carried", kReportHeader + report_line("Ana", "captain"),
+      {"every note carried",
+       kReportHeader + report_line("Ana", "captain"),
        {1, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {"N/A is no note", kReportHeader + report_line("Cy", "N/A"),
+      {"N/A is no note",
+       kReportHeader + report_line("Cy", "N/A"),
        {0, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"a line whose note was deleted",
        kReportHeader + "Ana 24  DF  1 10  8  6 $2,000   OK   100K\r\n",
        {0, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {"a player who left", kReportHeader + report_line("Cy", "sold"),
+      {"a player who left",
+       kReportHeader + report_line("Cy", "sold"),
        {1, 1, 0, 0, 0, 0, 0, 0, 0}},
-      {"a note of two words", kReportHeader + report_line("Ana", "new captain"),
+      {"a note of two words",
+       kReportHeader + report_line("Ana", "new captain"),
        {1, 0, 0, 0, 0, 0, 0, 0, 1}},
       {"two words of a player who left",
        kReportHeader + report_line("Cy", "was sold"),
        {1, 1, 0, 0, 0, 0, 0, 0, 0}},
-      {"cells that ran together", kReportHeader + ran_together,
+      {"cells that ran together",
+       kReportHeader + ran_together,
        {1, 0, 1, 0, 0, 0, 0, 0, 0}},
       {"a skill that ran into the position",
        kReportHeader + "Ana 24  GK100  3  5  2 $2,000   OK   100K    fast\r\n",
@@ -253,13 +259,15 @@ TEST(NotesAtRiskTest, CountsEveryNoteNotCarriedOverWithItsReason) {
        kReportHeader + "Ana 24  GK  1  3  5  2 $12,000,000OK 100K    fast\r\n",
        {1, 0, 1, 0, 0, 0, 0, 0, 0}},
       {"a value that ran into its note",
-       kReportHeader + "Ana 24  DF  1 10  8  6 $2,000   OK   2147.25Mcaptain\r\n",
+       kReportHeader +
+           "Ana 24  DF  1 10  8  6 $2,000   OK   2147.25Mcaptain\r\n",
        {1, 0, 1, 0, 0, 0, 0, 0, 0}},
       {"a byte 26 before a line whose cells ran together",
        kReportHeader + report_line("Bea", "loan") + "\x1a" + ran_together,
        {2, 0, 0, 0, 0, 0, 1, 0, 0}},
       {"a byte 26 after the note on its line",
-       kReportHeader + "Ana 24  DF  1 10  8  6 $2,000   OK   100K    fast\x1a\r\n" +
+       kReportHeader +
+           "Ana 24  DF  1 10  8  6 $2,000   OK   100K    fast\x1a\r\n" +
            report_line("Bea", "loan"),
        {2, 0, 0, 0, 0, 0, 1, 0, 0}},
       {"a byte 26 inside an N/A",
@@ -283,7 +291,8 @@ TEST(NotesAtRiskTest, CountsEveryNoteNotCarriedOverWithItsReason) {
       {"a line of ten words of junk",
        kReportHeader + "a b c d e f g h i j\r\n",
        {0, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {"a name with a blank", kReportHeader + report_line("Ana Lee", "loan"),
+      {"a name with a blank",
+       kReportHeader + report_line("Ana Lee", "loan"),
        {1, 0, 0, 0, 0, 1, 0, 0, 0}},
       {"a blank inside the wage",
        kReportHeader + "Ana 24  DF  1 10  8  6 $ 2,000   OK   100K    loan\r\n",
@@ -316,6 +325,30 @@ TEST(NotesAtRiskTest, CountsEveryNoteNotCarriedOverWithItsReason) {
                                       e.past_limit + e.blank_name +
                                       e.after_end + e.doubled + e.cut);
   }
+}
+
+// The account names up to six teams a kind, then how many more; a kind
+// with nothing to tell has no line, and a run with nothing none at all.
+TEST(RunAccountTest, WordsOneLineAKindNamingSixTeamsThenHowManyMore) {
+  EXPECT_EQ(account_lines(RunAccount()), "");
+  RunAccount account;
+  for (int i = 0; i < 8; ++i) {
+    TeamAccount team;
+    team.team = "t" + std::to_string(i);
+    team.notes_not_carried = 2;
+    team.players_skipped = i == 3 ? 1 : 0;
+    team.blank_cell = true;
+    team.wrong_values = i == 5;
+    account.add(team);
+  }
+  EXPECT_EQ(account_lines(account),
+            "16 notes were not carried over in t0, t1, t2, t3, t4, t5 and 2 "
+            "more (the reports before this run are in previous-reports): "
+            "league-valuation --undo puts them back\n"
+            "1 player was not valued, his line skipped, in t3 (a cell is "
+            "probably blank): league-check shows the lines\n"
+            "The values of 1 team are probably wrong: t5; league-check says "
+            "why\n");
 }
 
 }  // namespace

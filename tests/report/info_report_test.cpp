@@ -330,12 +330,14 @@ TEST(InfoNotesTest, NoticesWhatTheRunMakesOfEachLine) {
 TEST(InfoNotesTest, ReadsLongLinesWholeAndCountsNotesAfterAByte26) {
   for (const std::size_t blanks : {240u, 226u, 227u, 228u, 1000u}) {
     SCOPED_TRACE(blanks);
-    const std::string line = "Ana 24  DF  1 15  9  4 $10,070  INJ  1.5M" +
-                             std::string(blanks, ' ') + "n0_11\r\n";
+    std::string report = kHeader + kRule;
+    report += "Ana 24  DF  1 15  9  4 $10,070  INJ  1.5M";
+    report.append(blanks, ' ');
+    report += "n0_11\r\n";
+    report += note_line("Bo", "loan");
     ReadNotices notices;
     const std::vector<InfoRecord> notes =
-        read_info_notes(kHeader + kRule + line + note_line("Bo", "loan"),
-                        kMaxNotes, &notices);
+        read_info_notes(report, kMaxNotes, &notices);
     EXPECT_TRUE(notices.empty());
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes[0].information, "n0_11");

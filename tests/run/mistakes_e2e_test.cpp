@@ -228,6 +228,12 @@ void expect_what_the_checker_says(const FileMap& before, const FileMap& clean,
   EXPECT_EQ(run.console.find(" not carried over") != std::string::npos,
             summary.at_risk > 0 && message == "Complete")
       << run.console;
+  // The teams whose values are probably wrong are those of the checker's
+  // errors that give wrong values in their own files.
+  if (summary.wrong_values == 0 || message != "Complete") {
+    EXPECT_EQ(run.console.find(" probably wrong"), std::string::npos)
+        << run.console;
+  }
   EXPECT_EQ(after.size(), before.size());
   if (message != "Complete") {
     for (const auto& [name, bytes] : before) {
@@ -540,12 +546,24 @@ TEST(MistakesTest, EachIsNamedOnceWithWhatItCosts) {
               mistake.summary.starts_with("0 errors") ? 0 : 1);
 
     const ToolRun run = league.run();  // also requires the two to agree
-    const std::size_t at_risk = summary_of(check.console).at_risk;
-    EXPECT_EQ(run.console,
-              console_after(at_risk > 0 && mistake.message == "Complete"
-                                ? notes_not_carried(at_risk) + kLineEnd +
-                                      mistake.message
-                                : mistake.message));
+    const Summary summary = summary_of(check.console);
+    if (mistake.message != "Complete" || mistake.summary == kClean) {
+      EXPECT_EQ(run.console, console_after(mistake.message));
+    } else {
+      // The run's account, a line a kind, before Complete.
+      std::string account;
+      if (summary.at_risk > 0) {
+        account += notes_not_carried(summary.at_risk, "tigers") + kLineEnd;
+      }
+      const std::string told =
+          run.console.substr(0, run.console.size() - console_after("").size());
+      EXPECT_TRUE(told.starts_with(account)) << run.console;
+      EXPECT_TRUE(told.ends_with(kLineEnd + "Complete")) << run.console;
+      EXPECT_EQ(told.find("probably wrong: tigers; league-check says why") !=
+                    std::string::npos,
+                summary.wrong_values > 0)
+          << run.console;
+    }
     expect_what_the_checker_says(before, clean, check, run, league.files());
   }
 }
@@ -764,9 +782,8 @@ struct NotedLeague {
         player.age = between(16, 38);
         players.push_back(player);
         const bool noted = between(0, 4) > 0;
-        const std::string note = noted ? "n" + std::to_string(t) + "_" +
-                                             std::to_string(p)
-                                       : "N/A";
+        const std::string note =
+            noted ? "n" + std::to_string(t) + "_" + std::to_string(p) : "N/A";
         char line[128];
         std::snprintf(line, sizeof line,
                       "%-16s%3d  DF  1 10  8  6 $1,000   OK   100K    %s\r\n",
@@ -806,8 +823,9 @@ void plant_note_mistake(NotedLeague& league, std::mt19937& random) {
   const std::size_t line_end = report.find("\r\n", line);
   const std::string player = report.substr(line, report.find(' ', line) - line);
   const auto typed_of = [&typed, &player] {
-    return std::find_if(typed.begin(), typed.end(),
-                        [&player](const auto& n) { return n.player == player; });
+    return std::find_if(typed.begin(), typed.end(), [&player](const auto& n) {
+      return n.player == player;
+    });
   };
   switch (below(9)) {
     case 0:  // a note of two words
