@@ -42,7 +42,9 @@ std::string notes_at_risk_text(const NotesAtRisk& risk,
   reason(risk.past_limit, "on lines after the 50th note line");
   reason(risk.blank_name, "on lines whose name or cells hold a blank");
   reason(risk.after_end, "after the byte 26 (Ctrl+Z) that ends the file");
-  return "the run drops " + std::to_string(risk.dropped()) +
+  reason(risk.doubled, "of players named on two lines, run together");
+  reason(risk.cut, "of several words, cut to their first");
+  return "the run drops " + std::to_string(risk.not_carried()) +
          " of this report's " + std::to_string(risk.notes) +
          " notes: " + reasons;
 }
@@ -185,12 +187,12 @@ class Checker : public PipelineObserver {
           {FindingKind::kGonePlayer, Severity::kWarning,
            gone_player_text(team, roster, notes[note])});
     }
-    if (risk.dropped() > 0) {
+    if (risk.not_carried() > 0) {
       add(team.info_file, 0,
           {FindingKind::kNotesAtRisk, Severity::kWarning,
            notes_at_risk_text(risk, team.roster_file)});
-      result_.notes_at_risk += risk.dropped();
-      result_.per_team[current_team_].notes_at_risk = risk.dropped();
+      result_.notes_at_risk += risk.not_carried();
+      result_.per_team[current_team_].notes_at_risk = risk.not_carried();
     }
   }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -192,6 +195,51 @@ SeparatedNumber separated(std::string_view number, bool key,
   return found;
 }
 
+// The word of a number that the run reads at `number_start` and whose
+// scan stops at `number_end`, when other characters follow the number
+// directly ("15%", "300k", "1150."): the run would read the number alone.
+// Empty when a blank or the line's end follows it.
+std::string_view followed_number(std::string_view line,
+                                 std::size_t number_start,
+                                 std::size_t number_end) {
+  while (number_start < number_end && is_white_space(line[number_start])) {
+    ++number_start;
+  }
+  if (number_end >= line.size() || is_white_space(line[number_end])) return {};
+  std::size_t end = number_end;
+  while (end < line.size() && !is_white_space(line[end])) ++end;
+  return line.substr(number_start, end - number_start);
+}
+
+// What follows a number of a key (`key`) or of the value table in `rest`,
+// and so what the official probably means by it: a key is in thousandths,
+// so a key of 15% is 150; a value "300k" is in thousands already, as the
+// table is.
+SeparatedNumber::Followed followed_by(std::string_view rest, bool key) {
+  using Followed = SeparatedNumber::Followed;
+  if (key && rest == "%") return Followed::kByPercent;
+  if (!key && (rest == "k" || rest == "K")) return Followed::kByThousands;
+  return Followed::kByOther;
+}
+
+SeparatedNumber followed(std::string_view word, std::size_t number_length,
+                         std::int32_t number, bool key,
+                         std::size_t line_number) {
+  SeparatedNumber found;
+  found.line = line_number;
+  found.written = word;
+  found.key = key;
+  found.followed = followed_by(word.substr(number_length), key);
+  std::int64_t meant = number;
+  if (found.followed == SeparatedNumber::Followed::kByPercent) meant *= 10;
+  // Empty where the number so changed would not fit 32 bits.
+  if (meant >= std::numeric_limits<std::int32_t>::min() &&
+      meant <= std::numeric_limits<std::int32_t>::max()) {
+    found.meant = std::to_string(meant);
+  }
+  return found;
+}
+
 enum class LineScan { kRead, kOutOfRange, kSeparated };
 
 // Applies one key line. `seen` collects the keys set so far, for the
@@ -223,6 +271,15 @@ LineScan apply_key_line(std::string_view line, Keys& keys, TextReader& reader,
   if (!number.text.empty()) {
     stop = separated(number.text, true, reader.line_number());
     return LineScan::kSeparated;
+  }
+  if (scan.status == IntStatus::kOk) {
+    if (const std::string_view word = followed_number(line, key_end, scan.end);
+        !word.empty()) {
+      const std::size_t digits =
+          scan.end - static_cast<std::size_t>(word.data() - line.data());
+      stop = followed(word, digits, scan.value, true, reader.line_number());
+      return LineScan::kSeparated;
+    }
   }
   if (reader.takes_notices()) {
     if (scan.status == IntStatus::kNoDigits) {
@@ -279,6 +336,14 @@ void find_separated_in_row(std::string_view line, int numbers,
     const NumberInLine number = separated_number(line, pos);
     if (!number.text.empty()) {
       stop = separated(number.text, false, line_number);
+      return;
+    }
+    if (const std::string_view word = followed_number(line, pos, number.end);
+        !word.empty()) {
+      const std::size_t digits =
+          number.end - static_cast<std::size_t>(word.data() - line.data());
+      stop =
+          followed(word, digits, scan_int(line, pos).value, false, line_number);
       return;
     }
     pos = number.end;

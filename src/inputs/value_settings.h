@@ -43,10 +43,11 @@ struct ValueSettings {
 
 // A number that the settings cannot hold as it is written: with a decimal
 // point, a decimal comma or a thousands separator ("0.3", "1.150",
-// "1,445"), or a line whose numbers are joined by commas or semicolons, as
-// a spreadsheet saves CSV ("14,400,600,800,450,1500"). Read by the rules
-// of the format, "1.150" would be 1 and such a row no row at all, so the
-// run stops there.
+// "1,445"), directly followed by other characters ("15%", "300k"), or a
+// line whose numbers are joined by commas or semicolons, as a spreadsheet
+// saves CSV ("14,400,600,800,450,1500"). Read by the rules of the format,
+// "1.150" would be 1, "15%" 15 and such a row no row at all, so the run
+// stops there.
 struct SeparatedNumber {
   std::size_t line = 0;  // from 1; 0 when there is none
   std::string written;   // as it stands in the file
@@ -55,6 +56,11 @@ struct SeparatedNumber {
   std::string meant;
   char joined_by = 0;  // ',' or ';' for a line saved as CSV
   bool key = false;    // on a key line: a number in thousandths
+  // A number directly followed by other characters: `written` is the
+  // whole word, `meant` the number the official probably means ("15%" of
+  // a key is 150; "300k" of a value is 300).
+  enum class Followed { kNo, kByOther, kByPercent, kByThousands };
+  Followed followed = Followed::kNo;
 };
 
 struct SettingsRead {

@@ -133,11 +133,31 @@ std::string undo_unfinished() {
          "every report: run league-valuation --undo again to finish it";
 }
 
-std::string notes_not_carried(std::size_t notes) {
+std::string notes_not_carried(std::size_t notes, const std::string& teams) {
   return std::to_string(notes) +
          (notes == 1 ? " note was not carried over"
                      : " notes were not carried over") +
-         " (the reports before this run are in previous-reports)";
+         " in " + teams +
+         " (the reports before this run are in previous-reports): "
+         "league-valuation --undo puts them back";
+}
+
+std::string players_not_valued(std::size_t players, const std::string& teams,
+                               bool blank_cell) {
+  return std::to_string(players) +
+         (players == 1 ? " player was not valued, his line skipped,"
+                       : " players were not valued, their lines skipped,") +
+         " in " + teams + (blank_cell ? " (a cell is probably blank)" : "") +
+         ": league-check shows the lines";
+}
+
+std::string values_probably_wrong(std::size_t teams_count,
+                                  const std::string& teams) {
+  return std::string(teams_count == 1
+                         ? "The values of 1 team are"
+                         : "The values of " + std::to_string(teams_count) +
+                               " teams are") +
+         " probably wrong: " + teams + "; league-check says why";
 }
 
 std::string swap_done(std::size_t reports, std::size_t made,
@@ -308,6 +328,23 @@ std::string settings_separated(const SeparatedNumber& number) {
            std::string(number.joined_by == ';' ? "Semicolons" : "Commas") +
            " between the numbers" + where + number.written +
            " (saved as CSV?); write blanks between them: " + number.meant;
+  }
+  using Followed = SeparatedNumber::Followed;
+  if (number.followed != Followed::kNo) {
+    std::string message = "ERROR!! Number followed by other characters" +
+                          where + number.written + "; ";
+    message += number.meant.empty() ? std::string("write a whole number")
+                                    : "write " + number.meant;
+    switch (number.followed) {
+      case Followed::kByPercent:
+        return message + " (the keys are in thousandths: 15% is 150)";
+      case Followed::kByThousands:
+        return message + " (the values are in thousands: 300k is 300)";
+      case Followed::kNo:
+      case Followed::kByOther:
+        break;
+    }
+    return message + " (a number alone, with a blank after it)";
   }
   std::string message =
       "ERROR!! Number with a point or a comma" + where + number.written + "; ";

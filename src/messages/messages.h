@@ -84,8 +84,15 @@ std::string report_links_into_history(const std::string& info_file);
 // An --undo or --redo that was stopped before it had put back every
 // report.
 std::string undo_unfinished();
-// The line before Complete (or the stop) when the run dropped notes.
-std::string notes_not_carried(std::size_t notes);
+// The lines before Complete (or the stop) that tell what the run could
+// not carry: the notes it dropped, the players whose lines it skipped, the
+// teams whose values are probably wrong. `teams` names them ("lions,
+// tigers and 3 more").
+std::string notes_not_carried(std::size_t notes, const std::string& teams);
+std::string players_not_valued(std::size_t players, const std::string& teams,
+                               bool blank_cell);
+std::string values_probably_wrong(std::size_t teams_count,
+                                  const std::string& teams);
 // What --undo or --redo says when it has put back `reports` reports of
 // `run` ("the run of 2026-12-24 18:02 (run 3)"), `made` of them for teams
 // that had none, and whether they are the older ones.

@@ -106,7 +106,7 @@ void TeamPipeline::prepare(const TeamEntry& team, PreparedTeam& prepared) {
   }
   compose_info_report(roster_.players, valuations_, notes_, prepared.report);
   prepared.composed = true;
-  if (observer_ == nullptr) prepared.after = ReportState::of(prepared.report);
+  if (keeps_states()) prepared.after = ReportState::of(prepared.report);
 }
 
 StopMessage TeamPipeline::read_roster_step(const TeamEntry& team,
@@ -157,13 +157,14 @@ StopMessage TeamPipeline::read_report_step(const TeamEntry& team,
   read_info_notes(report_bytes_.bytes(), kMaxNotes, notes_, &notices_);
   std::vector<std::size_t> gone;
   const NotesAtRisk risk =
-      notes_at_risk(roster_.players, notes_, notices_,
+      notes_at_risk(roster_.players, notes_, report_bytes_.bytes(),
                     observer_ != nullptr ? &gone : nullptr);
-  if (observer_ != nullptr) {
-    observer_->report_read(team, roster_, notes_, notices_, risk, gone);
-  } else {
+  if (keeps_states()) {
     prepared.before = ReportState::of(report_bytes_.bytes());
     prepared.notes_dropped = risk.not_carried();
+  }
+  if (observer_ != nullptr) {
+    observer_->report_read(team, roster_, notes_, notices_, risk, gone);
   }
   return {};
 }

@@ -63,6 +63,10 @@ class PipelineObserver {
                            const std::vector<PlayerRecord>& players,
                            const std::vector<PlayerValuation>& valuations,
                            const std::vector<InfoRecord>& notes) = 0;
+  // Whether the steps give the prepared team its reports' states and the
+  // notes it drops, as they do without an observer: the run's own
+  // observer wants them, the checker's does not.
+  virtual bool keeps_report_states() const { return false; }
 };
 
 // What stops a run before it reads a league file: the history's folder
@@ -80,6 +84,18 @@ StopMessage read_settings_step(LeagueFiles& files, ValueSettings& settings,
                                PipelineObserver* observer = nullptr,
                                std::string* bytes_read = nullptr);
 
+// One team's part of what a run tells before its last line (the run's
+// account, run_account.h): the notes its new report does not carry over,
+// the roster lines of players it skips, whether its values are probably
+// wrong.
+struct TeamAccount {
+  std::string team;  // the roster's name, as teams.dir has it
+  std::size_t notes_not_carried = 0;
+  std::size_t players_skipped = 0;
+  bool blank_cell = false;  // a cell of a skipped line is probably blank
+  bool wrong_values = false;
+};
+
 // What preparing a team gives: its new report, or the message that stops
 // the run at that team.
 struct PreparedTeam {
@@ -91,12 +107,14 @@ struct PreparedTeam {
   std::exception_ptr error;
   // A file could not be opened for want of a descriptor.
   bool lacked_descriptor = false;
-  // Without an observer: the previous report as read and the new one, and
-  // the notes of the previous report that the new one does not carry over
-  // whole.
+  // Without an observer (or with one that keeps them): the previous
+  // report as read and the new one, and the notes of the previous report
+  // that the new one does not carry over whole.
   ReportState before;
   ReportState after;
   std::size_t notes_dropped = 0;
+  // Filled by the run's observer (AccountObserver).
+  TeamAccount account;
 };
 
 // Prepares one team after another, with buffers kept from team to team.
@@ -116,6 +134,9 @@ class TeamPipeline {
   StopMessage read_roster_step(const TeamEntry& team, bool& no_descriptor);
   StopMessage read_report_step(const TeamEntry& team, PreparedTeam& prepared);
   StopMessage value_step(const TeamEntry& team);
+  bool keeps_states() const {
+    return observer_ == nullptr || observer_->keeps_report_states();
+  }
 
   LeagueFiles& files_;
   const ValueSettings* settings_;

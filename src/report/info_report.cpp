@@ -155,21 +155,6 @@ bool read_note_line(std::string_view line, InfoRecord& record) {
   return true;
 }
 
-// Whether a word is a value cell as the report writes it: "325K", "1.5M".
-bool is_value_cell(std::string_view word) {
-  if (word.size() < 2 || (word.back() != 'K' && word.back() != 'M')) {
-    return false;
-  }
-  word.remove_suffix(1);
-  if (word.front() == '-') word.remove_prefix(1);
-  return !word.empty() && is_digit(word.front()) &&
-         word.find_first_not_of("0123456789.") == std::string_view::npos;
-}
-
-bool is_position_code(std::string_view word) {
-  return word == "GK" || word == "DF" || word == "MF" || word == "FW";
-}
-
 bool starts_a_number(std::string_view word) {
   return leading_int(word).status != IntStatus::kNoDigits;
 }
@@ -203,10 +188,6 @@ bool notice_blank_in_name(const std::vector<std::string_view>& tokens,
   notice.affects_values = true;
   reader.notice(std::move(notice));
   return true;
-}
-
-bool is_status_word(std::string_view word) {
-  return word == "OK" || word == "INJ" || word == "SUS";
 }
 
 // For a line of a one-word name and more than eleven words whose status
@@ -289,7 +270,7 @@ std::size_t notes_after_end_byte(std::string_view rest) {
   std::string_view line;
   std::size_t notes = 0;
   InfoRecord record;
-  while (reader.read_line(line)) {
+  while (reader.read_whole_line(line)) {
     if (read_note_line(line, record) && record.information != kNoNote) ++notes;
   }
   return notes;
@@ -303,7 +284,7 @@ void notice_notes_past_limit(TextReader& reader) {
   std::size_t lines = 0;
   std::size_t notes = 0;
   InfoRecord record;
-  while (reader.read_line(line)) {
+  while (reader.read_whole_line(line)) {
     if (!read_note_line(line, record)) continue;
     if (lines++ == 0) first_line = reader.line_number();
     if (record.information != kNoNote) ++notes;
@@ -315,7 +296,7 @@ void notice_notes_past_limit(TextReader& reader) {
 }
 
 void skip_header_line(TextReader& reader, std::string_view& line) {
-  reader.read_line(line);
+  reader.read_whole_line(line);
   if (!reader.takes_notices()) return;
   std::vector<std::string_view> tokens;
   split_tokens(line, kNoteTokens, tokens);
@@ -329,6 +310,24 @@ void skip_header_line(TextReader& reader, std::string_view& line) {
 }
 
 }  // namespace
+
+bool is_value_cell(std::string_view word) {
+  if (word.size() < 2 || (word.back() != 'K' && word.back() != 'M')) {
+    return false;
+  }
+  word.remove_suffix(1);
+  if (word.front() == '-') word.remove_prefix(1);
+  return !word.empty() && is_digit(word.front()) &&
+         word.find_first_not_of("0123456789.") == std::string_view::npos;
+}
+
+bool is_position_code(std::string_view word) {
+  return word == "GK" || word == "DF" || word == "MF" || word == "FW";
+}
+
+bool is_status_word(std::string_view word) {
+  return word == "OK" || word == "INJ" || word == "SUS";
+}
 
 std::vector<InfoRecord> read_info_notes(std::string_view report, int capacity,
                                         ReadNotices* notices) {
@@ -345,10 +344,8 @@ void read_info_notes(std::string_view report, int capacity,
   skip_header_line(reader, line);
   skip_header_line(reader, line);  // the rule
   std::size_t count = 0;
-  while (static_cast<int>(count) < capacity && reader.read_line(line)) {
-    if (reader.takes_notices() && !reader.piece_of_long_line()) {
-      notice_note_line(line, reader);
-    }
+  while (static_cast<int>(count) < capacity && reader.read_whole_line(line)) {
+    if (reader.takes_notices()) notice_note_line(line, reader);
     if (count == notes.size()) notes.emplace_back();
     // A note of several words keeps its first; a line without a note, or
     // whose numbers ran together, has fewer tokens and counts for nothing.

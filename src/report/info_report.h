@@ -42,8 +42,9 @@ struct InfoRecord {
   std::size_t line = 0;  // where it stands in the report, from 1
 };
 
-// Reads the notes of a previous report: skips its first two lines, then
-// takes every line of at least eleven tokens, up to `capacity` of them.
+// Reads the notes of a previous report, line by line, each line whole:
+// skips its first two lines, then takes every line of at least eleven
+// tokens, up to `capacity` of them.
 // With `notices`, it also records the notes it drops, and reads on past
 // the capacity to count the note lines it leaves.
 std::vector<InfoRecord> read_info_notes(std::string_view report, int capacity,
@@ -54,6 +55,12 @@ std::vector<InfoRecord> read_info_notes(std::string_view report, int capacity,
 void read_info_notes(std::string_view report, int capacity,
                      std::vector<InfoRecord>& notes,
                      ReadNotices* notices = nullptr);
+
+// The cells of a report line as the report writes them: a value ("325K",
+// "1.5M", "-50K"), a position ("GK"), a status ("OK", "INJ", "SUS").
+bool is_value_cell(std::string_view word);
+bool is_position_code(std::string_view word);
+bool is_status_word(std::string_view word);
 
 // ',' or ';' when the report was saved by a spreadsheet as CSV: its first
 // line is the header's words joined by that separator. 0 otherwise, also

@@ -14,7 +14,7 @@ PreparationPool::PreparationPool(LeagueFiles& files, const TeamList& teams,
       order_(write_order(teams, files)),
       ahead_(order_.ahead),
       first_writer_(order_.first_writer),
-      own_pipeline_(files, &settings),
+      own_pipeline_(files, &settings, &own_observer_),
       slots_(kWindow) {
   workers = std::min(workers, teams.size());
   workers_.reserve(workers);
@@ -41,6 +41,7 @@ void PreparationPool::retire_workers() {
 void PreparationPool::take(std::size_t index, PreparedTeam& prepared) {
   bool wake_workers = false;
   if (workers_.empty() || !ahead_[index]) {
+    own_observer_.begin(prepared.account);
     own_pipeline_.prepare(teams_[index], prepared);
     const std::lock_guard lock(mutex_);
     wake_workers = count_taken();
@@ -68,7 +69,8 @@ bool PreparationPool::count_taken() {
 }
 
 void PreparationPool::work(LeagueFiles& files, const ValueSettings& settings) {
-  TeamPipeline pipeline(files, &settings);
+  AccountObserver observer;
+  TeamPipeline pipeline(files, &settings, &observer);
   PreparedTeam prepared;
   std::unique_lock lock(mutex_);
   for (;;) {
@@ -87,6 +89,7 @@ void PreparationPool::work(LeagueFiles& files, const ValueSettings& settings) {
     lock.unlock();
     prepared.error = nullptr;
     try {
+      observer.begin(prepared.account);
       pipeline.prepare(teams_[index], prepared);
     } catch (...) {
       prepared.error = std::current_exception();

@@ -16,6 +16,7 @@
 #include "files/league_files.h"
 #include "inputs/team_list.h"
 #include "inputs/value_settings.h"
+#include "pipeline/run_account.h"
 #include "pipeline/team_pipeline.h"
 #include "pipeline/write_order.h"
 
@@ -48,6 +49,7 @@ class PreparationPool {
 
   // Prepares team `index` again, here, after take() handed it over.
   void prepare_again(std::size_t index, PreparedTeam& prepared) {
+    own_observer_.begin(prepared.account);
     own_pipeline_.prepare(teams_[index], prepared);
   }
 
@@ -78,6 +80,7 @@ class PreparationPool {
   WriteOrder order_;
   const std::vector<bool>& ahead_;
   const std::vector<std::size_t>& first_writer_;
+  AccountObserver own_observer_;
   TeamPipeline own_pipeline_;  // for the teams that take() prepares
 
   std::mutex mutex_;

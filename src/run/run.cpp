@@ -17,6 +17,7 @@
 #include "inputs/value_settings.h"
 #include "messages/messages.h"
 #include "pipeline/league_file_set.h"
+#include "pipeline/run_account.h"
 #include "pipeline/team_pipeline.h"
 #include "run/kept_reports.h"
 #include "run/prepare.h"
@@ -68,10 +69,9 @@ class ReportBatch {
 
   bool full() const { return staged_.size() == replacer_.max_staged(); }
   // A report just staged.
-  void add(KeptReports::Report kept, std::string report,
-           std::size_t notes_dropped) {
+  void add(KeptReports::Report kept, std::string report, TeamAccount account) {
     kept_.add(kept);
-    staged_.push_back({std::move(kept), std::move(report), notes_dropped});
+    staged_.push_back({std::move(kept), std::move(report), std::move(account)});
   }
 
   // Puts every staged report in place; the message of the first that
@@ -93,19 +93,19 @@ class ReportBatch {
     return stop;
   }
 
-  // The notes that the reports in place so far did not carry over.
-  std::size_t notes_dropped() const { return notes_dropped_; }
+  // What the reports in place so far did not carry.
+  const RunAccount& account() const { return account_; }
 
  private:
   struct StagedReport {
     KeptReports::Report kept;
     std::string report;
-    std::size_t notes_dropped;
+    TeamAccount account;
   };
 
   void count_dropped(std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i) {
-      notes_dropped_ += staged_[i].notes_dropped;
+      account_.add(staged_[i].account);
     }
   }
 
@@ -134,20 +134,20 @@ class ReportBatch {
   std::function<void()> retire_workers_;
   std::function<bool()> give_up_lock_file_;
   std::vector<StagedReport> staged_;
-  std::size_t notes_dropped_ = 0;
+  RunAccount account_;
 };
 
 // Values every team and replaces its report, batch after batch. Teams are
 // prepared ahead on worker threads; their reports are staged and committed
 // here, in team-list order. A team that stops the run first lets the teams
 // before it take their reports; until its batch is committed, nothing of a
-// team is replaced. `notes_dropped` counts the notes that the reports put
-// in place did not carry over.
+// team is replaced. `account` tells what the reports put in place did not
+// carry.
 StopMessage report_teams(LeagueFiles& files, const TeamList& teams,
                          const ValueSettings& settings,
                          std::string settings_bytes, std::size_t workers,
                          FileReplacer& replacer, RunLock& lock,
-                         std::size_t& notes_dropped) {
+                         RunAccount& account) {
   PreparationPool pool(files, teams, settings, workers);
   KeptReports kept(teams.size(), files, std::move(settings_bytes));
   replacer.keep_replaced(&kept);
@@ -160,7 +160,7 @@ StopMessage report_teams(LeagueFiles& files, const TeamList& teams,
       [&lock] { return lock.give_up_lock_file(); });
   const auto finish = [&](StopMessage stop) {
     replacer.keep_replaced(nullptr);
-    notes_dropped = batch.notes_dropped();
+    account = batch.account();
     return stop;
   };
   PreparedTeam prepared;
@@ -205,7 +205,7 @@ StopMessage report_teams(LeagueFiles& files, const TeamList& teams,
     }
     batch.add({i, pool.first_writer(i), std::move(info_file), prepared.before,
                prepared.after, prepared.notes_dropped},
-              std::move(prepared.report), prepared.notes_dropped);
+              std::move(prepared.report), std::move(prepared.account));
     if (batch.full()) {
       if (StopMessage full_stop = batch.commit(); !full_stop.empty()) {
         return finish(full_stop);
@@ -302,14 +302,13 @@ std::string run_league(LeagueFiles& files, std::size_t workers) {
     remove_old_kept_folders(files, teams);
   }
   FileReplacer replacer(files, in_use);
-  std::size_t notes_dropped = 0;
+  RunAccount account;
   StopMessage stop =
       report_teams(files, teams, settings, std::move(settings_bytes), workers,
-                   replacer, lock, notes_dropped);
+                   replacer, lock, account);
   if (stop.empty()) stop = "Complete";
   // Said before the last line, which stays Complete or the stop.
-  if (notes_dropped > 0) stop = notes_not_carried(notes_dropped) + "\n" + stop;
-  return stop;
+  return account_lines(account) + stop;
 }
 
 void run_valuation() {

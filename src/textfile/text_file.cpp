@@ -132,6 +132,28 @@ bool TextReader::read_line(std::string_view& line) {
   return true;
 }
 
+bool TextReader::read_whole_line(std::string_view& line) {
+  line = {};
+  piece_line_ = next_line_number();
+  piece_of_long_line_ = false;
+  line_goes_on_ = false;
+  if (next_ >= bytes_.size()) {
+    reach_end();
+    return false;
+  }
+  const std::size_t line_feed = bytes_.find('\n', next_);
+  const std::size_t end =
+      line_feed == std::string_view::npos ? bytes_.size() : line_feed + 1;
+  line = bytes_.substr(next_, end - next_);
+  next_ = end;
+  if (line_feed == std::string_view::npos) {
+    reach_end();
+  } else {
+    ++line_ends_;
+  }
+  return true;
+}
+
 void TextReader::notice(std::size_t line, NoticeKind kind, std::string detail,
                         std::string extra) {
   if (notices_ != nullptr) {

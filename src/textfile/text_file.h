@@ -6,7 +6,8 @@
 //     ordinary character (white space between tokens), and a byte of value
 //     26 ends the input;
 //   - a line is read in pieces of at most 254 characters, each piece keeping
-//     the line end that stops it;
+//     the line end that stops it (a previous report's lines, which hold the
+//     officials' notes, are read whole);
 //   - a UTF-8 byte-order mark at the very start is skipped;
 //   - on writing, every line end is CR LF.
 #ifndef LEAGUE_TEXTFILE_TEXT_FILE_H_
@@ -48,6 +49,11 @@ class TextReader {
   // file has it, LF or CR LF; a CR LF counts as one character toward the
   // 254. Returns false, with `line` empty, at the end of the input.
   bool read_line(std::string_view& line);
+
+  // Takes the rest of the line whole, whatever its length, with the line
+  // end that stops it; as read_line() otherwise. A long line read so has
+  // no notice: nothing of it is lost.
+  bool read_whole_line(std::string_view& line);
 
   // The line, counted from 1, on which the last piece read starts, or on
   // which the next character from get() stands.

@@ -233,7 +233,10 @@ const FindingCase kCases[] = {
      },
      {"INFO_lions", 3, Severity::kWarning,
       "the note has several words and only the first is kept: join them "
-      "with _ (dropped: captain)"}},
+      "with _ (dropped: captain)"},
+     {"INFO_lions", 0, Severity::kWarning,
+      "the run drops 1 of this report's 1 notes: 1 of several words, cut to "
+      "their first"}},
     {"a note of a player who left",
      [](MemoryFiles& l) { replace_in(l.files["INFO_lions"], "Ana ", "Eve "); },
      {"INFO_lions", 3, Severity::kWarning,
@@ -964,8 +967,7 @@ TEST(CheckTest, ATeamThatStopsWritesNothingForItsNextPass) {
 
 // Each pass of a team listed three times reads the report of the pass
 // before. Two players of one name carry both their notes, so the notes
-// double from pass to pass: only the second pass's report has lines long
-// enough to be read in pieces.
+// double from pass to pass, and each pass reads its long lines whole.
 TEST(CheckTest, ATeamListedThreeTimesReadsItsLatestReport) {
   MemoryFiles league = clean_league();
   league.files["teams.dir"] = "lions lions lions";
@@ -973,14 +975,22 @@ TEST(CheckTest, ATeamListedThreeTimesReadsItsLatestReport) {
   const std::string note(120, 'n');
   league.files["INFO_lions"] =
       kReportHeader + "Ana 24 DF 1 10 8 6 $2,000 OK 100K " + note + "\r\n";
-  const CheckResult result = check_league(league);
-  const auto long_lines = std::count_if(
-      result.findings.begin(), result.findings.end(),
-      [](const Finding& finding) {
-        return finding.file == "INFO_lions" &&
-               finding.text.starts_with("the line is longer than 253");
+  std::vector<std::vector<std::size_t>> notes_read;
+  const CheckResult result =
+      check_league(league, [&notes_read](const ValuedTeam& team) {
+        std::vector<std::size_t>& sizes = notes_read.emplace_back();
+        for (const InfoRecord& record : team.notes) {
+          sizes.push_back(record.information.size());
+        }
       });
-  EXPECT_EQ(long_lines, 2);  // both lines of the second pass's report
+  const std::vector<std::vector<std::size_t>> expected = {
+      {120}, {120, 120}, {240, 240}};
+  EXPECT_EQ(notes_read, expected);
+  EXPECT_FALSE(std::any_of(result.findings.begin(), result.findings.end(),
+                           [](const Finding& finding) {
+                             return finding.text.starts_with(
+                                 "the line is longer than 253");
+                           }));
 }
 
 // A roster named like a report that an earlier team writes is read as
@@ -1091,15 +1101,19 @@ const FindingCase kBoundaryCases[] = {
       "not read for its note: it has 10 words where a report line has 11 "
       "(its cells ran together, or the note is missing), so a note here is "
       "lost"}},
-    {"a report line read in pieces, its note in the first",
+    {"a report line longer than 253 characters, a word after its note",
      [](MemoryFiles& l) {
-       // The later pieces are no lines of their own for the note.
+       // Read whole: the word far to the right is a second word of the
+       // note.
        replace_in(l.files["INFO_lions"], "captain\r\n",
                   "captain" + std::string(300, ' ') + "x\r\n");
      },
      {"INFO_lions", 3, Severity::kWarning,
-      "the line is longer than 253 characters and is read in pieces, each "
-      "taken as a line of its own"}},
+      "the note has several words and only the first is kept: join them "
+      "with _ (dropped: x)"},
+     {"INFO_lions", 0, Severity::kWarning,
+      "the run drops 1 of this report's 1 notes: 1 of several words, cut to "
+      "their first"}},
     {"a roster of one player",
      [](MemoryFiles& l) {
        l.files["lions"] = roster_file({{"Ana", 27, 16, 3, 5, 2}});

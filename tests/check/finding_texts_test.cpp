@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "pipeline/run_account.h"
+
 namespace league {
 namespace {
 
@@ -25,6 +27,36 @@ TEST(FindingTextsTest, EachNoticeKindIsAKindOfItsOwn) {
     }
     EXPECT_TRUE(finding.kind < FindingKind::kStop) << i;
     EXPECT_TRUE(kinds.insert(finding.kind).second) << i;
+  }
+}
+
+// The run tells a team's values as probably wrong exactly where the
+// checker gives an error that gives wrong values: every kind of notice,
+// weighing on the values or not, with the details that change the weight.
+TEST(FindingTextsTest, TheRunsWrongValuesAreTheCheckersErrors) {
+  for (int kind = 0; kind <= static_cast<int>(NoticeKind::kNotePastLimit);
+       ++kind) {
+    for (const bool affects : {false, true}) {
+      for (const char* detail : {"0", "2"}) {
+        for (const char* third : {"", "end"}) {
+          ReadNotice notice;
+          notice.kind = static_cast<NoticeKind>(kind);
+          notice.affects_values = affects;
+          notice.detail = detail;
+          notice.third = third;
+          notice.words = 18;
+          notice.names = 19;
+          if (notice.kind == NoticeKind::kNumberOutOfRange ||
+              notice.kind == NoticeKind::kNumberWithSeparator) {
+            continue;  // these stop the run
+          }
+          SCOPED_TRACE(std::to_string(kind) + " " + detail + " " + third +
+                       (affects ? " affects values" : ""));
+          EXPECT_EQ(gives_wrong_values(notice),
+                    notice_finding(notice).severity == Severity::kError);
+        }
+      }
+    }
   }
 }
 

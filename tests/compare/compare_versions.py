@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Compares what two versions of the three tools do, byte for byte.
 
-The base version (by default 0ecd0b5, the last commit before the code was
-restructured into one team pipeline) is built from `git archive` into
+The base version (by default 8664363, the last commit before the history
+of runs) is built from `git archive` into
 build/compare/base-<commit>/ (kept there for the next time) and the current
 tree's build is build/release (configured and built if missing, brought up
 to date otherwise). Both versions then run the same commands on the same
@@ -16,6 +16,22 @@ argument). After each command the standard output, the standard error, the
 exit status and every entry of the folder (names, kinds, modes, link
 targets, bytes) must be the same; the first difference is printed and the
 exit status is 1.
+
+What the current version does differently by design since the base, and
+how it is compared instead:
+- The reports a run replaced are kept as one generation of a history in
+  previous-reports (run-<N>_<date>_<time>/) instead of previous-reports
+  itself: the folder is not compared entry by entry; the reports the last
+  run kept (the base's previous-reports, the current version's newest
+  generation, their lists and own files left out) must be the same bytes.
+- A second --undo goes one run further back, and --redo returns: the base's
+  second --undo (which returned to the newer reports) is the current
+  version's --redo. What both print is compared without the run's number,
+  the line that tells what the next --undo or --redo would do, and the
+  base's "; run --undo again to return to the ... ones".
+- The valuation's usage names --redo and --history: the usage text itself
+  is left out of what league-valuation prints for help and bad command
+  lines.
 
 The leagues: the example league; leagues of bench/make_league.py, the
 benchmark's 149 and 20,000 teams among them, one whose previous reports
@@ -48,7 +64,7 @@ sys.path.insert(0, BENCH)
 sys.dont_write_bytecode = True  # no __pycache__ left in bench/
 import compare_builds  # noqa: E402
 
-DEFAULT_BASE = "0ecd0b5"
+DEFAULT_BASE = "8664363"
 TOOLS = ("league-valuation", "league-check", "league-overview")
 STEP_SECONDS = 600
 
@@ -477,11 +493,14 @@ def league_steps(short=False):
     overview = ("league-overview", ["league", "--csv", "players.csv"], ".")
     run = ("league-valuation", ["league"], ".")
     undo = ("league-valuation", ["--undo", "league"], ".")
+    # The base's second --undo returned to the newer reports.
+    redo = ("league-valuation", ["--undo", "league"], ".",
+            ["--redo", "league"])
     steps = [check, overview, run, check, overview, WEEK, check, overview,
              run, undo, check]
     if short:
         return steps
-    return steps + [("league-overview", ["league"], "."), undo, check]
+    return steps + [("league-overview", ["league"], "."), redo, check]
 
 
 def masked(data, folder, timed):
@@ -506,16 +525,52 @@ def finished(child, what):
             what, child.args[0], STEP_SECONDS)) from None
 
 
-def run_step(bin_dir, case_dir, step):
-    tool, args, where = step
+def run_step(bin_dir, case_dir, step, version):
+    tool, args, where = step[:3]
+    if version == "current" and len(step) > 3:
+        args = step[3]
     return subprocess.Popen([os.path.join(bin_dir, tool)] + args,
                             cwd=os.path.join(case_dir, where),
                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, env=ENVIRONMENT)
 
 
+HISTORY = b"league/previous-reports"
+GENERATION = re.compile(rb"run-([0-9]+)_")
+
+
+def last_kept(case_dir):
+    """The folder of the reports the last run kept: the base's
+    previous-reports, or the newest generation in it."""
+    folder = os.path.join(case_dir, os.fsdecode(HISTORY))
+    if not os.path.isdir(folder):
+        return None
+    numbered = []
+    for name in os.listdir(folder):
+        found = GENERATION.match(os.fsencode(name))
+        if found and os.path.isdir(os.path.join(folder, name)):
+            numbered.append((int(found.group(1)), name))
+    return os.path.join(folder, max(numbered)[1]) if numbered else folder
+
+
+def kept_reports(case_dir):
+    """The reports the last run kept, by name, with their bytes."""
+    folder = last_kept(case_dir)
+    kept = {}
+    if folder is None:
+        return kept
+    for entry in os.scandir(folder):
+        if (entry.is_file(follow_symlinks=False) and
+                entry.name not in ("kept.txt", "value_settings.dat",
+                                   "summary.txt")):
+            with open(entry.path, "rb") as f:
+                kept[entry.name] = f.read()
+    return kept
+
+
 def tree(case_dir):
-    """Every entry under the case's folder: masked name -> (path, lstat)."""
+    """Every entry under the case's folder but the history: masked name ->
+    (path, lstat)."""
     entries = {}
     pending = [(case_dir, b"")]
     while pending:
@@ -523,6 +578,8 @@ def tree(case_dir):
         with os.scandir(folder) as listing:
             for entry in listing:
                 key = prefix + os.fsencode(entry.name)
+                if key == HISTORY:
+                    continue
                 if b"~" in key:
                     key = masked(key, case_dir, False)
                 info = entry.stat(follow_symlinks=False)
@@ -605,6 +662,33 @@ def compare_trees(base_dir, current_dir, known_same):
         same[key] = marks
     known_same.clear()
     known_same.update(same)
+    base_kept, current_kept = kept_reports(base_dir), kept_reports(current_dir)
+    if base_kept != current_kept:
+        names = sorted(set(base_kept) ^ set(current_kept)) or sorted(
+            n for n in base_kept if base_kept[n] != current_kept[n])
+        raise Difference("the reports the last run kept differ: %s"
+                         % ", ".join(names[:5]))
+
+
+SWAP_LINES = [
+    (re.compile(rb"; run --undo again to return to the (newer|older) ones"),
+     b""),
+    (re.compile(rb" \(run [0-9]+\)"), b""),
+    (re.compile(rb"\n(league-valuation --undo would|No older run is kept)"
+                rb"[^\n]*"), b""),
+]
+USAGE = re.compile(rb"usage: league-valuation .*", re.DOTALL)
+
+
+def normal_output(step, data):
+    """What a step printed, with what differs by design made the same."""
+    tool, args = step[0], step[1]
+    if tool == "league-valuation" and "--undo" in args:
+        for pattern, mask in SWAP_LINES:
+            data = pattern.sub(mask, data)
+    if tool == "league-valuation":
+        data = USAGE.sub(b"usage", data)
+    return data
 
 
 def run_case(case, tools, work, keep):
@@ -626,7 +710,8 @@ def run_case(case, tools, work, keep):
                 a_week_later(os.path.join(folder, "league"))
             continue
         started = time.monotonic()
-        children = {v: run_step(tools[v], folders[v], step) for v in tools}
+        children = {v: run_step(tools[v], folders[v], step, v)
+                    for v in tools}
         what = "%s, step %d: %s %s" % (name, number, step[0], " ".join(step[1]))
         try:
             results = {v: finished(children[v], what) for v in tools}
@@ -645,8 +730,10 @@ def run_case(case, tools, work, keep):
         try:
             base, current = (results["base"], results["current"])
             for label, index in (("standard output", 0), ("standard error", 1)):
-                a = masked(base[index], folders["base"], True)
-                b = masked(current[index], folders["current"], True)
+                a = normal_output(step, masked(base[index], folders["base"],
+                                               True))
+                b = normal_output(step, masked(current[index],
+                                               folders["current"], True))
                 if a != b:
                     raise Difference(first_difference_in_lines(label, a, b))
             if base[2] != current[2]:

@@ -8,7 +8,6 @@
 
 #include "fuzz_check.h"
 #include "report/info_report.h"
-#include "textfile/text_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
@@ -41,13 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::string report;
   league::compose_info_report(players, valuations, notes, report);
 
-  // Lines longer than one read piece are read back in pieces; only shorter
-  // ones make the round trip.
-  league::TextReader reader(report);
-  std::string_view line;
-  bool all_short = true;
-  while (reader.read_line(line)) all_short &= line.back() == '\n';
-  if (!all_short) return 0;
+  // A report's lines are read back whole, however long.
   const std::vector<league::InfoRecord> read_back =
       league::read_info_notes(report, league::kMaxNotes);
   FUZZ_CHECK(read_back.size() == players.size());

@@ -166,7 +166,7 @@ TEST(ValueSettingsTest, StoresRowsOfSixIntegersOnly) {
               {"VALUES"},
               kTableHeader,
               {"1 2 3 4 5", "", "Goalkeepers", "  7  8\t9 10 11 12 13 14",
-               "x 1 2 3 4 5 6", "3 3 3 3 3 3trailing", "-2 -1 0 1 2 3",
+               "x 1 2 3 4 5 6", "3 3 3 3 3 3 trailing", "-2 -1 0 1 2 3",
                "7 8 9 10 11 12"}}));
   ASSERT_TRUE(read.ok());
   const std::vector<ValueRow> expected = {{7, 8, 9, 10, 11, 12},
@@ -290,7 +290,7 @@ TEST(ValueSettingsTest, ReportsTheLineOfANumberOutOfRange) {
 TEST(ValueSettingsTest, ReadsNothingPastTheEndOfItsBytes) {
   const std::string start = join(kHeader);
   {
-    const std::string buffer = start + "17 1150.5";
+    const std::string buffer = start + "17 1150%";
     const SettingsRead read = read_value_settings(
         std::string_view(buffer).substr(0, buffer.size() - 1));
     EXPECT_TRUE(read.ok());
@@ -352,12 +352,68 @@ TEST(ValueSettingsTest, StopsAtANumberWithAPointOrAComma) {
   // Not numbers of the settings: an unknown key's, a seventh number, the
   // text after a row, the header lines, a point with no digit after it.
   EXPECT_TRUE(read_lines(concat({{"Values, in 1,000s", "Key 0.5"},
-                                 {"Bonus 0.5", "17 1150.", "VALUES"},
+                                 {"Bonus 0.5", "17 1150 .", "VALUES"},
                                  {"Skill, 1.5", "-----"},
                                  {"9 150 250 300 200 1000 2.5",
                                   "9 150 250 300 200 1000 (1,000 a week)",
                                   "Total: 1,500"}}))
                   .ok());
 }
+
+// A number that the run reads, directly followed by other characters,
+// stops the run too: read as it stands, "15%" would be 15 and "300k" 300.
+// What it probably means: a key's percent in thousandths, a value's k in
+// thousands, else the number alone.
+TEST(ValueSettingsTest, StopsAtANumberFollowedByOtherCharacters) {
+  using Followed = SeparatedNumber::Followed;
+  struct Case {
+    Lines file;
+    std::size_t line;
+    std::string written;
+    std::string meant;
+    bool key;
+    Followed followed;
+  };
+  const Lines table = concat({kHeader, {"VALUES"}, kTableHeader});
+  const Case cases[] = {
+      {concat({kHeader, {"Third_Skill 15%"}}), 3, "15%", "150", true,
+       Followed::kByPercent},
+      {concat({kHeader, {"Second_Skill   300x  # note"}}), 3, "300x", "300",
+       true, Followed::kByOther},
+      {concat({kHeader, {"17 1150."}}), 3, "1150.", "1150", true,
+       Followed::kByOther},
+      {concat({kHeader, {"17 -5%"}}), 3, "-5%", "-50", true,
+       Followed::kByPercent},
+      {concat({kHeader, {"17 2147483647%"}}), 3, "2147483647%", "", true,
+       Followed::kByPercent},
+      {concat({table, {"9 300k 250 300 200 1000"}}), 6, "300k", "300", false,
+       Followed::kByThousands},
+      {concat({table, {"9 150 250 300 200 1000K"}}), 6, "1000K", "1000", false,
+       Followed::kByThousands},
+      {concat({table, {"9 150 250 300 200 3trailing"}}), 6, "3trailing", "3",
+       false, Followed::kByOther},
+      {concat({table, {"9% 150 250 300 200 1000"}}), 6, "9%", "9", false,
+       Followed::kByOther},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    const SettingsRead read = read_lines(c.file);
+    EXPECT_FALSE(read.ok());
+    EXPECT_EQ(read.separated.line, c.line);
+    EXPECT_EQ(read.separated.written, c.written);
+    EXPECT_EQ(read.separated.meant, c.meant);
+    EXPECT_EQ(read.separated.key, c.key);
+    EXPECT_EQ(read.separated.followed, c.followed);
+  }
+  // Not numbers that the run reads: an unknown key's, a seventh number, a
+  // row that ends before its sixth number.
+  EXPECT_TRUE(read_lines(concat({{"Header", "Header"},
+                                 {"Bonus 15%", "VALUES"},
+                                 {"Skill 15%", "-----"},
+                                 {"9 150 250 300 200 1000 2k",
+                                  "9 150 250 300 200 1000 50%"}}))
+                  .ok());
+}
+
 }  // namespace
 }  // namespace league

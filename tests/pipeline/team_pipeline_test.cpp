@@ -9,6 +9,7 @@
 
 #include "files/memory_files.h"
 #include "pipeline/notes_at_risk.h"
+#include "pipeline/run_account.h"
 #include "pipeline/write_order.h"
 #include "report/info_report.h"
 #include "support/fixtures.h"
@@ -213,37 +214,141 @@ TEST(WriteOrderTest, WhichTeamsWaitWhichWriteFirstAndWhichAreReadLater) {
   }
 }
 
-TEST(NotesAtRiskTest, CountsWhatIsLostWholeApartFromWhatIsCut) {
+// Every way a note of the previous report is not carried over, counted
+// once with its reason; what an editor shows as no note is none.
+TEST(NotesAtRiskTest, CountsEveryNoteNotCarriedOverWithItsReason) {
+  struct Counts {
+    std::size_t notes, gone, unreadable, skipped, past_limit, blank_name,
+        after_end, doubled, cut;
+  };
   struct Case {
     const char* what;
-    std::string lines;  // after the header
-    std::size_t notes, gone, cut, dropped;
+    std::string report;
+    Counts counts;
   };
+  const std::string ran_together =  // a skill of 100 runs into the next
+      "Ana 24  DF  1 15100  4 $10,070  INJ  1.5M    captain\r\n";
+  std::string fifty_lines;
+  for (int i = 0; i < kMaxNotes; ++i) fifty_lines += report_line("Ana", "N/A");
   const Case cases[] = {
-      {"every note carried", report_line("Ana", "captain"), 1, 0, 0, 0},
-      {"N/A is no note", report_line("Cy", "N/A"), 0, 0, 0, 0},
-      {"a player who left", report_line("Cy", "sold"), 1, 1, 0, 1},
-      {"a note of two words", report_line("Ana", "new captain"), 1, 0, 1, 0},
-      // Counted once, as a note of a player who left.
-      {"two words of a player who left", report_line("Cy", "was sold"), 1, 1, 0,
-       1},
+      {"every note carried",
+       kReportHeader + report_line("Ana", "captain"),
+       {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"N/A is no note",
+       kReportHeader + report_line("Cy", "N/A"),
+       {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"a line whose note was deleted",
+       kReportHeader + "Ana 24  DF  1 10  8  6 $2,000   OK   100K\r\n",
+       {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"a player who left",
+       kReportHeader + report_line("Cy", "sold"),
+       {1, 1, 0, 0, 0, 0, 0, 0, 0}},
+      {"a note of two words",
+       kReportHeader + report_line("Ana", "new captain"),
+       {1, 0, 0, 0, 0, 0, 0, 0, 1}},
+      {"two words of a player who left",
+       kReportHeader + report_line("Cy", "was sold"),
+       {1, 1, 0, 0, 0, 0, 0, 0, 0}},
+      {"cells that ran together",
+       kReportHeader + ran_together,
+       {1, 0, 1, 0, 0, 0, 0, 0, 0}},
+      {"a skill that ran into the position",
+       kReportHeader + "Ana 24  GK100  3  5  2 $2,000   OK   100K    fast\r\n",
+       {1, 0, 1, 0, 0, 0, 0, 0, 0}},
+      {"a wage that ran into the status",
+       kReportHeader + "Ana 24  GK  1  3  5  2 $12,000,000OK 100K    fast\r\n",
+       {1, 0, 1, 0, 0, 0, 0, 0, 0}},
+      {"a value that ran into its note",
+       kReportHeader +
+           "Ana 24  DF  1 10  8  6 $2,000   OK   2147.25Mcaptain\r\n",
+       {1, 0, 1, 0, 0, 0, 0, 0, 0}},
+      {"a byte 26 before a line whose cells ran together",
+       kReportHeader + report_line("Bea", "loan") + "\x1a" + ran_together,
+       {2, 0, 0, 0, 0, 0, 1, 0, 0}},
+      {"a byte 26 after the note on its line",
+       kReportHeader +
+           "Ana 24  DF  1 10  8  6 $2,000   OK   100K    fast\x1a\r\n" +
+           report_line("Bea", "loan"),
+       {2, 0, 0, 0, 0, 0, 1, 0, 0}},
+      {"a byte 26 inside an N/A",
+       kReportHeader + "Bea 24  DF  1 10  8  6 $2,000   OK   100K    N/\x1a" +
+           "A\r\n",
+       {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"a note after the 50th note line",
+       kReportHeader + fifty_lines + report_line("Bea", "loan"),
+       {1, 0, 0, 0, 1, 0, 0, 0, 0}},
+      {"a line whose cells ran together after the 50th",
+       kReportHeader + fifty_lines + ran_together,
+       {1, 0, 0, 0, 1, 0, 0, 0, 0}},
+      {"a note past the 254th character, carried",
+       kReportHeader + "Ana 24  DF  1 10  8  6 $2,000   OK   100K" +
+           std::string(300, ' ') + "captain\r\n",
+       {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"a note past the 254th character of a player who left",
+       kReportHeader + "Cy 24  DF  1 10  8  6 $2,000   OK   100K" +
+           std::string(300, ' ') + "sold\r\n",
+       {1, 1, 0, 0, 0, 0, 0, 0, 0}},
+      {"a line of ten words of junk",
+       kReportHeader + "a b c d e f g h i j\r\n",
+       {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"a name with a blank",
+       kReportHeader + report_line("Ana Lee", "loan"),
+       {1, 0, 0, 0, 0, 1, 0, 0, 0}},
+      {"a blank inside the wage",
+       kReportHeader + "Ana 24  DF  1 10  8  6 $ 2,000   OK   100K    loan\r\n",
+       {1, 0, 0, 0, 0, 1, 0, 0, 0}},
+      {"a header typed over with a player line",
+       report_line("Bea", "loan") + kReportHeader,
+       {1, 0, 0, 1, 0, 0, 0, 0, 0}},
+      {"two lines of one player, run together",
+       kReportHeader + report_line("Ana", "fast") + report_line("Ana", "loan"),
+       {2, 0, 0, 0, 0, 0, 0, 2, 0}},
   };
   std::vector<PlayerRecord> players(2);
   players[0].name = "Ana";
   players[1].name = "Bea";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string report = kReportHeader + c.lines;
-    ReadNotices notices;
-    const std::vector<InfoRecord> notes =
-        read_info_notes(report, kMaxNotes, &notices);
-    const NotesAtRisk risk = notes_at_risk(players, notes, notices);
-    EXPECT_EQ(risk.notes, c.notes);
-    EXPECT_EQ(risk.gone, c.gone);
-    EXPECT_EQ(risk.cut, c.cut);
-    EXPECT_EQ(risk.dropped(), c.dropped);
-    EXPECT_EQ(risk.not_carried(), c.dropped + c.cut);
+    const std::vector<InfoRecord> notes = read_info_notes(c.report, kMaxNotes);
+    const NotesAtRisk risk = notes_at_risk(players, notes, c.report);
+    const Counts& e = c.counts;
+    EXPECT_EQ(risk.notes, e.notes);
+    EXPECT_EQ(risk.gone, e.gone);
+    EXPECT_EQ(risk.unreadable, e.unreadable);
+    EXPECT_EQ(risk.skipped, e.skipped);
+    EXPECT_EQ(risk.past_limit, e.past_limit);
+    EXPECT_EQ(risk.blank_name, e.blank_name);
+    EXPECT_EQ(risk.after_end, e.after_end);
+    EXPECT_EQ(risk.doubled, e.doubled);
+    EXPECT_EQ(risk.cut, e.cut);
+    EXPECT_EQ(risk.not_carried(), e.gone + e.unreadable + e.skipped +
+                                      e.past_limit + e.blank_name +
+                                      e.after_end + e.doubled + e.cut);
   }
+}
+
+// The account names up to six teams a kind, then how many more; a kind
+// with nothing to tell has no line, and a run with nothing none at all.
+TEST(RunAccountTest, WordsOneLineAKindNamingSixTeamsThenHowManyMore) {
+  EXPECT_EQ(account_lines(RunAccount()), "");
+  RunAccount account;
+  for (int i = 0; i < 8; ++i) {
+    TeamAccount team;
+    team.team = "t" + std::to_string(i);
+    team.notes_not_carried = 2;
+    team.players_skipped = i == 3 ? 1 : 0;
+    team.blank_cell = true;
+    team.wrong_values = i == 5;
+    account.add(team);
+  }
+  EXPECT_EQ(account_lines(account),
+            "16 notes were not carried over in t0, t1, t2, t3, t4, t5 and 2 "
+            "more (the reports before this run are in previous-reports): "
+            "league-valuation --undo puts them back\n"
+            "1 player was not valued, his line skipped, in t3 (a cell is "
+            "probably blank): league-check shows the lines\n"
+            "The values of 1 team are probably wrong: t5; league-check says "
+            "why\n");
 }
 
 }  // namespace

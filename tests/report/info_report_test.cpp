@@ -323,16 +323,28 @@ TEST(InfoNotesTest, NoticesWhatTheRunMakesOfEachLine) {
   }
 }
 
-// The pieces of a line longer than a read takes have no notice of their
-// own but the long line's, and the notes after a byte 26 that ends the
-// report are counted, N/A not.
-TEST(InfoNotesTest, NoticesLongLinesAndNotesAfterAByte26) {
+// A report's lines are read whole, however long: a note typed after many
+// blanks, or straddling the 254th character, carries over whole, and the
+// line has no notice. The notes after a byte 26 that ends the report are
+// counted, N/A not.
+TEST(InfoNotesTest, ReadsLongLinesWholeAndCountsNotesAfterAByte26) {
+  for (const std::size_t blanks : {240u, 226u, 227u, 228u, 1000u}) {
+    SCOPED_TRACE(blanks);
+    std::string report = kHeader + kRule;
+    report += "Ana 24  DF  1 15  9  4 $10,070  INJ  1.5M";
+    report.append(blanks, ' ');
+    report += "n0_11\r\n";
+    report += note_line("Bo", "loan");
+    ReadNotices notices;
+    const std::vector<InfoRecord> notes =
+        read_info_notes(report, kMaxNotes, &notices);
+    EXPECT_TRUE(notices.empty());
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0].information, "n0_11");
+    EXPECT_EQ(notes[1].name, "Bo");
+    EXPECT_EQ(notes[1].line, 4u);
+  }
   ReadNotices notices;
-  read_info_notes(kHeader + kRule + note_line(std::string(300, 'N'), "fast"),
-                  kMaxNotes, &notices);
-  ASSERT_EQ(notices.size(), 1u);
-  EXPECT_EQ(notices[0].kind, NoticeKind::kLongLine);
-  notices.clear();
   read_info_notes(kHeader + kRule + "\x1a" + note_line("Ana", "fast") +
                       note_line("Bo", "N/A") + note_line("Cy", "loan"),
                   kMaxNotes, &notices);

@@ -38,7 +38,8 @@ constexpr const char* kEarlierRun =
     "previous-reports/run-0001_2026-12-24_18-02";
 
 const std::string kDroppedLine =
-    " (the reports before this run are in previous-reports)";
+    " (the reports before this run are in previous-reports): "
+    "league-valuation --undo puts them back";
 
 // Puts a note of its own in place of every player's "N/A".
 std::string with_notes(std::string report, const std::string& tag) {
@@ -249,15 +250,16 @@ TEST(KeptReportsTest, NoNoteIsLostAcrossRunUndoRun) {
   league.write("INFO_t0", report);
   const FileMap before = reports_of(league);
   const ToolRun run = league.run();
-  EXPECT_EQ(run.console, console_after("2 notes were not carried over" +
-                                       kDroppedLine + kLineEnd + "Complete"));
+  EXPECT_EQ(run.console,
+            console_after("2 notes were not carried over in t0, t1" +
+                          kDroppedLine + kLineEnd + "Complete"));
   EXPECT_EQ(reports_of(league).at("INFO_t1").find("note1"), std::string::npos);
   EXPECT_EQ(kept_files(league), before);
   league.run_with("--undo");
   EXPECT_EQ(reports_of(league), before);
   league.write("t1", roster);
   EXPECT_EQ(league.run().console,
-            console_after("1 note was not carried over" + kDroppedLine +
+            console_after("1 note was not carried over in t0" + kDroppedLine +
                           kLineEnd + "Complete"));
   EXPECT_NE(league.read("INFO_t1").find("note1"), std::string::npos);
 }

@@ -228,6 +228,12 @@ void expect_what_the_checker_says(const FileMap& before, const FileMap& clean,
   EXPECT_EQ(run.console.find(" not carried over") != std::string::npos,
             summary.at_risk > 0 && message == "Complete")
       << run.console;
+  // The teams whose values are probably wrong are those of the checker's
+  // errors that give wrong values in their own files.
+  if (summary.wrong_values == 0 || message != "Complete") {
+    EXPECT_EQ(run.console.find(" probably wrong"), std::string::npos)
+        << run.console;
+  }
   EXPECT_EQ(after.size(), before.size());
   if (message != "Complete") {
     for (const auto& [name, bytes] : before) {
@@ -419,6 +425,29 @@ const Mistake kMistakes[] = {
      kOneStop,
      "ERROR!! Number with a point or a comma in value_settings.dat, line 36: "
      "2,200; write 2200 (whole numbers only, without thousands separators)"},
+    {"a skill factor written as a percentage",
+     [](League& l) {
+       l.settings =
+           replaced(l.settings, "Third_Skill    150", "Third_Skill    15%");
+     },
+     "value_settings.dat:4: error: Number followed by other characters in "
+     "value_settings.dat, line 4: 15%; write 150 (the keys are in "
+     "thousandths: 15% is 150)",
+     kOneStop,
+     "ERROR!! Number followed by other characters in value_settings.dat, "
+     "line 4: 15%; write 150 (the keys are in thousandths: 15% is 150)"},
+    {"a value written with a k",
+     [](League& l) {
+       l.settings =
+           replaced(l.settings, "   10    250    400    500    300   2200",
+                    "   10    250k   400    500    300   2200");
+     },
+     "value_settings.dat:36: error: Number followed by other characters in "
+     "value_settings.dat, line 36: 250k; write 250 (the values are in "
+     "thousands: 300k is 300)",
+     kOneStop,
+     "ERROR!! Number followed by other characters in value_settings.dat, "
+     "line 36: 250k; write 250 (the values are in thousands: 300k is 300)"},
     {"a value row saved by a spreadsheet as CSV",
      [](League& l) {
        l.settings =
@@ -517,12 +546,24 @@ TEST(MistakesTest, EachIsNamedOnceWithWhatItCosts) {
               mistake.summary.starts_with("0 errors") ? 0 : 1);
 
     const ToolRun run = league.run();  // also requires the two to agree
-    const std::size_t at_risk = summary_of(check.console).at_risk;
-    EXPECT_EQ(run.console,
-              console_after(at_risk > 0 && mistake.message == "Complete"
-                                ? notes_not_carried(at_risk) + kLineEnd +
-                                      mistake.message
-                                : mistake.message));
+    const Summary summary = summary_of(check.console);
+    if (mistake.message != "Complete" || mistake.summary == kClean) {
+      EXPECT_EQ(run.console, console_after(mistake.message));
+    } else {
+      // The run's account, a line a kind, before Complete.
+      std::string account;
+      if (summary.at_risk > 0) {
+        account += notes_not_carried(summary.at_risk, "tigers") + kLineEnd;
+      }
+      const std::string told =
+          run.console.substr(0, run.console.size() - console_after("").size());
+      EXPECT_TRUE(told.starts_with(account)) << run.console;
+      EXPECT_TRUE(told.ends_with(kLineEnd + "Complete")) << run.console;
+      EXPECT_EQ(told.find("probably wrong: tigers; league-check says why") !=
+                    std::string::npos,
+                summary.wrong_values > 0)
+          << run.console;
+    }
     expect_what_the_checker_says(before, clean, check, run, league.files());
   }
 }
@@ -624,6 +665,12 @@ const Planting kPlantings[] = {
            replaced(f.at("value_settings.dat"), "Third_Skill    150",
                     "Third_Skill    0.15");
      }},
+    {"a key written as a percentage",
+     [](FileMap& f, const std::string&, std::mt19937&) {
+       f.at("value_settings.dat") =
+           replaced(f.at("value_settings.dat"), "Third_Skill    150",
+                    "Third_Skill    15%");
+     }},
     {"a value row with a thousands separator",
      [](FileMap& f, const std::string&, std::mt19937& random) {
        std::string& settings = f.at("value_settings.dat");
@@ -701,6 +748,192 @@ TEST(MistakesTest, TheCheckersSeveritiesAgreeWithWhatTheRunDoes) {
       const ToolRun run = league.run();  // also requires the two to agree
       expect_what_the_checker_says(before, clean, check, run, league.files());
     }
+  }
+}
+
+// A league whose previous reports carry notes, with the notes as their
+// officials typed them (player and text, in the report's order), which
+// random note-losing mistakes change where they change what is typed.
+struct NotedLeague {
+  struct TypedNote {
+    std::string player;
+    std::string text;
+  };
+  std::vector<std::string> teams;
+  FileMap files;
+  std::map<std::string, std::vector<TypedNote>> typed;  // by report
+
+  explicit NotedLeague(std::mt19937& random) {
+    const auto between = [&random](int low, int high) {
+      return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    files["value_settings.dat"] = settings_file();
+    std::string team_list;
+    const int team_count = between(2, 4);
+    for (int t = 0; t < team_count; ++t) {
+      const std::string team = "team" + std::to_string(t);
+      teams.push_back(team);
+      team_list += team + "\r\n";
+      std::vector<PlayerSpec> players;
+      std::string report = kReportHeader;
+      for (int p = 0, count = between(3, 8); p < count; ++p) {
+        PlayerSpec player;
+        player.name = "P" + std::to_string(t) + "_" + std::to_string(p);
+        player.age = between(16, 38);
+        players.push_back(player);
+        const bool noted = between(0, 4) > 0;
+        const std::string note =
+            noted ? "n" + std::to_string(t) + "_" + std::to_string(p) : "N/A";
+        char line[128];
+        std::snprintf(line, sizeof line,
+                      "%-16s%3d  DF  1 10  8  6 $1,000   OK   100K    %s\r\n",
+                      player.name.c_str(), player.age, note.c_str());
+        report += line;
+        if (noted) typed["INFO_" + team].push_back({player.name, note});
+      }
+      files[team] = roster_file(players);
+      files["INFO_" + team] = report;
+    }
+    files["teams.dir"] = team_list;
+  }
+};
+
+// The start of each line of `text` after its header and rule.
+std::vector<std::size_t> line_starts(const std::string& text) {
+  std::vector<std::size_t> starts;
+  for (std::size_t at = player_line(text, 0); at < text.size();
+       at = text.find("\r\n", at) + 2) {
+    starts.push_back(at);
+    if (text.find("\r\n", at) == std::string::npos) break;
+  }
+  return starts;
+}
+
+// Plants one random note-losing mistake in a random report or roster.
+void plant_note_mistake(NotedLeague& league, std::mt19937& random) {
+  const auto below = [&random](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  };
+  const std::string team = league.teams[below(league.teams.size())];
+  std::string& report = league.files.at("INFO_" + team);
+  std::vector<NotedLeague::TypedNote>& typed = league.typed["INFO_" + team];
+  const std::vector<std::size_t> starts = line_starts(report);
+  if (starts.empty()) return;
+  const std::size_t line = starts[below(starts.size())];
+  const std::size_t line_end = report.find("\r\n", line);
+  const std::string player = report.substr(line, report.find(' ', line) - line);
+  const auto typed_of = [&typed, &player] {
+    return std::find_if(typed.begin(), typed.end(), [&player](const auto& n) {
+      return n.player == player;
+    });
+  };
+  switch (below(9)) {
+    case 0:  // a note of two words
+      if (const auto note = typed_of(); note != typed.end()) {
+        report.insert(line_end, " more");
+        note->text += " more";
+      }
+      break;
+    case 1: {  // a player renamed in the roster
+      std::string& roster = league.files.at(team);
+      const std::size_t at = roster.find(player + " ");
+      if (at != std::string::npos) roster.insert(at + player.size(), "x");
+      break;
+    }
+    case 2:  // a byte 26 anywhere after the header
+      report.insert(line + below(report.size() - line), 1, '\x1a');
+      break;
+    case 3:  // a note pushed past the 254th character
+      report.insert(report.rfind("100K", line_end) + 4,
+                    std::string(200 + below(200), ' '));
+      break;
+    case 4:  // a line of junk
+      report.insert(line, "a b c d e f g h i j\r\n");
+      break;
+    case 5:  // cells run together: a wage into its status, a value into
+             // its note
+      if (below(2) == 0) {
+        report.replace(report.find("$1,000   OK", line), 11, "$1,000OK");
+      } else {
+        report.replace(report.find("100K    ", line), 8, "100K");
+      }
+      break;
+    case 6: {  // 50 lines before the notes, so that they come after the 50th
+      std::string lines;
+      for (int i = 0; i < 50; ++i) {
+        lines += "Old_" + std::to_string(i) +
+                 "            24  DF  1 10  8  6 $1,000   OK   100K    N/A\r\n";
+      }
+      report.insert(player_line(report, 0), lines);
+      break;
+    }
+    case 7:  // a blank in the name, in the report only
+      if (const auto note = typed_of(); note != typed.end()) {
+        report[line + player.find('_')] = ' ';
+        note->player[player.find('_')] = ' ';
+      }
+      break;
+    default:  // the line typed twice
+      if (const auto note = typed_of(); note != typed.end()) {
+        const NotedLeague::TypedNote copy = *note;
+        report.insert(line_end + 2, report.substr(line, line_end + 2 - line));
+        typed.push_back(copy);
+      }
+      break;
+  }
+}
+
+// How many typed notes the new reports no longer hold for their player:
+// old and new report compared player by player, the new one's note being
+// its last word.
+std::size_t typed_notes_lost(const NotedLeague& league, const FileMap& after) {
+  std::size_t lost = 0;
+  for (const auto& [report, notes] : league.typed) {
+    std::map<std::string, std::string> new_notes;
+    std::istringstream lines(after.at(report));
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream words(line);
+      std::string name;
+      std::string word;
+      words >> name;
+      std::string last;
+      while (words >> word) last = word;
+      new_notes[name] = last;
+    }
+    for (const NotedLeague::TypedNote& note : notes) {
+      const auto held = new_notes.find(note.player);
+      lost += held != new_notes.end() && held->second == note.text ? 0 : 1;
+    }
+  }
+  return lost;
+}
+
+// The count on the run's line of notes not carried over, 0 without one.
+std::size_t notes_the_run_tells(const std::string& console) {
+  const std::size_t at = console.find(" not carried over");
+  if (at == std::string::npos) return 0;
+  const std::size_t start = console.rfind('\n', at);
+  return std::stoul(console.substr(start == std::string::npos ? 0 : start + 1));
+}
+
+// Over generated leagues with random note-losing mistakes, the run's count
+// of notes not carried over and the checker's notes at risk are both the
+// notes really lost.
+TEST(MistakesTest, TheNotesCountIsTheNotesReallyLost) {
+  for (unsigned seed = 1; seed <= 200; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    NotedLeague noted(random);
+    const int mistakes = std::uniform_int_distribution<int>(1, 4)(random);
+    for (int i = 0; i < mistakes; ++i) plant_note_mistake(noted, random);
+    LeagueDir league;
+    for (const auto& [name, bytes] : noted.files) league.write(name, bytes);
+    const ToolRun check = league.check();
+    const ToolRun run = league.run();
+    ASSERT_NE(run.console.find("Complete"), std::string::npos) << run.console;
+    const std::size_t lost = typed_notes_lost(noted, league.files());
+    EXPECT_EQ(notes_the_run_tells(run.console), lost) << run.console;
+    EXPECT_EQ(summary_of(check.console).at_risk, lost) << check.console;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/files.h"
+#include "messages/messages.h"
 #include "support/fixtures.h"
 #include "support/league_dir.h"
 
@@ -98,7 +99,8 @@ TEST_F(ReportTest, ValuesAtMost50PlayersAndReadsAtMost50Notes) {
   for (int i = 1; i <= 51; ++i) team.push_back({"P" + std::to_string(i)});
   league_.write("lions", roster_file(team));
   league_.write("teams.dir", "lions");
-  expect_run_ends_with("Complete");
+  expect_run_ends_with(players_not_valued(1, "lions", false) + kLineEnd +
+                       "Complete");
   const std::string first = league_.read("INFO_lions");
   EXPECT_EQ(first.find("P51 "), std::string::npos);
   EXPECT_NE(first.find("\r\nP50 "), std::string::npos);
@@ -128,8 +130,9 @@ TEST_F(ReportTest, ValuesAtMost50PlayersAndReadsAtMost50Notes) {
   // together, count as notes too, as the checker counts them).
   const ToolRun run = league_.run();
   EXPECT_TRUE(run.console.ends_with(kLineEnd + console_after("Complete")));
-  EXPECT_NE(run.console.find(" notes were not carried over (the reports "
-                             "before this run are in previous-reports)"),
+  EXPECT_NE(run.console.find(" notes were not carried over in lions (the "
+                             "reports before this run are in "
+                             "previous-reports)"),
             std::string::npos);
   std::string expected = first;
   for (int i = 1; i <= 49; ++i) {
@@ -205,7 +208,9 @@ TEST_F(ReportTest, TheSecondPassOfATeamReadsTheReportOfItsFirst) {
                                   "Ana  24  DF  1 10  8  6 $2,000   OK   "
                                   "100K    x\r\n");
   league_.write("teams.dir", "lions tigers lions");
-  expect_run_ends_with("Complete");
+  // Each pass writes both players the notes of their name run together:
+  // on the second pass the note x is no player's note any more.
+  expect_run_ends_with(notes_not_carried(2, "lions") + kLineEnd + "Complete");
   const std::string report = league_.read("INFO_lions");
   const std::size_t first = report.find(" xx\r\n");
   ASSERT_NE(first, std::string::npos) << report;
@@ -443,7 +448,9 @@ TEST(ExampleLeagueTest, ARunReproducesItsReportsAndCarriesTheirNotes) {
   ASSERT_EQ(before.count("INFO_rovers"), 1u);
   ASSERT_NE(before.at("INFO_rovers").find(" captain\r\n"), std::string::npos);
   const ToolRun run = league.run();
-  EXPECT_EQ(run.console, console_after("Complete"));
+  // The line of Ezra_Quill in millers is cut short, and the run says so.
+  EXPECT_EQ(run.console, console_after(players_not_valued(1, "millers", false) +
+                                       kLineEnd + "Complete"));
   EXPECT_EQ(league.files(), before);
 }
 

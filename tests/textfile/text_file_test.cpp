@@ -160,6 +160,26 @@ TEST(TextReaderTest, TellsThePiecesOfALongLineAndWhereTheyStand) {
   }
 }
 
+// A whole line is what the pieces of one line make together, with its
+// line numbers and its line end, and no notice however long it is.
+TEST(TextReaderTest, ReadsWholeLinesOfAnyLength) {
+  const std::string a600(600, 'a');
+  const std::string bytes = "x\r\n" + a600 + "\r\n\r\n" + a600 + "\x1a" + "z";
+  ReadNotices notices;
+  TextReader reader(bytes, &notices);
+  std::vector<std::pair<std::string, std::size_t>> lines;
+  for (std::string_view line; reader.read_whole_line(line);) {
+    lines.emplace_back(line, reader.line_number());
+    EXPECT_FALSE(reader.piece_of_long_line());
+  }
+  const std::vector<std::pair<std::string, std::size_t>> expected = {
+      {"x\r\n", 1}, {a600 + "\r\n", 2}, {"\r\n", 3}, {a600, 4}};
+  EXPECT_EQ(lines, expected);
+  ASSERT_EQ(notices.size(), 1u);  // the byte 26, and no long line
+  EXPECT_EQ(notices[0].kind, NoticeKind::kEndOfInputByte);
+  EXPECT_EQ(notices[0].line, 4u);
+}
+
 // The notices a reader records: a byte-order mark, each line read in
 // pieces once, and a byte 26 only when something follows it.
 TEST(TextReaderTest, NoticesWhatItPassesOver) {
