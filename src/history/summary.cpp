@@ -1,5 +1,6 @@
 #include "history/summary.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <system_error>
@@ -46,11 +47,7 @@ bool take_number(std::string_view& line, Number& number) {
 
 // A name: a single word, all of what is left.
 bool is_name(std::string_view word) {
-  if (word.empty()) return false;
-  for (const char c : word) {
-    if (is_white(c)) return false;
-  }
-  return true;
+  return !word.empty() && std::none_of(word.begin(), word.end(), is_white);
 }
 
 }  // namespace
@@ -152,9 +149,7 @@ void SummaryReader::read_line(std::string_view line) {
     if (!in_team_ && !skipping_) ++head_.damaged_lines;
     return;
   }
-  if (line.size() > kLongestLine) {
-    ++head_.damaged_lines;
-  } else if (line.starts_with(kPlayerWord)) {
+  if (line.starts_with(kPlayerWord)) {
     read_player(line.substr(kPlayerWord.size()));
   } else if (line.starts_with(kTeamWord)) {
     read_team(line.substr(kTeamWord.size()));

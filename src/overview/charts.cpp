@@ -55,7 +55,8 @@ std::string line(std::int64_t x1, std::int64_t y1, std::int64_t x2,
 
 std::string svg_start(std::int64_t width, std::int64_t height,
                       const std::string& label) {
-  const char* drawn = width < kWideChart ? " class=\"narrow\"" : "";
+  const char* drawn =
+      width < kWideChart ? " class=\"narrow\"" : " class=\"wide\"";
   return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
          coordinate(width) + " " + coordinate(height) + "\"" + drawn +
          " role=\"img\" aria-label=\"" + label + "\">\n";

@@ -41,7 +41,7 @@ a{color:var(--accent)}
 .attention li{margin:.1rem 0}
 .stop{color:var(--error);font-weight:600}
 .message{font-family:ui-monospace,Consolas,monospace;font-weight:600}
-.scroll{overflow:auto;max-height:78vh;margin:.3rem 0;border:1px solid var(--line)}
+.scroll{position:relative;overflow:auto;max-height:78vh;margin:.3rem 0;border:1px solid var(--line)}
 .scroll:focus-visible,th button:focus-visible,a:focus-visible,input:focus-visible{outline:3px solid var(--accent);outline-offset:1px}
 table{border-collapse:separate;border-spacing:0;font-variant-numeric:tabular-nums}
 th,td{padding:.2rem .45rem;border-bottom:1px solid var(--line);text-align:right;white-space:nowrap}
