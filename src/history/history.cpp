@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <initializer_list>
 #include <utility>
 
 #include "messages/messages.h"
@@ -134,6 +135,25 @@ bool is_own_file(LeagueFiles& files, const std::string& name) {
          files.entry_kind(name) == EntryKind::kFile;
 }
 
+// "2026-12-24 18:02" from "run-0012_2026-12-24_18-02"; empty where the
+// name holds no such date and time.
+std::string time_in_name(std::string_view name) {
+  constexpr std::size_t kWhen = 16;  // "2026-12-24_18-02"
+  if (name.size() < kWhen) return {};
+  std::string when(name.substr(name.size() - kWhen));
+  const auto digits_at = [&when](std::initializer_list<std::size_t> places) {
+    return std::all_of(places.begin(), places.end(),
+                       [&when](std::size_t at) { return is_digit(when[at]); });
+  };
+  if (!digits_at({0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15}) ||
+      when[4] != '-' || when[7] != '-' || when[10] != '_' || when[13] != '-') {
+    return {};
+  }
+  when[10] = ' ';
+  when[13] = ':';
+  return when;
+}
+
 }  // namespace
 
 std::string generation_folder_name(std::uint64_t number,
@@ -150,7 +170,11 @@ bool generation_number_of(std::string_view folder_name, std::uint64_t& number) {
   if (!folder_name.starts_with(kGenerationPrefix)) return false;
   folder_name.remove_prefix(kGenerationPrefix.size());
   const std::size_t end = folder_name.find('_');
-  if (end == std::string_view::npos || end == 0) return false;
+  // The number, then exactly "_2026-12-24_18-02".
+  if (end == std::string_view::npos || end == 0 ||
+      folder_name.size() != end + 17 || time_in_name(folder_name).empty()) {
+    return false;
+  }
   return parse_number(folder_name.substr(0, end), 10, number) && number > 0;
 }
 
@@ -355,7 +379,12 @@ std::vector<Generation> list_generations(LeagueFiles& files) {
   const std::string root(kKeptFolder);
   // What an earlier version kept: one run, in the folder itself.
   if (is_own_file(files, root + "/" + std::string(kKeptList))) {
-    generations.push_back({0, root});
+    Generation earlier{0, root, {}};
+    KeptList head;
+    if (read_kept_list_head(files, earlier, head)) {
+      earlier.shown_time = head.time_shown;
+    }
+    generations.push_back(std::move(earlier));
   }
   for (const fs::path& entry : files.folder_entries(file_path(root))) {
     std::string name;
@@ -369,7 +398,7 @@ std::vector<Generation> list_generations(LeagueFiles& files) {
         !files.is_folder(entry)) {
       continue;
     }
-    generations.push_back({number, root + "/" + name});
+    generations.push_back({number, root + "/" + name, time_in_name(name)});
   }
   std::sort(generations.begin(), generations.end(),
             [](const Generation& a, const Generation& b) {

@@ -87,6 +87,9 @@ bool is_kept_copy_name(std::string_view name);
 struct Generation {
   std::uint64_t number = 0;
   std::string folder;  // "previous-reports/run-0012_..." (or the folder)
+  // "2026-12-24 18:02", as its folder's name gives it (for the run an
+  // earlier version kept, as its list does).
+  std::string shown_time;
 
   std::string file(std::string_view name) const;
   std::string list_file() const;

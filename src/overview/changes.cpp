@@ -174,16 +174,23 @@ std::vector<SweepingChange> sweeping_changes(const LeagueChanges& changes,
     return group.teams >= fewest_teams && moved_as_one(group, fewest);
   };
   std::vector<SweepingChange> found;
-  const auto name = [&found](const GroupChange& group, const std::string& who,
-                             const std::string& value_hint,
-                             const std::string& wage_hint) {
+  SweepingChange group_of;
+  const auto name = [&found, &group_of](const GroupChange& group,
+                                        const std::string& who,
+                                        const std::string& value_hint,
+                                        const std::string& wage_hint) {
     for (const bool wages : {false, true}) {
       const std::string what = movement(group, wages);
       if (what.empty() || (wages && wage_hint.empty())) continue;
-      found.push_back({who, what, wages ? wage_hint : value_hint});
+      SweepingChange change = group_of;
+      change.who = who;
+      change.what = what;
+      change.hint = wages ? wage_hint : value_hint;
+      found.push_back(std::move(change));
     }
   };
   if (worth_naming(changes.all)) {
+    group_of.whole_league = true;
     name(changes.all, "Every player of the league",
          "if no setting was changed on purpose, check value_settings.dat: "
          "Second_Skill, Third_Skill and the value table",
@@ -198,11 +205,14 @@ std::vector<SweepingChange> sweeping_changes(const LeagueChanges& changes,
     std::string who = "Every player aged " + std::to_string(age);
     if (age == kYoungestRuleAge) who += " or younger";
     if (age == kOldestRuleAge) who += " or older";
+    group_of.age = age;
     // An age decides a value, never a wage.
     name(group, who, age_hint(age), {});
   }
   for (const auto& [skill, group] : changes.by_main_skill) {
     if (!worth_naming(group)) continue;
+    group_of.age = 0;
+    group_of.main_skill = skill;
     const std::string row = "check the row for main skill " +
                             std::to_string(skill) + " of value_settings.dat";
     name(group, "Every player whose main skill is " + std::to_string(skill),

@@ -95,6 +95,10 @@ struct SweepingChange {
   std::string who;   // "every player aged 17", "every player"
   std::string what;  // "value fell 100% on average (312 of 312 players)"
   std::string hint;  // which setting to look at
+  // The group: the whole league, or one age, or one main skill.
+  bool whole_league = false;
+  int age = 0;          // of an age's group
+  int main_skill = -1;  // of a main skill's group
 };
 
 // The groups whose players nearly all changed in the same direction, the

@@ -30,8 +30,6 @@ std::int64_t along(std::int64_t amount, std::int64_t low, std::int64_t high,
   return (amount - low) * length / (high - low);
 }
 
-constexpr std::int64_t kWidth = 5600;  // every chart's, in tenths
-
 // A text's width in tenths at the charts' 12 units, roughly.
 std::int64_t text_width(const std::string& text) {
   std::int64_t characters = 0;
@@ -55,10 +53,13 @@ std::string line(std::int64_t x1, std::int64_t y1, std::int64_t x2,
          "\" class=\"" + css_class + "\"/>";
 }
 
-std::string svg_start(std::int64_t height, const std::string& label) {
+std::string svg_start(std::int64_t width, std::int64_t height,
+                      const std::string& label) {
+  const char* drawn =
+      width < kWideChart ? " class=\"narrow\"" : " class=\"wide\"";
   return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
-         coordinate(kWidth) + " " + coordinate(height) +
-         "\" role=\"img\" aria-label=\"" + label + "\">\n";
+         coordinate(width) + " " + coordinate(height) + "\"" + drawn +
+         " role=\"img\" aria-label=\"" + label + "\">\n";
 }
 
 struct Axis {
@@ -99,7 +100,7 @@ std::int64_t axis_step(std::int64_t span, int ticks) {
 }
 
 std::string squad_value_bars(const std::vector<ChartTeam>& teams,
-                             std::size_t each) {
+                             std::size_t each, std::int64_t width) {
   std::vector<const ChartTeam*> order;
   order.reserve(teams.size());
   for (const ChartTeam& team : teams) order.push_back(&team);
@@ -115,9 +116,11 @@ std::string squad_value_bars(const std::vector<ChartTeam>& teams,
     order.erase(order.begin() + static_cast<std::ptrdiff_t>(each),
                 order.end() - static_cast<std::ptrdiff_t>(each));
   }
-  constexpr std::int64_t kLeft = 1500;   // the names' column
-  constexpr std::int64_t kRight = 4700;  // then room for the amounts
-  constexpr std::int64_t kTop = 300;     // the axis
+  const bool narrow = width < kWideChart;
+  const std::int64_t kLeft = narrow ? 1000 : 1500;  // the names' column
+  const std::int64_t kRight = width - (narrow ? 600 : 900);  // the amounts
+  const std::size_t name_length = narrow ? 12 : 18;
+  constexpr std::int64_t kTop = 300;  // the axis
   constexpr std::int64_t kRow = 190;
   constexpr std::int64_t kBar = 140;
   const std::int64_t rows =
@@ -132,7 +135,7 @@ std::string squad_value_bars(const std::vector<ChartTeam>& teams,
   label += left_out > 0 ? "the " + std::to_string(each) + " most and the " +
                               std::to_string(each) + " least valuable teams"
                         : "every team";
-  std::string svg = svg_start(height, label);
+  std::string svg = svg_start(width, height, label);
   for (std::int64_t tick = axis.low; tick <= axis.high; tick += axis.step) {
     const std::int64_t x =
         kLeft + along(tick, axis.low, axis.high, kRight - kLeft);
@@ -161,7 +164,7 @@ std::string squad_value_bars(const std::vector<ChartTeam>& teams,
            "\" width=\"" + coordinate(length) + "\" height=\"" +
            coordinate(kBar) + "\" class=\"bar\"/>";
     svg += text_at(kLeft - 60, y + 110, "end",
-                   html_text(shortened(team.name, 18)), "label");
+                   html_text(shortened(team.name, name_length)), "label");
     svg += text_at(kLeft + length + 60, y + 110, "start",
                    short_amount(team.squad_value), "amount");
     svg += "</g>\n";
@@ -170,9 +173,10 @@ std::string squad_value_bars(const std::vector<ChartTeam>& teams,
   return svg;
 }
 
-std::string wage_value_scatter(const std::vector<ChartTeam>& teams) {
+std::string wage_value_scatter(const std::vector<ChartTeam>& teams,
+                               std::int64_t width) {
   constexpr std::int64_t kLeft = 800;
-  constexpr std::int64_t kRight = 5400;
+  const std::int64_t kRight = width - 200;
   constexpr std::int64_t kTop = 200;
   constexpr std::int64_t kBottom = 3400;
   constexpr std::int64_t kHeight = 4000;
@@ -200,8 +204,8 @@ std::string wage_value_scatter(const std::vector<ChartTeam>& teams) {
     return kBottom -
            along(team.squad_value, y_axis.low, y_axis.high, kBottom - kTop);
   };
-  std::string svg =
-      svg_start(kHeight, "Wage bill against squad value, a point per team");
+  std::string svg = svg_start(
+      width, kHeight, "Wage bill against squad value, a point per team");
   for (std::int64_t tick = x_axis.low; tick <= x_axis.high;
        tick += x_axis.step) {
     const std::int64_t x =
@@ -259,12 +263,12 @@ std::string wage_value_scatter(const std::vector<ChartTeam>& teams) {
     if (!named[i]) continue;
     const ChartTeam& team = teams[i];
     const std::string name = html_text(shortened(team.name, 16));
-    const std::int64_t width = text_width(shortened(team.name, 16));
+    const std::int64_t text = text_width(shortened(team.name, 16));
     const std::int64_t x = x_of(team);
     const std::int64_t y = y_of(team);
-    const bool on_left = x + 80 + width > kWidth - 50;
-    Box box{on_left ? x - 80 - width : x + 80, y - 130,
-            on_left ? x - 80 : x + 80 + width, y + 20};
+    const bool on_left = x + 80 + text > width - 50;
+    Box box{on_left ? x - 80 - text : x + 80, y - 130,
+            on_left ? x - 80 : x + 80 + text, y + 20};
     for (const std::int64_t shift : {0, 170, -170, 340, -340}) {
       const Box tried{box.left, box.top + shift, box.right, box.bottom + shift};
       const bool clear =
@@ -282,6 +286,96 @@ std::string wage_value_scatter(const std::vector<ChartTeam>& teams) {
   }
   svg += "</svg>";
   return svg;
+}
+
+std::string season_line(const std::vector<SeasonPoint>& points,
+                        const std::string& label, bool money,
+                        std::int64_t width) {
+  if (points.empty()) return {};
+  constexpr std::int64_t kLeft = 800;
+  constexpr std::int64_t kTop = 200;
+  constexpr std::int64_t kBottom = 1800;
+  constexpr std::int64_t kHeight = 2300;
+  const std::int64_t right = width - 300;
+  std::int64_t least = points.front().amount;
+  std::int64_t most = least;
+  for (const SeasonPoint& point : points) {
+    least = std::min(least, point.amount);
+    most = std::max(most, point.amount);
+  }
+  const Axis axis = fitted_axis(least, most, 3, false);
+  const std::string unit = money ? "$" : "";
+  std::string svg = svg_start(width, kHeight, label);
+  for (std::int64_t tick = axis.low; tick <= axis.high; tick += axis.step) {
+    const std::int64_t y =
+        kBottom - along(tick, axis.low, axis.high, kBottom - kTop);
+    svg += line(kLeft, y, right, y, "rule");
+    svg +=
+        text_at(kLeft - 80, y + 40, "end", unit + short_amount(tick), "tick");
+    svg += '\n';
+  }
+  const auto count = static_cast<std::int64_t>(points.size());
+  const auto x_of = [&](std::int64_t i) {
+    return count == 1 ? (kLeft + right) / 2
+                      : kLeft + i * (right - kLeft) / (count - 1);
+  };
+  std::string joined;
+  for (std::int64_t i = 0; i < count; ++i) {
+    const std::int64_t y =
+        kBottom - along(points[static_cast<std::size_t>(i)].amount, axis.low,
+                        axis.high, kBottom - kTop);
+    if (!joined.empty()) joined += ' ';
+    joined += coordinate(x_of(i)) + "," + coordinate(y);
+  }
+  svg += "<polyline points=\"" + joined + "\" class=\"trend\"/>\n";
+  for (std::int64_t i = 0; i < count; ++i) {
+    const SeasonPoint& point = points[static_cast<std::size_t>(i)];
+    const std::int64_t y =
+        kBottom - along(point.amount, axis.low, axis.high, kBottom - kTop);
+    svg += "<g><title>" + html_text(point.when) + ": " + unit +
+           group_thousands(point.amount) + "</title><circle cx=\"" +
+           coordinate(x_of(i)) + "\" cy=\"" + coordinate(y) +
+           "\" r=\"3.5\" class=\"run\"/></g>\n";
+  }
+  svg += text_at(kLeft, kBottom + 280, "start", html_text(points.front().when),
+                 "tick");
+  if (count > 1) {
+    svg += text_at(right, kBottom + 280, "end", html_text(points.back().when),
+                   "tick");
+  }
+  svg += "</svg>";
+  return svg;
+}
+
+std::string sparkline(const std::vector<std::int64_t>& values) {
+  constexpr std::int64_t kSparkWidth = 800;
+  constexpr std::int64_t kSparkHeight = 200;
+  std::int64_t least = 0;
+  std::int64_t most = 0;
+  std::size_t known = 0;
+  for (const std::int64_t value : values) {
+    if (value == kNoFigure) continue;
+    least = known == 0 ? value : std::min(least, value);
+    most = known == 0 ? value : std::max(most, value);
+    ++known;
+  }
+  if (known < 2) return {};
+  const auto count = static_cast<std::int64_t>(values.size());
+  std::string joined;
+  for (std::int64_t i = 0; i < count; ++i) {
+    const std::int64_t value = values[static_cast<std::size_t>(i)];
+    if (value == kNoFigure) continue;
+    const std::int64_t x = 10 + i * (kSparkWidth - 20) / (count - 1);
+    const std::int64_t y =
+        most == least
+            ? kSparkHeight / 2
+            : kSparkHeight - 20 - along(value, least, most, kSparkHeight - 40);
+    if (!joined.empty()) joined += ' ';
+    joined += coordinate(x) + "," + coordinate(y);
+  }
+  return "<svg class=\"spark\" viewBox=\"0 0 80 20\" aria-hidden=\"true\" "
+         "focusable=\"false\"><polyline points=\"" +
+         joined + "\"/></svg>";
 }
 
 }  // namespace league

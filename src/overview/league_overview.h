@@ -16,6 +16,7 @@
 
 #include "check/check.h"
 #include "overview/changes.h"
+#include "overview/season.h"
 #include "report/info_report.h"
 #include "valuation/ranking.h"
 
@@ -202,6 +203,24 @@ inline constexpr std::size_t kTableEnds = 250;
 // The most findings the page lists one by one; league-check lists all.
 inline constexpr std::size_t kMostFindingsListed = 2000;
 
+// Which state of the league the week's changes start from, said once
+// on the page.
+enum class WeekBasis : std::uint8_t {
+  kReports,    // no run is kept: the reports the next run replaces
+  kBeforeRun,  // the last run's reports, against what the next run writes
+  kAfterRun,   // the reports hold what the last run wrote: that run
+               // against the reports it replaced
+};
+
+// A note of a report that the last run replaced and did not carry over.
+struct DroppedNote {
+  std::size_t team = 0;
+  std::string player;
+  std::string note;
+};
+
+inline constexpr std::size_t kListedDroppedNotes = 15;
+
 struct LeagueOverview {
   std::string folder_name;     // the league folder's own name, no path
   std::string folder_shown;    // its whole path
@@ -223,6 +242,18 @@ struct LeagueOverview {
   // findings there that belong to a team.
   std::vector<std::size_t> team_lines;
   CheckResult check;
+
+  WeekBasis basis = WeekBasis::kReports;
+  // The run the week starts from, "2027-01-04 16:40"; empty after the
+  // first kept run, whose replaced reports the tool may not have written.
+  std::string basis_time;
+  std::string last_run_time;  // the last kept run's
+  std::size_t runs_kept = 0;
+  bool settings_known = false;  // both settings files could be compared
+  std::vector<SettingChange> settings_changed;
+  std::size_t notes_not_carried = 0;
+  std::vector<DroppedNote> dropped_notes;  // the first kListedDroppedNotes
+  Season season;
 };
 
 // Builds the overview team by team, as the checker hands them on.

@@ -1,12 +1,15 @@
 // league-overview: writes the league's overview page, league-overview.html,
 // into the league folder, and on request its players as a CSV file.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -16,13 +19,14 @@
 #include "check/check.h"
 #include "cli/command_line.h"
 #include "files/files.h"
-#include "history/history.h"
 #include "inputs/team_list.h"
 #include "messages/messages.h"
 #include "overview/league_overview.h"
 #include "overview/overview_csv.h"
 #include "overview/overview_page.h"
+#include "overview/season.h"
 #include "pipeline/league_file_set.h"
+#include "report/info_report.h"
 
 #ifndef LEAGUE_VERSION
 #define LEAGUE_VERSION "unknown"
@@ -97,12 +101,9 @@ void note_the_time(league::LeagueOverview& overview) {
   overview.made_at_iso = std::string(iso) + offset;
 }
 
-// A team as the page shows it: against the report the next run replaces,
-// or, when that already holds what the run writes, against the copy of
-// the report before it that the last run kept, if there is one.
-league::OverviewTeam overview_team(const league::ValuedTeam& valued,
-                                   league::LeagueFiles& files,
-                                   const league::Generation* last_run) {
+// A team with its players as the next run writes them, compared with
+// nothing yet.
+league::OverviewTeam overview_team(const league::ValuedTeam& valued) {
   league::OverviewTeam team;
   team.index = valued.index;
   team.roster_file = valued.team.roster_file;
@@ -110,25 +111,150 @@ league::OverviewTeam overview_team(const league::ValuedTeam& valued,
   team.valued = true;
   team.players = league::overview_players(valued);
   team.found = valued.found;
-  if (valued.notes.empty() ||
-      !league::holds_next_report(team.players, valued.notes)) {
-    league::compare_with(team, valued.notes, league::Comparison::kPrevious);
-    return team;
+  return team;
+}
+
+// The week as the page shows it, from one basis for the whole league:
+// without a kept run, against the reports the next run replaces; else
+// against the last run's reports (what the next run writes against what
+// the last one wrote), unless every report already holds what the next
+// run writes: then the page is made after the week's run, and shows that
+// run against the reports it replaced, which its folder keeps. Until
+// the last team tells which, both are collected.
+class WeekCollector {
+ public:
+  WeekCollector(league::LeagueFiles& files,
+                const std::vector<league::Generation>& generations)
+      : files_(files),
+        last_(generations.empty() ? nullptr : &generations.back()) {
+    if (last_ != nullptr) after_.emplace();
   }
-  std::string kept;
-  if (last_run != nullptr &&
-      league::read_kept_copy(files, *last_run,
-                             league::kept_name_of(valued.team.info_file),
-                             kept)) {
-    const std::vector<league::InfoRecord> lines =
-        league::read_info_notes(kept, league::kMaxNotes);
-    if (!lines.empty()) {
-      league::compare_with(team, lines, league::Comparison::kKept);
-      return team;
+
+  // `listed` is given the team compared with its report, as the CSV
+  // lists it.
+  void add(const league::ValuedTeam& valued,
+           const std::function<void(const league::OverviewTeam&)>& listed) {
+    league::OverviewTeam team = overview_team(valued);
+    std::vector<league::InfoRecord> replaced;
+    std::string bytes;
+    if (last_ != nullptr) {
+      if (league::read_kept_copy(files_, *last_,
+                                 league::kept_name_of(valued.team.info_file),
+                                 bytes)) {
+        replaced = league::read_info_notes(bytes, league::kMaxNotes);
+      }
+      note_dropped(valued.index, replaced, valued.notes);
+    }
+    if (after_ && (valued.notes.empty() ||
+                   !league::holds_next_report(team.players, valued.notes))) {
+      after_.reset();  // a report the next run changes: before the run
+    }
+    if (after_) {
+      league::OverviewTeam against_replaced = team;
+      league::compare_with(against_replaced, replaced,
+                           league::Comparison::kKept);
+      after_->add(std::move(against_replaced));
+    }
+    league::compare_with(team, valued.notes, league::Comparison::kPrevious);
+    listed(team);
+    before_.add(std::move(team));
+  }
+
+  league::LeagueOverview finish(league::CheckResult check) {
+    const bool after = after_.has_value();
+    league::LeagueOverview overview = after ? after_->finish(std::move(check))
+                                            : before_.finish(std::move(check));
+    overview.basis = last_ == nullptr ? league::WeekBasis::kReports
+                     : after          ? league::WeekBasis::kAfterRun
+                                      : league::WeekBasis::kBeforeRun;
+    overview.notes_not_carried = dropped_count_;
+    overview.dropped_notes = std::move(dropped_);
+    return overview;
+  }
+
+ private:
+  // The notes of the report the last run replaced that its report no
+  // longer holds for the same player.
+  void note_dropped(std::size_t team,
+                    const std::vector<league::InfoRecord>& replaced,
+                    const std::vector<league::InfoRecord>& written) {
+    for (const league::InfoRecord& line : replaced) {
+      if (line.information == league::kNoNote) continue;
+      const bool carried = std::any_of(
+          written.begin(), written.end(),
+          [&line](const league::InfoRecord& now) {
+            return now.name == line.name && now.information == line.information;
+          });
+      if (carried) continue;
+      ++dropped_count_;
+      if (dropped_.size() < league::kListedDroppedNotes) {
+        dropped_.push_back(
+            {team, std::string(line.name), std::string(line.information)});
+      }
     }
   }
-  league::compare_with(team, valued.notes, league::Comparison::kUpToDate);
-  return team;
+
+  league::LeagueFiles& files_;
+  const league::Generation* last_;
+  league::OverviewCollector before_;
+  std::optional<league::OverviewCollector> after_;
+  std::size_t dropped_count_ = 0;
+  std::vector<league::DroppedNote> dropped_;
+};
+
+// The settings the week's changes come from, as the page names them.
+void compare_settings(league::LeagueFiles& files,
+                      const std::vector<league::Generation>& generations,
+                      league::LeagueOverview& overview) {
+  if (generations.empty()) return;
+  const bool after = overview.basis == league::WeekBasis::kAfterRun;
+  if (after && generations.size() < 2) return;
+  const std::string settings_of_run = "/" + std::string(league::kSettingsFile);
+  const std::string before_name =
+      generations[generations.size() - (after ? 2 : 1)].folder +
+      settings_of_run;
+  const std::string now_name = after
+                                   ? generations.back().folder + settings_of_run
+                                   : league::kSettingsFile;
+  std::string before;
+  std::string now;
+  if (files.read(before_name, before) != league::OpenResult::kOpened ||
+      files.read(now_name, now) != league::OpenResult::kOpened) {
+    return;
+  }
+  overview.settings_known = true;
+  overview.settings_changed = league::settings_changes(before, now);
+}
+
+// The season of the teams the page shows, from the kept runs' summaries.
+void read_the_season(league::LeagueFiles& files,
+                     const std::vector<league::Generation>& generations,
+                     league::LeagueOverview& overview) {
+  overview.runs_kept = generations.size();
+  if (generations.empty()) return;
+  overview.last_run_time = generations.back().shown_time;
+  if (overview.basis == league::WeekBasis::kBeforeRun) {
+    overview.basis_time = generations.back().shown_time;
+  } else if (generations.size() >= 2) {
+    overview.basis_time = generations[generations.size() - 2].shown_time;
+  }
+  league::SeasonWanted wanted;
+  const league::TeamList& list = overview.check.team_list;
+  wanted.team_reports.resize(overview.teams.size());
+  for (std::size_t i = 0; i < overview.teams.size() && i < list.size(); ++i) {
+    if (overview.teams[i].in_table && overview.teams[i].valued) {
+      wanted.team_reports[i] = list.info_file(i);
+    }
+  }
+  for (const league::OverviewTeam& team : overview.sections) {
+    league::SeasonWanted::Section section;
+    section.report = team.info_file;
+    for (const league::OverviewPlayer& player : team.players) {
+      section.players.push_back(player.name);
+    }
+    wanted.sections.push_back(std::move(section));
+  }
+  overview.season = league::read_season(files, generations, wanted);
 }
 
 // Whether `file` may be written: never over a file of the league.
@@ -163,24 +289,21 @@ int write_overview(league::LeagueFiles& files, const Options& options,
   league::FileReplacer replacer(
       files, [&names](const std::string& name) { return names.holds(name); },
       league::FileReplacer::Links::kReplace);
-  // The reports from before the last run, where the history keeps them.
-  league::Generation last_run;
-  const bool history = league::last_run_not_undone(files, last_run);
-  league::OverviewCollector collector;
+  const std::vector<league::Generation> generations =
+      league::list_generations(files);
+  WeekCollector collector(files, generations);
   const league::FileReplacer::Appender* csv = nullptr;
   std::string csv_piece;
   bool csv_written = true;
   const auto add_team = [&](const league::ValuedTeam& valued) {
-    league::OverviewTeam team =
-        overview_team(valued, files, history ? &last_run : nullptr);
-    if (csv != nullptr) {
+    collector.add(valued, [&](const league::OverviewTeam& team) {
+      if (csv == nullptr) return;
       league::append_players_csv(csv_piece, team);
       if (csv_piece.size() >= std::size_t{64} * 1024) {
         csv_written = (*csv)(csv_piece) && csv_written;
         csv_piece.clear();
       }
-    }
-    collector.add(std::move(team));
+    });
   };
   league::CheckResult check;
   bool checked = false;
@@ -206,6 +329,8 @@ int write_overview(league::LeagueFiles& files, const Options& options,
   league::LeagueFileSet checked_names(check.team_list, files);
   league::LeagueOverview overview = collector.finish(std::move(check));
   if (listed.size() == overview.teams.size()) overview.team_lines = team_lines;
+  compare_settings(files, generations, overview);
+  read_the_season(files, generations, overview);
   std::error_code error;
   const fs::path folder = fs::current_path(error);
   overview.folder_name = folder.filename().string();

@@ -41,7 +41,7 @@ a{color:var(--accent)}
 .attention li{margin:.1rem 0}
 .stop{color:var(--error);font-weight:600}
 .message{font-family:ui-monospace,Consolas,monospace;font-weight:600}
-.scroll{overflow:auto;max-height:78vh;margin:.3rem 0;border:1px solid var(--line)}
+.scroll{position:relative;overflow:auto;max-height:78vh;margin:.3rem 0;border:1px solid var(--line)}
 .scroll:focus-visible,th button:focus-visible,a:focus-visible,input:focus-visible{outline:3px solid var(--accent);outline-offset:1px}
 table{border-collapse:separate;border-spacing:0;font-variant-numeric:tabular-nums}
 th,td{padding:.2rem .45rem;border-bottom:1px solid var(--line);text-align:right;white-space:nowrap}
@@ -65,6 +65,16 @@ th[aria-sort=descending] .mark::after{content:" \25BC"}
 figure{margin:.4rem 0}
 figcaption{color:var(--muted);font-size:.9rem}
 svg{width:100%;height:auto;max-width:760px;display:block}
+svg.narrow{display:none}
+svg.spark{width:80px;height:20px;display:inline-block;vertical-align:middle}
+svg.spark polyline,svg .trend{fill:none;stroke:var(--bar);stroke-width:1.5}
+svg .run{fill:var(--bar)}
+.week{border:1px solid var(--line);border-radius:6px;padding:.2rem .8rem .4rem;margin:.5rem 0}
+.week h2{margin:.1rem 0;border:0;font-size:1.1rem}
+.week-lists{display:grid;grid-template-columns:repeat(4,minmax(0,1fr));gap:0 1rem}
+.week-lists h3{margin:.3rem 0 0;font-size:.95rem}
+.week-lists ol{margin:0;padding-left:1.2rem}
+.week-lists li{overflow-wrap:anywhere}
 svg text{font-size:12px;fill:var(--ink)}
 svg .tick,svg .gap{fill:var(--muted)}
 svg .axis{font-size:13px;font-weight:600}
@@ -76,8 +86,8 @@ svg .point{fill:var(--bar);fill-opacity:.7}
 .sr{position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);white-space:nowrap}
 #filter{font:inherit;padding:.15rem .4rem;width:min(100%,18rem);color:inherit;background:var(--paper);border:1px solid var(--muted)}
 footer{margin-top:2rem;color:var(--muted);font-size:.85rem}
-@media (max-width:600px){body{padding:.4rem;font-size:14px}th,td{padding:.15rem .3rem}h1{font-size:1.2rem}}
-@media print{:root{color-scheme:light;--ink:#000;--muted:#333;--line:#999;--band:#eee;--paper:#fff;--accent:#000;--error:#a00;--warning:#640;--note:#fff}body{max-width:none;padding:0;font-size:8pt}.skip,.screen-only,#filter-box{display:none!important}.scroll{overflow:visible;max-height:none;border:0}thead th,tbody th{position:static}.team{content-visibility:visible}.print-name{display:table-row}.print-name th{text-align:left;font-size:9pt}tr{break-inside:avoid}h2,h3{break-after:avoid}a{color:inherit;text-decoration:none}th,td{padding:1px 4px}#teams-table{font-size:6.5pt}#teams-table th,#teams-table td{padding:1px 2px}.badge{font-size:6pt;padding:0 1px}svg{max-width:15cm}}
+@media (max-width:600px){body{padding:.4rem;font-size:14px}th,td{padding:.15rem .3rem}h1{font-size:1.2rem}.badge,.findings,footer,figcaption{font-size:12px}svg.wide{display:none}svg.narrow{display:block}.week-lists{grid-template-columns:repeat(2,minmax(0,1fr))}}
+@media print{:root{color-scheme:light;--ink:#000;--muted:#333;--line:#999;--band:#eee;--paper:#fff;--accent:#000;--error:#a00;--warning:#640;--note:#fff}body{max-width:none;padding:0;font-size:8pt}.skip,.screen-only,#filter-box{display:none!important}.scroll{overflow:visible;max-height:none;border:0}thead th,tbody th{position:static}.team{content-visibility:visible}.print-name{display:table-row}.print-name th{text-align:left;font-size:9pt}tr{break-inside:avoid}h2,h3{break-after:avoid}a{color:inherit;text-decoration:none}th,td{padding:1px 4px}#teams-table{font-size:6.5pt}#teams-table th,#teams-table td{padding:1px 2px}.badge{font-size:6pt;padding:0 1px}svg{max-width:15cm}svg.narrow{display:none}svg.wide{display:block}svg.spark{display:inline-block}}
 )";
 
 // Sorts each table of class "sortable" by the column whose heading is
@@ -411,10 +421,195 @@ void write_head(Page& page, const LeagueOverview& overview) {
     page.raw("</span></p>\n");
   }
   page.raw(
-      "<p class=\"muted\">What the next run of league-valuation writes, "
-      "against the reports it replaces. league-check: ");
+      "<p class=\"muted\">What the next run of league-valuation writes. "
+      "league-check: ");
   page.text(summary_line(overview.check));
   page.raw(".</p>\n</header>\n<main>\n");
+}
+
+// "2027-01-04 16:40" as the page says it.
+std::string run_time(const std::string& shown) { return shown; }
+
+// The one basis of the week's changes, said once.
+void write_basis(Page& page, const LeagueOverview& overview) {
+  page.raw("<p id=\"basis\"><strong>");
+  switch (overview.basis) {
+    case WeekBasis::kReports:
+      page.raw(
+          "Against the reports the next run replaces</strong>: no run is "
+          "kept in ");
+      page.raw(kKeptFolder);
+      page.raw(" yet, so the page compares with the reports as they are.");
+      break;
+    case WeekBasis::kBeforeRun:
+      page.raw("Since the run of ");
+      page.text(run_time(overview.basis_time));
+      page.raw(
+          "</strong>: what the next run writes, against the reports that "
+          "run wrote.");
+      break;
+    case WeekBasis::kAfterRun:
+      if (overview.basis_time.empty()) {
+        page.raw("Since the reports the run of ");
+        page.text(run_time(overview.last_run_time));
+        page.raw(
+            " replaced</strong>: that run, the last, against the reports "
+            "it replaced.");
+      } else {
+        page.raw("Since the run of ");
+        page.text(run_time(overview.basis_time));
+        page.raw("</strong>: the last run, of ");
+        page.text(run_time(overview.last_run_time));
+        page.raw(", against the reports it replaced.");
+      }
+      break;
+  }
+  page.raw("</p>\n");
+}
+
+// What in value_settings.dat explains a change across a group, or how to
+// find it where no setting changed.
+std::string cause_of(const LeagueOverview& overview,
+                     const SweepingChange& change) {
+  if (!overview.settings_known) return change.hint;
+  if (overview.settings_changed.empty()) {
+    return "value_settings.dat is as that run read it: check how the "
+           "rosters were made";
+  }
+  std::string text = "value_settings.dat changed since that run: ";
+  bool first = true;
+  for (const SettingChange* setting :
+       causes_of(change, overview.settings_changed)) {
+    if (!first) text += "; ";
+    first = false;
+    text += setting->what + " " + setting->how;
+  }
+  return text;
+}
+
+void week_list(Page& page, const LeagueOverview& overview,
+               const Leaders& leaders, std::string_view id,
+               std::string_view title, bool gone) {
+  constexpr std::size_t kWeekListed = 3;
+  page.raw("<div id=\"week-");
+  page.raw(id);
+  page.raw("\"><h3>");
+  page.raw(title);
+  page.raw("</h3>");
+  std::vector<PlayerLine> players = leaders.sorted();
+  if (players.empty()) {
+    page.raw("<p class=\"muted\">None.</p></div>\n");
+    return;
+  }
+  if (players.size() > kWeekListed) players.resize(kWeekListed);
+  page.raw("<ol>");
+  for (const PlayerLine& player : players) {
+    page.raw("<li>");
+    page.text(player.name);
+    page.raw(" (");
+    team_link(page, overview, player.team);
+    page.raw(") ");
+    if (gone) {
+      page.raw(short_amount(player.old_value));
+    } else if (id == "new") {
+      page.raw(short_amount(
+          value_as_shown(static_cast<std::int32_t>(player.value))));
+    } else {
+      const std::int64_t change = player.value - player.old_value;
+      page.raw("<span");
+      page.raw(change_class(change));
+      page.raw(">");
+      page.raw(signed_short(change));
+      page.raw("</span>");
+    }
+    page.raw("</li>");
+  }
+  page.raw("</ol>");
+  if (leaders.offered() > players.size()) {
+    page.raw("<a href=\"#changes\">");
+    page.count(leaders.offered() - players.size());
+    page.raw(" more</a>");
+  }
+  page.raw("</div>\n");
+}
+
+void write_week(Page& page, const LeagueOverview& overview) {
+  const LeagueTotals& totals = overview.totals;
+  page.raw(
+      "<section id=\"week\" class=\"week\" aria-labelledby=\"week-title\">\n"
+      "<h2 id=\"week-title\">This week</h2>\n");
+  write_basis(page, overview);
+  page.raw("<p id=\"week-totals\">Squad value ");
+  page.raw(group_thousands(totals.squad_value));
+  const std::string value =
+      percent_change(totals.old_shown_value, totals.shown_value);
+  const std::string wages =
+      percent_change(totals.old_wage_bill, totals.compared_wage_bill);
+  if (!value.empty()) {
+    page.raw(" (");
+    page.raw(value);
+    page.raw(")");
+  }
+  page.raw(", wage bill $");
+  page.raw(group_thousands(totals.wage_bill));
+  if (!wages.empty()) {
+    page.raw(" (");
+    page.raw(wages);
+    page.raw(")");
+  }
+  page.raw("; ");
+  page.raw(count_of(overview.arrivals.offered(), "player", "players"));
+  page.raw(" new, ");
+  page.count(overview.departures.offered());
+  page.raw(" gone.</p>\n");
+  if (overview.runs_kept > 0) {
+    page.raw("<p id=\"week-settings\">");
+    if (!overview.settings_known) {
+      page.raw(
+          "The settings of that run are not kept: changes to "
+          "value_settings.dat cannot be told.");
+    } else if (overview.settings_changed.empty()) {
+      page.raw("value_settings.dat is as that run read it.");
+    } else {
+      page.raw("<strong>value_settings.dat changed</strong> since that run: ");
+      for (std::size_t i = 0; i < overview.settings_changed.size(); ++i) {
+        if (i > 0) page.raw("; ");
+        page.text(overview.settings_changed[i].what);
+        page.raw(" ");
+        page.text(overview.settings_changed[i].how);
+      }
+      page.raw(".");
+    }
+    page.raw("</p>\n");
+  }
+  if (overview.notes_not_carried > 0) {
+    page.raw("<p id=\"week-notes\"><strong>");
+    page.raw(count_of(overview.notes_not_carried, "note", "notes"));
+    page.raw(
+        "</strong> the last run did not carry over (<code>league-valuation "
+        "--undo</code> puts the reports it replaced back): ");
+    for (std::size_t i = 0; i < overview.dropped_notes.size(); ++i) {
+      const DroppedNote& note = overview.dropped_notes[i];
+      if (i > 0) page.raw("; ");
+      page.text(note.player);
+      page.raw(" (");
+      team_link(page, overview, note.team);
+      page.raw("): ");
+      page.text(shortened(note.note, 40));
+    }
+    if (overview.notes_not_carried > overview.dropped_notes.size()) {
+      page.raw("; and ");
+      page.count(overview.notes_not_carried - overview.dropped_notes.size());
+      page.raw(" more");
+    }
+    page.raw(".</p>\n");
+  }
+  page.raw("<div class=\"week-lists\">\n");
+  week_list(page, overview, overview.risers, "risers", "Risers", false);
+  week_list(page, overview, overview.fallers, "fallers", "Fallers", false);
+  week_list(page, overview, overview.arrivals, "new", "New", false);
+  week_list(page, overview, overview.departures, "gone", "Gone", true);
+  page.raw("</div>\n</section>\n");
 }
 
 void write_attention(Page& page, const LeagueOverview& overview,
@@ -449,17 +644,6 @@ void write_attention(Page& page, const LeagueOverview& overview,
   const std::size_t risk_teams = teams_with(
       overview, [](const TeamRow& row) { return row.found.notes_at_risk; },
       at_risk);
-  std::size_t absent = 0;
-  const std::size_t absent_teams = teams_with(
-      overview,
-      [](const TeamRow& row) {
-        return row.valued ? row.figures.injured + row.figures.suspended : 0;
-      },
-      absent);
-  std::size_t warnings = 0;
-  const std::size_t warning_teams = teams_with(
-      overview, [](const TeamRow& row) { return row.found.warnings; },
-      warnings);
   const std::size_t all_warnings = check.count(Severity::kWarning);
   const bool calm = errors == 0 && wrong == 0 && changed_teams == 0 &&
                     sweeping.empty() && check.notes_at_risk == 0;
@@ -513,8 +697,8 @@ void write_attention(Page& page, const LeagueOverview& overview,
     page.text(change.who);
     page.raw(": ");
     page.text(change.what);
-    page.raw(". A setting may be wrong: ");
-    page.text(change.hint);
+    page.raw(". ");
+    page.text(cause_of(overview, change));
     page.raw(" (<a href=\"#league-wide\">details</a>).</li>\n");
   }
   if (changed_teams > 0) {
@@ -538,33 +722,14 @@ void write_attention(Page& page, const LeagueOverview& overview,
                [](const TeamRow& row) { return row.found.notes_at_risk; });
     page.raw(".</li>\n");
   }
-  if (all_warnings > 0) {
-    page.raw("<li>");
-    page.raw(count_of(all_warnings, "warning", "warnings"));
-    if (warning_teams > 0) {
-      page.raw(", in ");
-      page.raw(count_of(warning_teams, "team", "teams"));
-      team_links(page, overview,
-                 [](const TeamRow& row) { return row.found.warnings; });
+  if (calm) {
+    page.raw("<li>Nothing to do: no error, no wrong value, no note at risk");
+    if (all_warnings > 0) {
+      page.raw(" (");
+      page.raw(count_of(all_warnings, "warning", "warnings"));
+      page.raw(" in <a href=\"#findings\">the findings</a>)");
     }
-    page.raw("; <a href=\"#findings\">the findings</a>.</li>\n");
-  }
-  if (absent > 0) {
-    page.raw("<li>Injured or suspended: ");
-    page.raw(count_of(overview.totals.injured, "player", "players"));
-    page.raw(" injured and ");
-    page.count(overview.totals.suspended);
-    page.raw(" suspended, in ");
-    page.raw(count_of(absent_teams, "team", "teams"));
-    team_links(page, overview, [](const TeamRow& row) {
-      return row.valued ? row.figures.injured + row.figures.suspended : 0;
-    });
-    page.raw(".</li>\n");
-  }
-  if (calm && absent == 0 && all_warnings == 0) {
-    page.raw(
-        "<li>Nothing: every file reads as the run expects, and no change "
-        "reaches across the league.</li>\n");
+    page.raw(", and no change reaches across the league.</li>\n");
   }
   page.raw("</ul>\n</section>\n");
 }
@@ -632,6 +797,7 @@ struct TeamCell {
   const Ranks& ranks;
   // Against a report: the changes have figures.
   bool compared;
+  const LeagueOverview& overview;
 };
 
 enum class ColumnKind : std::uint8_t {
@@ -732,6 +898,38 @@ void average_age_cell(Page& page, const TeamCell& row) {
   }
 }
 
+// A line of the season's figures, and the change since the first in words
+// for those who do not see it; sorted by that change.
+void season_cell(Page& page, const std::vector<std::int64_t>* values,
+                 std::int64_t now) {
+  if (values == nullptr) {
+    page.missing();
+    return;
+  }
+  const auto first =
+      std::find_if(values->begin(), values->end(),
+                   [](std::int64_t value) { return value != kNoFigure; });
+  if (first == values->end()) {
+    page.missing();
+    return;
+  }
+  const std::int64_t change = now - *first;
+  page.raw("<td data-v=\"");
+  page.number(change);
+  page.raw("\">");
+  page.raw(sparkline(*values));
+  page.raw("<span class=\"sr\">");
+  page.raw(signed_short(change));
+  page.raw(" since the first kept run</span></td>");
+}
+
+void team_season_cell(Page& page, const TeamCell& row) {
+  const std::vector<std::vector<std::int64_t>>& values =
+      row.overview.season.team_values;
+  season_cell(page, row.index < values.size() ? &values[row.index] : nullptr,
+              row.team.figures.squad_value);
+}
+
 template <Position kPosition>
 void position_cell(Page& page, const TeamCell& row) {
   page.count_cell(
@@ -755,6 +953,7 @@ constexpr auto kTeamColumns = std::to_array<TeamColumn>({
        team_change_cell(page, row,
                         figures.shown_value - figures.old_shown_value);
      }},
+    {"Season", ColumnKind::kNumber, true, team_season_cell},
     {"Wage bill", ColumnKind::kNumber, true,
      [](Page& page, const TeamCell& row) {
        page.cell("$" + group_thousands(row.team.figures.wage_bill));
@@ -831,7 +1030,7 @@ void write_team_row(Page& page, const LeagueOverview& overview,
   page.raw(team_anchor(index));
   page.raw("\">");
   const TeamCell row{team, index, ranks,
-                     team.valued && compared(team.compared_with)};
+                     team.valued && compared(team.compared_with), overview};
   for (const TeamColumn& column : kTeamColumns) {
     if (column.needs_valued && !team.valued) {
       page.missing();
@@ -892,7 +1091,7 @@ void write_teams(Page& page, const LeagueOverview& overview,
     const std::string wages =
         percent_change(totals.old_wage_bill, totals.compared_wage_bill);
     if (!value.empty() || !wages.empty()) {
-      page.raw("; since the previous reports: values ");
+      page.raw("; this week: values ");
       page.raw(value.empty() ? "&ndash;" : value);
       page.raw(", wages ");
       page.raw(wages.empty() ? "&ndash;" : wages);
@@ -952,7 +1151,7 @@ void player_change_table(Page& page, const LeagueOverview& overview,
     page.raw("</p></div>\n");
     return;
   }
-  const bool before = id == "risers" || id == "fallers";
+  const bool before = id.ends_with("risers") || id.ends_with("fallers");
   page.raw(
       "<div class=\"scroll\" tabindex=\"0\" role=\"region\" "
       "aria-labelledby=\"");
@@ -1033,22 +1232,11 @@ void write_changes(Page& page, const LeagueOverview& overview,
   }
   page.raw(
       "<section id=\"changes\">\n<h2 "
-      "id=\"changes-title\">What changed since the previous reports</h2>\n<p>");
+      "id=\"changes-title\">The week's changes in full</h2>\n<p>");
   if (previous + kept + up_to_date == 0) {
     page.raw("No team's report holds values to compare with.");
   } else {
-    page.raw("Each player's value and wage in the next report against ");
-    if (kept == 0) {
-      page.raw("the report it replaces");
-    } else if (previous == 0) {
-      page.raw("the report that the last run replaced (kept in ");
-      page.raw(kKeptFolder);
-      page.raw(")");
-    } else {
-      page.raw("the report it replaces, or for ");
-      page.raw(count_of(kept, "team", "teams"));
-      page.raw(" the one the last run replaced");
-    }
+    page.raw("Each player's value and wage since the basis above");
     page.raw(", values as the reports show them: ");
     const GroupChange& all = overview.changes.all;
     page.raw(count_of(all.value_up, "player is", "players are"));
@@ -1068,9 +1256,8 @@ void write_changes(Page& page, const LeagueOverview& overview,
     page.raw(" ");
     page.raw(count_of(up_to_date, "team's report", "teams' reports"));
     page.raw(
-        " already hold what the next run writes (the valuation has run "
-        "since their files last changed, and no copy of the report "
-        "before is kept): they show no change.");
+        " already hold what the next run writes, and no report before "
+        "them is kept: they show no change.");
   }
   if (none > 0) {
     page.raw(" ");
@@ -1087,7 +1274,7 @@ void write_changes(Page& page, const LeagueOverview& overview,
       page.raw(": ");
       page.text(change.what);
       page.raw(". ");
-      page.text(change.hint);
+      page.text(cause_of(overview, change));
       page.raw(".</li>\n");
     }
     page.raw("</ul>\n");
@@ -1105,6 +1292,94 @@ void write_changes(Page& page, const LeagueOverview& overview,
     player_change_table(page, overview, overview.departures, "departures",
                         "Players gone", "No player left.", true);
     page.raw("</div>\n");
+  }
+  page.raw("</section>\n");
+}
+
+// The league's squad value and wage bill over the kept runs, and the
+// players whose value moved most since the first of them.
+void write_season(Page& page, const LeagueOverview& overview) {
+  const std::vector<SeasonRun>& runs = overview.season.runs;
+  page.raw(
+      "<section id=\"season\" aria-labelledby=\"season-title\">\n<h2 "
+      "id=\"season-title\">The season</h2>\n<p>");
+  if (runs.empty()) {
+    page.raw("No run's summary is kept in ");
+    page.raw(kKeptFolder);
+    page.raw(" yet: the season starts with the next run.</p>\n</section>\n");
+    return;
+  }
+  page.raw(count_of(runs.size(), "kept run", "kept runs"));
+  page.raw(", from ");
+  page.text(runs.front().shown_time);
+  page.raw(" to ");
+  page.text(runs.back().shown_time);
+  page.raw(", a point each: the figures of the reports each run wrote.</p>\n");
+  std::vector<SeasonPoint> values;
+  std::vector<SeasonPoint> wages;
+  for (const SeasonRun& run : runs) {
+    const std::string day = run.shown_time.substr(0, 10);
+    values.push_back({day, run.squad_value});
+    wages.push_back({day, run.wage_bill});
+  }
+  page.raw(
+      "<div class=\"columns\">\n<figure id=\"season-value\">\n"
+      "<figcaption>The league's squad value, a point per run"
+      "</figcaption>\n");
+  for (const std::int64_t width : {kWideChart, kNarrowChart}) {
+    page.raw(season_line(values, "The league's squad value over the season",
+                         false, width));
+  }
+  page.raw(
+      "\n</figure>\n<figure id=\"season-wages\">\n<figcaption>The "
+      "league's wage bill, a point per run</figcaption>\n");
+  for (const std::int64_t width : {kWideChart, kNarrowChart}) {
+    page.raw(season_line(wages, "The league's wage bill over the season", true,
+                         width));
+  }
+  page.raw("\n</figure>\n</div>\n");
+  // The players' season, from the first run that has them to now.
+  Leaders risers{kListedChanges};
+  Leaders fallers{kListedChanges};
+  for (std::size_t s = 0; s < overview.sections.size(); ++s) {
+    const OverviewTeam& team = overview.sections[s];
+    if (s >= overview.season.player_values.size()) break;
+    const auto& values_of = overview.season.player_values[s];
+    for (std::size_t p = 0; p < team.players.size() && p < values_of.size();
+         ++p) {
+      const auto first =
+          std::find_if(values_of[p].begin(), values_of[p].end(),
+                       [](std::int64_t value) { return value != kNoFigure; });
+      if (first == values_of[p].end()) continue;
+      const OverviewPlayer& player = team.players[p];
+      PlayerLine line;
+      line.team = team.index;
+      line.order = p;
+      line.name = player.name;
+      line.position = player.position;
+      line.age = player.age;
+      line.value = player.value;
+      line.wage = player.wage;
+      line.old_value = *first;
+      line.old_wage = player.wage;
+      if (line.value > line.old_value) risers.offer(line.value - *first, line);
+      if (line.value < line.old_value) fallers.offer(*first - line.value, line);
+    }
+  }
+  page.raw("<div class=\"columns\">\n");
+  player_change_table(page, overview, risers, "season-risers",
+                      "The season's risers, since their first kept run",
+                      "No player is worth more than at his first kept run.",
+                      false);
+  player_change_table(page, overview, fallers, "season-fallers",
+                      "The season's fallers, since their first kept run",
+                      "No player is worth less than at his first kept run.",
+                      false);
+  page.raw("</div>\n");
+  if (!overview.every_section) {
+    page.raw(
+        "<p class=\"muted\">The players' season counts the teams with a "
+        "section only.</p>\n");
   }
   page.raw("</section>\n");
 }
@@ -1127,12 +1402,14 @@ void write_charts(Page& page, const LeagueOverview& overview) {
                ? "Squad value: the 10 most and the 10 least valuable teams"
                : "Squad value per team");
   page.raw("</figcaption>\n");
-  page.raw(squad_value_bars(teams, kEachEnd));
+  page.raw(squad_value_bars(teams, kEachEnd, kWideChart));
+  page.raw(squad_value_bars(teams, kEachEnd, kNarrowChart));
   page.raw(
       "\n</figure>\n<figure>\n<figcaption>Wage bill against squad value: "
       "each point is a team; further right pays more, higher up is worth "
       "more</figcaption>\n");
-  page.raw(wage_value_scatter(teams));
+  page.raw(wage_value_scatter(teams, kWideChart));
+  page.raw(wage_value_scatter(teams, kNarrowChart));
   page.raw("\n</figure>\n</div>\n</section>\n");
 }
 
@@ -1324,7 +1601,7 @@ void write_team_section(Page& page, const LeagueOverview& overview,
   page.raw("-h\"><table class=\"sortable\" data-title=\"Players of ");
   page.text(row.roster_file);
   page.raw(
-      "\">\n<thead><tr class=\"print-name\"><th colspan=\"13\" "
+      "\">\n<thead><tr class=\"print-name\"><th colspan=\"14\" "
       "scope=\"colgroup\">");
   page.text(row.roster_file);
   page.raw("</th></tr><tr>");
@@ -1338,8 +1615,13 @@ void write_team_section(Page& page, const LeagueOverview& overview,
   page.head("Information", false);
   page.head("Value change");
   page.head("Wage change");
+  page.head("Season");
   page.raw("</tr></thead>\n<tbody>\n");
-  for (const OverviewPlayer& player : team->players) {
+  const auto section =
+      static_cast<std::size_t>(team - overview.sections.data());
+  const auto& season = overview.season.player_values;
+  for (std::size_t p = 0; p < team->players.size(); ++p) {
+    const OverviewPlayer& player = team->players[p];
     page.raw("<tr><th scope=\"row\">");
     page.text(player.name);
     page.raw("</th>");
@@ -1370,6 +1652,11 @@ void write_team_section(Page& page, const LeagueOverview& overview,
         page.missing();
         break;
     }
+    season_cell(page,
+                section < season.size() && p < season[section].size()
+                    ? &season[section][p]
+                    : nullptr,
+                player.value);
     page.raw("</tr>\n");
   }
   page.raw("</tbody>\n</table></div>\n</section>\n");
@@ -1386,7 +1673,9 @@ bool write_overview_page(const LeagueOverview& overview,
   const std::vector<SweepingChange> sweeping =
       sweeping_changes(overview.changes, overview.totals.valued_teams);
   write_head(page, overview);
+  write_week(page, overview);
   write_attention(page, overview, sweeping);
+  write_season(page, overview);
   const Ranks ranks = rank_teams(overview);
   write_teams(page, overview, ranks);
   write_changes(page, overview, sweeping);

@@ -164,6 +164,8 @@ std::string run_named(const Generation& generation, const KeptList& list) {
 // each, so that a long history costs little to look at.
 StopMessage read_heads(LeagueFiles& files, std::vector<KeptRun>& runs) {
   for (const Generation& generation : list_generations(files)) {
+    // A run killed as it made its folder kept nothing.
+    if (files.entry_kind(generation.list_file()) == EntryKind::kNone) continue;
     KeptRun run{generation, {}};
     if (!read_kept_list_head(files, generation, run.head)) {
       return undo_list_unreadable(generation.list_file());
@@ -643,6 +645,7 @@ std::string league_history(LeagueFiles& files) {
   if (history_folder_is_blocked(files)) return kept_folder_not_a_folder();
   std::vector<KeptRun> runs;
   for (const Generation& generation : list_generations(files)) {
+    if (files.entry_kind(generation.list_file()) == EntryKind::kNone) continue;
     KeptRun run{generation, {}};
     std::string bytes;
     // Whole, for the counts of reports and notes.

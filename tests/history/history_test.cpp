@@ -26,19 +26,24 @@ TEST(GenerationNameTest, NamesRunsByNumberAndTimeAndReadsOnlyThose) {
   };
   const Case cases[] = {
       {"run-0012_2026-12-24_18-02", true, 12},
-      {"run-7_x", true, 7},
-      {"run-0000_x", false, 0},  // 0 is the run an earlier version kept
-      {"run-_x", false, 0},
+      {"run-7_2026-12-24_18-02", true, 7},
+      {"run-0012_x", false, 0},
+      {"run-0012_2026-12-24_18-02x", false, 0},
+      {"run-0012_2026-12-24_18:02", false, 0},
+      {"run-0000_2026-12-24_18-02", false, 0},  // an earlier version's is 0
+      {"run-_2026-12-24_18-02", false, 0},
       {"run-12", false, 0},
-      {"run-1a_x", false, 0},
-      {"Run-0012_x", false, 0},
-      {"run-99999999999999999999_x", false, 0},  // no overflow
+      {"run-1a_2026-12-24_18-02", false, 0},
+      {"Run-0012_2026-12-24_18-02", false, 0},
+      {"run-99999999999999999999_2026-12-24_18-02", false, 0},
       {"INFO_t0", false, 0},
   };
   for (const Case& c : cases) {
     std::uint64_t number = 0;
     EXPECT_EQ(generation_number_of(c.name, number), c.generation) << c.name;
-    if (c.generation) EXPECT_EQ(number, c.number) << c.name;
+    if (c.generation) {
+      EXPECT_EQ(number, c.number) << c.name;
+    }
   }
 }
 
@@ -73,7 +78,7 @@ TEST(KeptListTest, ReadsBackWhatItComposes) {
   EXPECT_EQ(read.notes_dropped(), 3u);
 
   // Damaged lines make it no list, rather than a list that says less.
-  for (const std::string damaged :
+  for (const std::string& damaged :
        {std::string("entry INFO_t0 5:zz 5:00 INFO_t0\r\n"),
         std::string("also 9 5:0000000000000000\r\n"),
         std::string("dropped 0 x\r\n"), std::string("#holds sideways\r\n")}) {
@@ -105,7 +110,7 @@ TEST(KeptCopyTest, AHugeKeptCopyIsReadOnlyAsFarAsAReportReaches) {
   league.write(folder + "/INFO_t1", "small");
   const testing::InFolder in_folder(league.path());
   DiskFiles files;
-  const Generation generation{1, folder};
+  const Generation generation{1, folder, {}};
   std::string bytes;
   ASSERT_TRUE(read_kept_copy(files, generation, "INFO_t0", bytes));
   EXPECT_EQ(bytes.size(), kMostKeptCopyBytes);

@@ -104,6 +104,12 @@ function keptLines(folder, roster) {
   return reportLines(folder, roster, path.join("previous-reports", "INFO_" + roster));
 }
 
+// The kept runs' folders, as the run names them.
+const generations = (folder) => {
+  const kept = path.join(folder, "previous-reports");
+  return fs.existsSync(kept) ? fs.readdirSync(kept).filter((name) => /^run-\d{4,}_/.test(name)) : [];
+};
+
 // What a Value cell stands for: 450K, 1.9M, 12.25M.
 function shownValue(cell) {
   const m = /^(-?\d+)(?:\.(\d{1,2}))?([KM])$/.exec(cell);
@@ -171,12 +177,17 @@ async function checkFirstScreen(page, what) {
     return {
       height: innerHeight,
       made: box(document.querySelector(".made time")),
-      attention: box(document.querySelector("#attention")),
-      heading: box(document.querySelector("#teams-table thead")),
-      first: box(document.querySelector("#teams-table tbody tr")),
+      basis: box(document.querySelector("#basis")),
+      totals: box(document.querySelector("#week-totals")),
+      settings: box(document.querySelector("#week-settings") || document.querySelector("#week-totals")),
+      notes: box(document.querySelector("#week-notes") || document.querySelector("#week-totals")),
+      risers: box(document.querySelector("#week-risers")),
+      fallers: box(document.querySelector("#week-fallers")),
+      arrivals: box(document.querySelector("#week-new")),
+      departures: box(document.querySelector("#week-gone")),
     };
   });
-  for (const part of ["made", "attention", "heading", "first"]) {
+  for (const part of ["made", "basis", "totals", "settings", "notes", "risers", "fallers", "arrivals", "departures"]) {
     const box = boxes[part];
     check(box && box.top >= 0 && box.bottom <= boxes.height,
           `${what}: ${part} is not on the first screen: ${JSON.stringify(box)}`);
@@ -198,6 +209,54 @@ async function checkPhoneWidth(page, what) {
     return found.slice(0, 5);
   });
   check(wide.length === 0, `${what}: wider than the phone: ${wide.join(", ")}`);
+  // Each table scrolls inside its own box, which the phone holds, with
+  // its name column sticky.
+  const boxes = await page.evaluate(() => Array.from(document.querySelectorAll("table"), (table) => {
+    const box = table.closest(".scroll");
+    const first = table.querySelector("tbody th");
+    return {id: table.id || table.dataset.title, boxed: !!box,
+            right: box ? box.getBoundingClientRect().right : 0, width: document.documentElement.clientWidth,
+            sticky: !first || getComputedStyle(first).position === "sticky"};
+  }));
+  const loose = boxes.filter((b) => !b.boxed || b.right > b.width + 1 || !b.sticky);
+  check(loose.length === 0, `${what}: tables not in a scroll box of the phone's width: ${JSON.stringify(loose.slice(0, 3))}`);
+  // No text under 12 px, that of the charts as they are drawn included.
+  const smallest = await page.evaluate(() => {
+    let least = {size: Infinity, text: ""};
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const element = node.parentElement;
+      if (!node.textContent.trim() || element.closest(".sr, title, script, style")) continue;
+      if (element.getClientRects().length === 0) continue;
+      let size = parseFloat(getComputedStyle(element).fontSize);
+      const svg = element.closest("svg");
+      if (svg) size *= svg.getBoundingClientRect().width / svg.viewBox.baseVal.width;
+      if (size < least.size) least = {size, text: node.textContent.slice(0, 40)};
+    }
+    return least;
+  });
+  check(smallest.size >= 12, `${what}: text of ${smallest.size.toFixed(1)} px at the phone's width: ${smallest.text}`);
+}
+
+// Ten kept runs, made as the run leaves them: a folder each with its
+// summary, the squad values rising run by run.
+function keepRuns(folder, runs) {
+  const teams = rosters(folder);
+  for (let n = 1; n <= runs; ++n) {
+    const day = String(n).padStart(2, "0");
+    const generation = path.join(folder, "previous-reports", `run-${String(n).padStart(4, "0")}_2027-01-${day}_10-00`);
+    fs.mkdirSync(generation, {recursive: true});
+    let summary = "League Valuation's summary\r\n#summary 1\r\n#run 0 2027-01-" + day + " 10:00\r\n";
+    for (const roster of teams) {
+      const players = reportLines(folder, roster);
+      const values = players.map((cells) => Math.max(0, shownValue(cells[9]) - (runs - n) * 10000));
+      const wages = players.map((cells) => shownWage(cells[7]));
+      summary += `team ${values.reduce((a, b) => a + b, 0)} ${wages.reduce((a, b) => a + b, 0)} ${players.length} INFO_${roster}\r\n`;
+      players.forEach((cells, i) => { summary += `player ${values[i]} ${wages[i]} ${cells[0]}\r\n`; });
+    }
+    fs.writeFileSync(path.join(generation, "summary.txt"), summary, "latin1");
+    fs.copyFileSync(path.join(folder, "value_settings.dat"), path.join(generation, "value_settings.dat"));
+  }
 }
 
 // The DOM's tables: each team section's rows, and the teams table by team.
@@ -243,15 +302,15 @@ function checkChanges(dom, folder, before, kept, what) {
   let players = 0;
   for (const roster of rosters(folder)) {
     const now = reportLines(folder, roster);
-    const unchanged = JSON.stringify(before[roster]) === JSON.stringify(now);
-    const old = unchanged && kept[roster].length > 0 ? kept[roster] : before[roster];
+    // One basis for the whole league: a week's changes since the run.
+    const old = before[roster];
     const byName = new Map();
     for (const cells of old) if (!byName.has(cells[0])) byName.set(cells[0], cells);
     const rows = dom.sections[roster] || [];
     now.forEach((cells, i) => {
       const was = byName.get(cells[0]);
       const row = rows[i] || [];
-      const shown = row.slice(11).map((c) => c.v === undefined ? c.text : Number(c.v));
+      const shown = row.slice(11, 13).map((c) => c.v === undefined ? c.text : Number(c.v));
       const expected = was
           ? [shownValue(cells[9]) - shownValue(was[9]), shownWage(cells[7]) - shownWage(was[7])]
           : ["new", "new"];
@@ -368,11 +427,18 @@ async function main() {
     requests.length = 0;
 
     // The example league, and a week in a league of 149 teams.
-    const leagues = {example: path.join(work, "example"), "league-149": path.join(work, "league-149")};
+    const leagues = {example: path.join(work, "example"), "league-149": path.join(work, "league-149"),
+                     season: path.join(work, "season")};
     fs.cpSync(tools.example, leagues.example, {recursive: true});
     makeLeague(tools, 149, leagues["league-149"]);
     run(tools.valuation, leagues["league-149"]);
     aWeekPasses(leagues["league-149"]);
+    // A season of ten kept runs, and a week since the last.
+    makeLeague(tools, 12, leagues.season);
+    run(tools.valuation, leagues.season);
+    fs.rmSync(path.join(leagues.season, "previous-reports"), {recursive: true, force: true});
+    keepRuns(leagues.season, 10);
+    aWeekPasses(leagues.season);
     for (const [what, folder] of Object.entries(leagues)) {
       const before = Object.fromEntries(rosters(folder).map((r) => [r, reportLines(folder, r)]));
       const kept = Object.fromEntries(rosters(folder).map((r) => [r, keptLines(folder, r)]));
@@ -389,7 +455,7 @@ async function main() {
         if (size === "390") await checkPhoneWidth(page, what);
         // Light and dark at both sizes for the example; for the large
         // league, where axe takes most of a minute, light on the desktop.
-        const modes = what === "example" ? [false, true] : size === "1366" ? [false] : [];
+        const modes = what !== "league-149" ? [false, true] : size === "1366" ? [false] : [];
         for (const dark of modes) {
           if (dark) await opened(browser, page, file, viewport, true);
           const started = Date.now();
@@ -409,14 +475,25 @@ async function main() {
         violations: window.violations}));
       check(script.buttons > 0, `${what}: the page's script did not run`);
       check(script.violations.length === 0, `${what}: CSP violations: ${script.violations}`);
-      run(tools.valuation, folder);
+      if (what === "season") {
+        const season = await page.evaluate(() => ({
+          points: document.querySelectorAll("#season-value svg:not(.narrow) circle.run").length,
+          wages: document.querySelectorAll("#season-wages svg:not(.narrow) circle.run").length,
+          lines: document.querySelectorAll("#teams-table svg.spark").length,
+          players: document.querySelectorAll("section.team svg.spark").length,
+          basis: document.getElementById("basis").textContent}));
+        check(season.points === 10 && season.wages === 10,
+              `season: ${season.points} and ${season.wages} points in the season charts, not one per kept run (10)`);
+        check(season.lines === 12 && season.players > 12 * 20,
+              `season: ${season.lines} teams' and ${season.players} players' lines of the season`);
+        check(season.basis.startsWith("Since the run of 2027-01-10 10:00"), `season: the basis is ${season.basis}`);
+        if (tools.docs) await page.screenshot({path: tools.docs});
+      }
+      if (what !== "season") run(tools.valuation, folder);
       const dom = await tables(page);
-      checkAgainstReports(dom, folder, what);
+      if (what !== "season") checkAgainstReports(dom, folder, what);
       if (what === "league-149") {
         checkChanges(dom, folder, before, kept, what);
-        if (tools.docs) {
-          await page.screenshot({path: tools.docs});
-        }
         await checkSortAndFilter(page, what);
       }
       await opened(browser, page, file, {width: 1366, height: 900});
@@ -440,7 +517,8 @@ async function main() {
     await page.screenshot({path: path.join(tools.screenshots, "planted-1366.png")});
     const item = (start) => box.find((li) => li.text.startsWith(start)) || {text: "", links: []};
     check(item("League-wide change").text.includes("Every player aged 17") &&
-          item("League-wide change").text.includes("the key 17"),
+          (item("League-wide change").text.includes("the key 17") ||
+           (generations(planted).length > 0 && item("League-wide change").text.includes("age 17 1150 to 0"))),
           "the planted age key is not in the needs-attention box: " + JSON.stringify(box));
     check(item("Whole teams changed").links.includes("t5"),
           "the planted header mistake (t5) is not in the needs-attention box: " + JSON.stringify(box));

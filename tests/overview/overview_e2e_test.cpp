@@ -19,6 +19,7 @@
 #include <windows.h>
 #endif
 
+#include "history/summary.h"
 #include "report/value_display.h"
 #include "support/fixtures.h"
 #include "support/held_lock.h"
@@ -157,41 +158,71 @@ TEST(OverviewE2ETest, ALeagueThatStopsTheRunStillGetsItsPage) {
             std::string::npos);
 }
 
-// After a run the reports hold what the next run writes: nothing changed
-// against them, unless the copy of a report before that run is kept, which
-// the page then compares with.
-TEST(OverviewE2ETest, AfterARunTheKeptCopyOfAReportIsComparedWith) {
+// A kept run's folder, as the run leaves it: the reports it replaced,
+// the settings it read and the summary of what it wrote.
+void write_generation(const LeagueDir& league, const std::string& folder,
+                      std::int64_t squad_value_of_first_team,
+                      const std::string& settings) {
+  fs::create_directories(league.path() / folder);
+  std::string summary = summary_header(1798900800, "2027-01-04 16:40");
+  append_team_summary(
+      summary, "INFO_harbour",
+      {{"Nico_Kell", static_cast<std::int32_t>(squad_value_of_first_team),
+        3000},
+       {"Vico_Vane", 350000, 4960}});
+  append_team_summary(summary, "INFO_millers", {{"Someone", 100000, 1000}});
+  league.write(folder + "/summary.txt", summary);
+  league.write(folder + "/value_settings.dat", settings);
+}
+
+// The week starts from one basis for the whole league: without a kept run
+// the reports the next run replaces; after the week's run (every report
+// holds what the next run writes) that run against the reports it
+// replaced; before it, what the next run writes against the last run's.
+TEST(OverviewE2ETest, TheWeekStartsFromOneKeptRun) {
   LeagueDir league;
   copy_example_league(league);
   const std::string before = league.read("INFO_harbour");
+  const std::string settings = league.read("value_settings.dat");
   league.run();
-  // The run kept the reports it replaced; without them, nothing changed.
-  const fs::path kept_folder = league.path() / "previous-reports";
-  ASSERT_TRUE(fs::is_directory(kept_folder));
-  fs::remove_all(kept_folder);
+  fs::remove_all(league.path() / "previous-reports");
   ASSERT_EQ(league.overview(".").exit_status, 0);
   std::string page = league.read(kPage);
-  EXPECT_NE(page.find("4 teams' reports already hold what the next run "
-                      "writes"),
+  EXPECT_NE(page.find("Against the reports the next run replaces</strong>: "
+                      "no run is kept"),
             std::string::npos);
-  EXPECT_NE(page.find("Risers: most value gained</h3>\n<p class=\"muted\">No "
-                      "player is worth more."),
-            std::string::npos);
+  EXPECT_NE(page.find("No run's summary is kept"), std::string::npos);
 
-  // The kept copy: harbour's first player was worth less and paid less.
+  // Two kept runs, the older numbered lower but dated later, and what is
+  // no run: a folder of another name, and a link to a run's folder.
+  write_generation(league, "previous-reports/run-0009_2027-02-01_10-00", 400000,
+                   settings);
+  std::string changed_settings = settings;
+  changed_settings.replace(changed_settings.find("Second_Skill  300"), 17,
+                           "Second_Skill  30 ");
+  write_generation(league, "previous-reports/run-0010_2027-01-11_09-30", 450000,
+                   changed_settings);
+  fs::create_directories(league.path() / "previous-reports/run-0011_x");
+  std::error_code no_links;
+  fs::create_directory_symlink(
+      "run-0010_2027-01-11_09-30",
+      league.path() / "previous-reports/run-0012_2027-03-01_10-00", no_links);
+  // What the last run replaced: harbour's first player was worth less and
+  // paid less, and its second carried a note that it then dropped.
   std::string kept = before;
   const std::size_t line = kept.find("Nico_Kell");
   ASSERT_NE(line, std::string::npos);
   kept.replace(kept.find("$3,475", line), 6, "$3,000");
   kept.replace(kept.find("450K", line), 4, "400K");
-  // As an earlier version kept it: in the folder itself, with its list.
-  fs::create_directory(kept_folder);
-  league.write("previous-reports/kept.txt",
-               "#previous-reports 1\r\n#run 1766599320 2026-12-24 18:02\r\n"
-               "#holds before\r\n");
-  league.write("previous-reports/INFO_harbour", kept);
+  kept.replace(kept.find("N/A", line), 3, "was_ill");
+  league.write("previous-reports/run-0010_2027-01-11_09-30/INFO_harbour", kept);
   ASSERT_EQ(league.overview(".").exit_status, 0);
   page = league.read(kPage);
+  EXPECT_NE(page.find("Since the run of 2027-02-01 10:00</strong>: the last "
+                      "run, of 2027-01-11 09:30, against the reports it "
+                      "replaced."),
+            std::string::npos)
+      << page.substr(page.find("<p id=\"basis\">"), 300);
   EXPECT_NE(page.find("against the kept copy of the report"),
             std::string::npos);
   EXPECT_NE(page.find("<td class=\"up\" data-v=\"50000\">+50K</td><td "
@@ -204,6 +235,38 @@ TEST(OverviewE2ETest, AfterARunTheKeptCopyOfAReportIsComparedWith) {
                       risers),
             page.find("<tbody>", risers) + 8)
       << "Nico_Kell is not the one riser";
+  // The settings of the last run against those of the run before it,
+  // the key named.
+  EXPECT_NE(page.find("changed</strong> since that run: Second_Skill 300 to "
+                      "30."),
+            std::string::npos);
+  EXPECT_NE(page.find("<strong>1 note</strong> the last run did not carry "
+                      "over"),
+            std::string::npos);
+  EXPECT_NE(page.find("Nico_Kell (<a href=\"#team-1\">harbour</a>): was_ill"),
+            std::string::npos);
+  // Two runs in the season, ordered by number, the link and the odd
+  // folder left out.
+  EXPECT_NE(page.find("2 kept runs, from 2027-02-01 10:00 to 2027-01-11 "
+                      "09:30"),
+            std::string::npos);
+
+  // A roster changed since: the page is made before the next run, against
+  // what the last run wrote, and compares the settings of now with it.
+  std::string roster = league.read("harbour");
+  roster.replace(roster.find("Nico_Kell      32  ned  15"), 26,
+                 "Nico_Kell      32  ned  17");
+  league.write("harbour", roster);
+  ASSERT_EQ(league.overview(".").exit_status, 0);
+  page = league.read(kPage);
+  EXPECT_NE(page.find("Since the run of 2027-01-11 09:30</strong>: what the "
+                      "next run writes, against the reports that run wrote."),
+            std::string::npos)
+      << page.substr(page.find("<p id=\"basis\">"), 300);
+  EXPECT_NE(page.find("changed</strong> since that run: Second_Skill 30 to "
+                      "300."),
+            std::string::npos);
+  EXPECT_EQ(page.find("against the kept copy"), std::string::npos);
 }
 
 TEST(OverviewE2ETest, WaitsWhileARunHoldsTheFolder) {

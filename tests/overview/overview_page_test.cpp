@@ -228,7 +228,7 @@ TEST(OverviewPageTest, WhatNeedsAttentionComesFirst) {
   const std::string calm =
       compose_overview_page(one_team_league().overview(), "1.0");
   EXPECT_NE(calm.find("class=\"attention calm\""), std::string::npos);
-  EXPECT_NE(calm.find("<li>Nothing: every file reads as the run expects"),
+  EXPECT_NE(calm.find("<li>Nothing to do: no error, no wrong value"),
             std::string::npos);
 }
 
@@ -316,6 +316,7 @@ TEST(OverviewPageTest, EachCellOfTheTeamsTableStandsUnderItsHeading) {
       {"Move", "new", none},
       {"Squad value", "1,250,000", none},
       {"Value change", none, none},
+      {"Season", none, none},
       {"Wage bill", "$6,000", none},
       {"Wage change", none, none},
       {"Value / wage", "208.3", none},
@@ -343,8 +344,9 @@ TEST(OverviewPageTest, EachCellOfTheTeamsTableStandsUnderItsHeading) {
   EXPECT_EQ(table.headings, headings);
 }
 
-// Counts of one take the singular, everywhere the page words a count;
-// injured and suspended players are counted apart.
+// Counts of one take the singular, everywhere the page words a count.
+// Injured and suspended players stay in the tables: they ask nothing of
+// an official, so the needs-attention box leaves them out.
 TEST(OverviewPageTest, CountsAreWordedForOneAndForMany) {
   League one = one_team_league();
   one.teams[0].players[0].status = PlayerStatus::kInjured;
@@ -364,20 +366,23 @@ TEST(OverviewPageTest, CountsAreWordedForOneAndForMany) {
        compose_overview_page(one.overview(), "1.0"),
        {"<p>2 teams (1 valued), 1 player; squad value",
         "Its next report INFO_lions: 1 player, squad value",
-        "<li><strong>1 error</strong>, in 1 team: ",
-        "Injured or suspended: 1 player injured and 0 suspended, in 1 team: "}},
+        "<li><strong>1 error</strong>, in 1 team: "}},
       {"many",
        compose_overview_page(league_of_distinct_figures().overview(), "1.0"),
        {"<p>2 teams (1 valued), 5 players; squad value",
         "Its next report INFO_lions: 5 players, squad value",
-        "<li><strong>7 errors</strong>, in 1 team: ",
-        "Injured or suspended: 1 player injured and 2 suspended, in 1 team: "}},
+        "<li><strong>7 errors</strong>, in 1 team: "}},
   };
   for (const auto& c : kCases) {
     for (const std::string& text : c.texts) {
       EXPECT_NE(c.page.find(text), std::string::npos)
           << c.league << ": " << text;
     }
+    const std::size_t box = c.page.find("<section id=\"attention\"");
+    const std::string attention =
+        c.page.substr(box, c.page.find("</section>", box) - box);
+    EXPECT_EQ(attention.find("njured"), std::string::npos) << attention;
+    EXPECT_EQ(attention.find("uspended"), std::string::npos) << attention;
   }
 }
 

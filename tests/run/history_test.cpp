@@ -46,10 +46,6 @@ void set_second_skill(const LeagueDir& league, int second_skill) {
   league.write("value_settings.dat", settings);
 }
 
-std::string first_line(const std::string& message) {
-  return message.substr(0, message.find('\n'));
-}
-
 // A league of kTeams teams that one run has valued, so that a history is
 // there, and whose settings the next run values differently.
 class HistoryTest : public ::testing::Test {

@@ -1,0 +1,238 @@
+#include "overview/season.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <unordered_map>
+
+#include "inputs/value_settings.h"
+#include "messages/messages.h"
+#include "textfile/ascii.h"
+
+namespace league {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The pieces a summary is read in.
+constexpr std::size_t kPiece = std::size_t{1} << 20;
+
+}  // namespace
+
+bool feed_file(LeagueFiles& files, const std::string& name,
+               SummaryReader& reader) {
+  const fs::path path = file_path(name);
+  fs::path leads_to;
+  if (files.read_link(path, leads_to)) return false;
+  FileHandle handle = kNoFile;
+  std::uint64_t size = 0;
+  if (files.open_regular(path, handle, size) != OpenResult::kOpened) {
+    return false;
+  }
+  std::string piece(kPiece, '\0');
+  bool whole = true;
+  for (;;) {
+    const std::int64_t read = files.read_some(handle, piece.data(), kPiece);
+    if (read < 0) whole = false;
+    if (read <= 0) break;
+    reader.feed(std::string_view(piece.data(), static_cast<std::size_t>(read)));
+  }
+  files.close_file(handle);
+  return whole;
+}
+
+Season read_season(LeagueFiles& files,
+                   const std::vector<Generation>& generations,
+                   const SeasonWanted& wanted) {
+  Season season;
+  std::unordered_map<std::string_view, std::size_t> team_of_report;
+  for (std::size_t i = 0; i < wanted.team_reports.size(); ++i) {
+    if (!wanted.team_reports[i].empty()) {
+      team_of_report.emplace(wanted.team_reports[i], i);
+    }
+  }
+  std::unordered_map<std::string_view, std::size_t> section_of_report;
+  // Each section's players by name, the first of a name.
+  std::vector<std::unordered_map<std::string_view, std::size_t>> player_of(
+      wanted.sections.size());
+  for (std::size_t i = 0; i < wanted.sections.size(); ++i) {
+    section_of_report.emplace(wanted.sections[i].report, i);
+    const std::vector<std::string>& players = wanted.sections[i].players;
+    for (std::size_t p = 0; p < players.size(); ++p) {
+      player_of[i].emplace(players[p], p);
+    }
+  }
+  std::vector<std::vector<std::int64_t>> team_values(
+      wanted.team_reports.size());
+  std::vector<std::vector<std::vector<std::int64_t>>> player_values(
+      wanted.sections.size());
+  for (std::size_t i = 0; i < wanted.sections.size(); ++i) {
+    player_values[i].resize(wanted.sections[i].players.size());
+  }
+  for (const Generation& generation : generations) {
+    SeasonRun run;
+    const std::size_t at = season.runs.size();
+    const auto extend = [at](std::vector<std::int64_t>& values) {
+      values.resize(at + 1, kNoFigure);
+    };
+    SummaryReader reader(
+        [&](const SummaryTeam& team) {
+          run.squad_value += team.squad_value;
+          run.wage_bill += team.wage_bill;
+          ++run.teams;
+          if (const auto found = team_of_report.find(team.report_name);
+              found != team_of_report.end()) {
+            std::vector<std::int64_t>& values = team_values[found->second];
+            extend(values);
+            values[at] = team.squad_value;
+          }
+          const auto section = section_of_report.find(team.report_name);
+          if (section == section_of_report.end()) return;
+          const auto& players = player_of[section->second];
+          for (const SummaryPlayer& player : team.player_lines) {
+            const auto found = players.find(player.name);
+            if (found == players.end()) continue;
+            std::vector<std::int64_t>& values =
+                player_values[section->second][found->second];
+            extend(values);
+            if (values[at] == kNoFigure) values[at] = player.value;
+          }
+        },
+        [&section_of_report](std::string_view report) {
+          return section_of_report.contains(report);
+        });
+    const bool read = feed_file(
+        files, generation.folder + "/" + std::string(kSummaryFile), reader);
+    const SummaryHead head = reader.finish();
+    if (!read || !head.is_summary) {
+      // A run without its summary is no point of the season; what the
+      // reader handed on of it is taken back.
+      for (auto& values : team_values)
+        values.resize(std::min(values.size(), at));
+      for (auto& section : player_values) {
+        for (auto& values : section) values.resize(std::min(values.size(), at));
+      }
+      continue;
+    }
+    run.number = generation.number;
+    run.shown_time = generation.shown_time;
+    season.runs.push_back(std::move(run));
+  }
+  const std::size_t runs = season.runs.size();
+  for (std::size_t i = 0; i < team_values.size(); ++i) {
+    if (!wanted.team_reports[i].empty()) team_values[i].resize(runs, kNoFigure);
+  }
+  for (auto& section : player_values) {
+    for (auto& values : section) values.resize(runs, kNoFigure);
+  }
+  season.team_values = std::move(team_values);
+  season.player_values = std::move(player_values);
+  return season;
+}
+
+std::vector<SettingChange> settings_changes(std::string_view before,
+                                            std::string_view now) {
+  const SettingsRead old_read = read_value_settings(before);
+  const SettingsRead new_read = read_value_settings(now);
+  std::vector<SettingChange> changes;
+  if (!old_read.ok() || !new_read.ok()) return changes;
+  const ValueSettings& old_settings = old_read.settings;
+  const ValueSettings& new_settings = new_read.settings;
+  const auto thousandths = [](double factor) {
+    return static_cast<std::int64_t>(std::llround(factor * 1000.0));
+  };
+  const auto key = [&](const char* name, double was, double is) {
+    if (thousandths(was) == thousandths(is)) return;
+    SettingChange change;
+    change.what = name;
+    change.how = std::to_string(thousandths(was)) + " to " +
+                 std::to_string(thousandths(is));
+    change.skill_factor = true;
+    changes.push_back(change);
+  };
+  key("Second_Skill", old_settings.second_skill_factor,
+      new_settings.second_skill_factor);
+  key("Third_Skill", old_settings.third_skill_factor,
+      new_settings.third_skill_factor);
+  for (std::size_t age = 0; age < old_settings.age_multiplier.size(); ++age) {
+    const std::int32_t was = old_settings.age_multiplier[age];
+    const std::int32_t is = new_settings.age_multiplier[age];
+    if (was == is) continue;
+    SettingChange change;
+    change.what = "the multiplier of age " + std::to_string(age);
+    change.how = std::to_string(was) + " to " + std::to_string(is);
+    change.age = static_cast<int>(age);
+    changes.push_back(change);
+  }
+  // Rows by main skill: a row that moved is the same row.
+  std::map<std::int32_t, ValueRow> old_rows;
+  std::map<std::int32_t, ValueRow> new_rows;
+  for (const ValueRow& row : old_settings.rows)
+    old_rows.emplace(row.main_skill, row);
+  for (const ValueRow& row : new_settings.rows)
+    new_rows.emplace(row.main_skill, row);
+  const auto row_change = [&changes](std::int32_t skill, std::string how) {
+    SettingChange change;
+    change.what = "the row for main skill " + std::to_string(skill);
+    change.how = std::move(how);
+    change.main_skill = skill;
+    changes.push_back(change);
+  };
+  for (const auto& [skill, row] : old_rows) {
+    const auto found = new_rows.find(skill);
+    if (found == new_rows.end()) {
+      row_change(skill, "removed");
+      continue;
+    }
+    const ValueRow& is = found->second;
+    std::string how;
+    const auto cell = [&how](const char* column, std::int32_t was,
+                             std::int32_t now_cell) {
+      if (was == now_cell) return;
+      if (!how.empty()) how += ", ";
+      how += std::string(column) + " " + std::to_string(was) + " to " +
+             std::to_string(now_cell);
+    };
+    cell("Val16", row.value_at_16, is.value_at_16);
+    cell("Val20", row.value_at_20, is.value_at_20);
+    cell("Val22", row.value_at_22, is.value_at_22);
+    cell("Val30", row.value_at_30, is.value_at_30);
+    cell("Wage", row.base_wage, is.base_wage);
+    if (!how.empty()) row_change(skill, how);
+  }
+  for (const auto& [skill, row] : new_rows) {
+    if (!old_rows.contains(skill)) row_change(skill, "added");
+  }
+  return changes;
+}
+
+std::vector<const SettingChange*> causes_of(
+    const SweepingChange& change, const std::vector<SettingChange>& settings) {
+  std::vector<const SettingChange*> own;
+  std::vector<const SettingChange*> reaching;
+  std::vector<const SettingChange*> every;
+  for (const SettingChange& setting : settings) {
+    every.push_back(&setting);
+    if (change.whole_league) continue;
+    const bool is_own =
+        (change.age != 0 && setting.age == change.age) ||
+        (change.main_skill >= 0 && setting.main_skill == change.main_skill &&
+         setting.age == 0 && !setting.skill_factor);
+    if (is_own) own.push_back(&setting);
+    const bool other_age = setting.age != 0 && setting.age != change.age;
+    const bool other_row = setting.age == 0 && !setting.skill_factor &&
+                           change.main_skill >= 0 &&
+                           setting.main_skill != change.main_skill;
+    const bool age_key_for_skill = setting.age != 0 && change.main_skill >= 0;
+    if (!other_age && !other_row && !age_key_for_skill) {
+      reaching.push_back(&setting);
+    }
+  }
+  if (!own.empty()) return own;
+  if (!reaching.empty()) return reaching;
+  return every;
+}
+
+}  // namespace league
