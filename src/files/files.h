@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "files/lock_failure.h"
+
 namespace league {
 
 class LeagueFiles;
@@ -397,24 +399,6 @@ std::string comparable_path(const std::filesystem::path& path);
 // dots and blanks that end it; in one case where the folder ignores case.
 std::string comparable_name(const std::filesystem::path& name,
                             bool ignoring_case);
-
-// Why a run could not lock its league folder.
-enum class LockFailure {
-  kNone,
-  // The lock file is another user's, and this user may not open it to lock
-  // it (a run under umask 077 made it so, or someone changed its mode).
-  kAnotherUsersFile,
-  // Something other than an ordinary file has the lock file's name: a
-  // folder, a link, a FIFO, a device.
-  kNotAFile,
-  // The lock file cannot be made: the folder may not be written, or is on
-  // a read-only disk.
-  kCannotCreate,
-  // The disk has no room (or no free inode) for the lock file.
-  kNoRoom,
-  // The process may open no more files.
-  kNoDescriptor,
-};
 
 // One run at a time in a league folder: waits until no other run holds the
 // working folder, and holds it until destroyed. Both systems lock the same

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/files.h"
+#include "files/lock_failure.h"
 #include "inputs/value_settings.h"
 
 namespace league {
