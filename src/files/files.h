@@ -188,7 +188,10 @@ class FileReplacer {
  public:
   // The most files staged at once. A flush costs the disk about as much
   // for a few files as for one, and so does each folder sync: the more
-  // files a commit takes, the less each costs.
+  // files a commit takes, the less each costs. Each staged file also takes
+  // one of the slots by which an interruption removes it
+  // (detail::kInterruptionSlots), which are fixed before any handler runs:
+  // there are as many slots as this, and no more.
   static constexpr std::size_t kMaxStaged = 256;
 
   // What a target that is a symbolic link has replaced: the file it leads
@@ -472,7 +475,9 @@ bool open_with_default_program(const std::filesystem::path& file);
 std::thread start_worker_thread(std::function<void()> work);
 
 namespace detail {
-// One slot for each file staged or committing.
+// One slot for each file staged or committing: a handler of an
+// interruption may touch only memory set aside before it runs, so the
+// slots are as many as the files a batch may stage.
 inline constexpr std::size_t kInterruptionSlots = FileReplacer::kMaxStaged;
 
 // Until the next call for the same slot (0 to kInterruptionSlots - 1), an
