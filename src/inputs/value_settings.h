@@ -114,11 +114,11 @@ struct SettingsRead {
 };
 
 // Reads the settings file from its start: two header lines, up to
-// kMaxKeyLines key lines ended early by a line "VALUES", two more header lines, then the
-// value table. It stops at the first number that does not fit 32 bits or
-// is written with a separator. With `notices`, it also records what it
-// passed over, and reads on past the last row it keeps to count the rows it
-// leaves.
+// kMaxKeyLines key lines ended early by a line "VALUES", two more header
+// lines, then the value table. It stops at the first number that does not
+// fit 32 bits or is written with a separator. With `notices`, it also
+// records what it passed over, and reads on past the last row it keeps to
+// count the rows it leaves.
 SettingsRead read_value_settings(std::string_view in,
                                  ReadNotices* notices = nullptr);
 

@@ -1049,11 +1049,12 @@ TEST(CheckTest, ALaterTeamReadsTheReportThatCouldNotBeWrittenAsItWas) {
   const std::string unwritable =
       "INFO_lions: error: Failed to write report INFO_lions: the report is "
       "read-only; remove its read-only mark";
-  EXPECT_EQ(lines, (std::vector<std::string>{
-                       "teams.dir:1: warning: lions is listed again: this "
-                       "team is valued twice, the second time with the first "
-                       "time's report as its previous one",
-                       gone, dropped, unwritable, gone, dropped, unwritable}));
+  const std::string again =
+      "teams.dir:1: warning: lions is listed again: this team is valued "
+      "twice, the second time with the first time's report as its previous "
+      "one";
+  EXPECT_EQ(lines, (std::vector<std::string>{again, gone, dropped, unwritable,
+                                             gone, dropped, unwritable}));
 }
 
 // The summary tells the errors that stop the run from those that give

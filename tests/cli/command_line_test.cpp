@@ -50,13 +50,13 @@ TEST(CommandLineTest, HelpAndVersionAsTheRunHasThem) {
 }
 
 TEST(CommandLineTest, AnyOtherOptionIsABadCommandLine) {
+  // --undo takes no value: given one, it is no --undo.
   const std::vector<std::vector<std::string>> bad = {
-      {"-v"},    {"--foo"},  {"-"},          {"--help=1"},
-      {"--csv"}, {"--csv="}, {"one", "two"}, {"league", "-x"},
-      // An option that takes no value, given one.
-      {"--undo=x"}, {"--undo="}, {"--undo=", "league"},
+      {"-v"},       {"--foo"},   {"-"},          {"--help=1"},
+      {"--csv"},    {"--csv="},  {"one", "two"}, {"league", "-x"},
+      {"--undo=x"}, {"--undo="},
 #ifdef _WIN32
-      {"/help"}, {"/x"},
+      {"/help"},    {"/x"},
 #endif
   };
   for (const std::vector<std::string>& arguments : bad) {

@@ -177,8 +177,8 @@ TEST(InfoNotesTest, ANewPlayerOfATeamOfAnyNumberOfNotesGetsNone) {
     for (int i = 0; i < lines; ++i) {
       const std::string name = "Player" + std::to_string(i);
       previous += note_line(name, "note" + std::to_string(i));
-      team.push_back(player(name, 24, Position::DF, 1, 15, 9, 4, 10070, 0, 0,
-                            1550000));
+      team.push_back(
+          player(name, 24, Position::DF, 1, 15, 9, 4, 10070, 0, 0, 1550000));
       expected.push_back("note" + std::to_string(i));
     }
     team.push_back(

@@ -822,12 +822,11 @@ TEST(MistakesTest, AnUnknownOptionValuesNothing) {
   League().write_to(league);
   const FileMap before = league.files();
 #ifdef _WIN32
-  const std::vector<std::string> typos = {"-v",  "--foo", "/help",   "/x",
-                                          "--fix", "- ",  "--undo=x"};
+  const std::vector<std::string> typos = {"-v",    "--foo", "/help",   "/x",
+                                          "--fix", "- ",    "--undo=x"};
 #else
-  const std::vector<std::string> typos = {"-v",        "--foo",   "--fix",
-                                          "-x",        "--help=no", "one two",
-                                          "--undo=x"};
+  const std::vector<std::string> typos = {
+      "-v", "--foo", "--fix", "-x", "--help=no", "one two", "--undo=x"};
 #endif
   for (const std::string& typo : typos) {
     const ToolRun run = league.run_with(typo);
