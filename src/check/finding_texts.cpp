@@ -1,8 +1,10 @@
 #include "check/finding_texts.h"
 
 #include "inputs/roster.h"
+#include "inputs/value_settings.h"
 #include "messages/messages.h"
 #include "report/info_report.h"
+#include "textfile/text_file.h"
 
 namespace league {
 
@@ -137,8 +139,9 @@ FindingText notice_finding(const ReadNotice& notice) {
               end_byte_text(notice)};
     case NoticeKind::kLongLine:
       return {kLongLine, Severity::kWarning,
-              "the line is longer than 253 characters and is read in pieces, "
-              "each taken as a line of its own"};
+              "the line is longer than " + std::to_string(kLinePieceMax - 1) +
+                  " characters and is read in pieces, each taken as a line "
+                  "of its own"};
     case NoticeKind::kMissingColumn:
       return {kMissingColumn, by_values, missing_column_text(d)};
     case NoticeKind::kUnknownColumn:
@@ -238,8 +241,9 @@ FindingText notice_finding(const ReadNotice& notice) {
               "last ones are ignored"};
     case NoticeKind::kPlayerPastLimit:
       return {kPlayerPastLimit, Severity::kWarning,
-              d + " more player lines from here on: only 50 players are "
-                  "valued, the rest get no report line"};
+              d + " more player lines from here on: only " +
+                  std::to_string(kMaxPlayers) +
+                  " players are valued, the rest get no report line"};
     case NoticeKind::kNumberOutOfRange:
     case NoticeKind::kNumberWithSeparator:
       // The run stops at it: its message, as a stop is worded.
@@ -265,8 +269,9 @@ FindingText notice_finding(const ReadNotice& notice) {
               d + " is no key the tool knows: the line is ignored"};
     case NoticeKind::kNoValuesLine:
       return {kNoValuesLine, Severity::kWarning,
-              "no VALUES line among the 22 lines of keys: this line and the "
-              "next are taken as the table's header"};
+              "no VALUES line among the " + std::to_string(kMaxKeyLines) +
+                  " lines of keys: this line and the next are taken as the "
+                  "table's header"};
     case NoticeKind::kShortRow:
       return {kShortRow, Severity::kWarning,
               "a value row needs six numbers and this line begins with " + d +
@@ -276,7 +281,8 @@ FindingText notice_finding(const ReadNotice& notice) {
               "a second row for main skill " + d + ": only the first counts"};
     case NoticeKind::kRowPastLimit:
       return {kRowPastLimit, Severity::kWarning,
-              d + " more rows from here on: only 50 rows are read"};
+              d + " more rows from here on: only " +
+                  std::to_string(kMaxValueRows) + " rows are read"};
     case NoticeKind::kHeaderIsAPlayerLine:
       return {kHeaderIsAPlayerLine, Severity::kWarning,
               "this line is always skipped, and it is a player line: keep "
@@ -313,8 +319,9 @@ FindingText notice_finding(const ReadNotice& notice) {
                   ": remove the blank"};
     case NoticeKind::kNotePastLimit:
       return {kNotePastLimit, Severity::kWarning,
-              d + " more report lines from here on: only 50 notes are read "
-                  "back, the rest are lost"};
+              d + " more report lines from here on: only " +
+                  std::to_string(kMaxNotes) +
+                  " notes are read back, the rest are lost"};
   }
   return {kStop, Severity::kWarning, d};
 }

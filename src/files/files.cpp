@@ -407,7 +407,10 @@ bool FileReplacer::stage(const std::string& target,
   bool had_old = false;
   KeptFromOld kept;
   if (!files_.may_replace(resolved, had_old, kept)) return false;
+  // Below max_staged_, never more than kMaxStaged: a slot of its own.
   const std::size_t slot = staged_.size();
+  static_assert(FileReplacer::kMaxStaged <= detail::kInterruptionSlots,
+                "a staged file without a slot would outlive an interruption");
   // Names are tried until one is free; a taken name alone never fails.
   for (int attempt = 0; attempt < 1'000'000; ++attempt) {
     // Everything that allocates comes before the file is made.
@@ -498,16 +501,16 @@ class JoiningThreads {
 std::size_t FileReplacer::commit_files(std::vector<Staged>& batch,
                                        bool& lacked_room,
                                        ReplacedFileKeeper* keeper) {
+  // Nothing staged: nothing to keep, flush, rename or sync.
+  if (batch.empty()) return 0;
   // What a keeper asks for comes before any rename: the files it keeps
   // are on the disk before the first of them is replaced.
-  if (keeper != nullptr && !batch.empty() &&
-      !keeper->commit_begins(batch.size())) {
+  if (keeper != nullptr && !keeper->commit_begins(batch.size())) {
     lacked_room = keeper->short_of_room();
     discard(batch, 0);
     keeper->commit_ended(0, 0);
     return 0;
   }
-  const std::size_t count = batch.size();
   bool own_flushed = true;
   // A flush waits for the disk; flushes that wait at the same time are
   // written together (ext4 takes them into one journal commit).
@@ -580,7 +583,7 @@ std::size_t FileReplacer::commit_files(std::vector<Staged>& batch,
       durable = std::min(durable, first);
     }
   }
-  if (keeper != nullptr && count > 0) keeper->commit_ended(durable, committed);
+  if (keeper != nullptr) keeper->commit_ended(durable, committed);
   return durable;
 }
 

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "files/lock_failure.h"
+
 namespace league {
 
 class LeagueFiles;
@@ -188,7 +190,10 @@ class FileReplacer {
  public:
   // The most files staged at once. A flush costs the disk about as much
   // for a few files as for one, and so does each folder sync: the more
-  // files a commit takes, the less each costs.
+  // files a commit takes, the less each costs. Each staged file also takes
+  // one of the slots by which an interruption removes it
+  // (detail::kInterruptionSlots), which are fixed before any handler runs:
+  // there are as many slots as this, and no more.
   static constexpr std::size_t kMaxStaged = 256;
 
   // What a target that is a symbolic link has replaced: the file it leads
@@ -400,24 +405,6 @@ std::string comparable_path(const std::filesystem::path& path);
 std::string comparable_name(const std::filesystem::path& name,
                             bool ignoring_case);
 
-// Why a run could not lock its league folder.
-enum class LockFailure {
-  kNone,
-  // The lock file is another user's, and this user may not open it to lock
-  // it (a run under umask 077 made it so, or someone changed its mode).
-  kAnotherUsersFile,
-  // Something other than an ordinary file has the lock file's name: a
-  // folder, a link, a FIFO, a device.
-  kNotAFile,
-  // The lock file cannot be made: the folder may not be written, or is on
-  // a read-only disk.
-  kCannotCreate,
-  // The disk has no room (or no free inode) for the lock file.
-  kNoRoom,
-  // The process may open no more files.
-  kNoDescriptor,
-};
-
 // One run at a time in a league folder: waits until no other run holds the
 // working folder, and holds it until destroyed. Both systems lock the same
 // empty file, "~league.lock", in the folder, so that a Windows run and a
@@ -490,7 +477,9 @@ bool open_with_default_program(const std::filesystem::path& file);
 std::thread start_worker_thread(std::function<void()> work);
 
 namespace detail {
-// One slot for each file staged or committing.
+// One slot for each file staged or committing: a handler of an
+// interruption may touch only memory set aside before it runs, so the
+// slots are as many as the files a batch may stage.
 inline constexpr std::size_t kInterruptionSlots = FileReplacer::kMaxStaged;
 
 // Until the next call for the same slot (0 to kInterruptionSlots - 1), an

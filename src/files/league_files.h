@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/file_failure.h"
 #include "files/files.h"
 
 namespace league {
@@ -40,17 +41,6 @@ enum class WriteBlock {
 
 // What a name of the league folder stands for.
 enum class EntryKind { kNone, kFile, kFolder, kOther };
-
-// Why the call that just failed failed, as far as the tools act on it.
-enum class FileFailure {
-  kOther,
-  kNoRoom,        // the disk or the quota full
-  kNoDescriptor,  // the process may open no more files just now
-  // Another program holds the file for a moment (on Windows a sharing
-  // violation, or a rename refused while the target is open): worth
-  // trying again.
-  kBusy,
-};
 
 // What a new file keeps of the one it replaces: its permission bits and,
 // where the run may give them, its owner and group (POSIX); its attributes

@@ -15,20 +15,8 @@ namespace league {
 
 namespace {
 
-constexpr int kMaxKeyLines = 22;
 constexpr int kValueRowFields = 6;
 constexpr std::string_view kEndOfKeys = "VALUES";
-
-// The ages whose multiplier the key section may set; the key is the age.
-struct AgeKey {
-  std::string_view name;
-  int age;
-};
-constexpr AgeKey kAgeKeys[] = {{"17", 17}, {"18", 18}, {"19", 19}, {"21", 21},
-                               {"23", 23}, {"24", 24}, {"25", 25}, {"26", 26},
-                               {"27", 27}, {"28", 28}, {"29", 29}, {"31", 31},
-                               {"32", 32}, {"33", 33}, {"34", 34}, {"35", 35},
-                               {"36", 36}, {"37", 37}, {"38", 38}};
 
 // The integer keys, read before they become the settings.
 struct Keys {
@@ -40,16 +28,21 @@ struct Keys {
 std::int32_t* find_key(std::string_view name, Keys& keys) {
   if (name == "Second_Skill") return &keys.second_skill;
   if (name == "Third_Skill") return &keys.third_skill;
-  for (const AgeKey& key : kAgeKeys) {
-    if (name == key.name) return &keys.age_multiplier[key.age];
+  // An age's key is the age, written plainly ("17", never "017").
+  for (std::int32_t age = kYoungestAge; age <= kOldestKeyedAge; ++age) {
+    if (has_age_key(age) && name == std::to_string(age)) {
+      return &keys.age_multiplier[age];
+    }
   }
   return nullptr;
 }
 
 // The names of every key, for the notices of missing keys.
-std::vector<std::string_view> key_names() {
-  std::vector<std::string_view> names = {"Second_Skill", "Third_Skill"};
-  for (const AgeKey& key : kAgeKeys) names.push_back(key.name);
+std::vector<std::string> key_names() {
+  std::vector<std::string> names = {"Second_Skill", "Third_Skill"};
+  for (std::int32_t age = kYoungestAge; age <= kOldestKeyedAge; ++age) {
+    if (has_age_key(age)) names.push_back(std::to_string(age));
+  }
   return names;
 }
 
@@ -403,7 +396,7 @@ SettingsRead read_value_settings(std::string_view in, ReadNotices* notices) {
     // One notice for all of them: one cause, most often.
     ReadNotice missing;
     missing.kind = NoticeKind::kKeyMissing;
-    for (std::string_view key : key_names()) {
+    for (const std::string& key : key_names()) {
       if (std::find(seen_keys.begin(), seen_keys.end(), key) ==
           seen_keys.end()) {
         if (missing.words++ > 0) missing.detail += ", ";

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "files/files.h"
-#include "files/league_files.h"
+#include "files/file_failure.h"
+#include "files/lock_failure.h"
 #include "inputs/value_settings.h"
 
 namespace league {

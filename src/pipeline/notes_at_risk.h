@@ -25,7 +25,7 @@ struct NotesAtRisk {
   std::size_t gone = 0;        // of players not in the roster
   std::size_t unreadable = 0;  // on lines whose cells ran together
   std::size_t skipped = 0;     // on the two first lines
-  std::size_t past_limit = 0;  // after the 50th note line
+  std::size_t past_limit = 0;  // note lines past kMaxNotes
   std::size_t blank_name = 0;  // of names with a blank, read from a cell
   std::size_t after_end = 0;   // after a byte 26 that ends the file
   // Of a player whose name stands on two lines of the report: the new

@@ -16,7 +16,7 @@ enum class NoticeKind {
   kEndOfInputByte,  // a byte 26 with more bytes after it, which are not read;
                     // detail: how many lines after it hold text; extra (a
                     // report): how many notes they hold
-  kLongLine,        // over 253 characters, read in pieces
+  kLongLine,        // longer than a piece (kLinePieceMax), read in pieces
   // Rosters.
   kMissingColumn,    // detail: a column the run uses (Name, Age, St, Tk, Ps,
                      // Sh, Inj, Sus); affects_values for the first six
@@ -56,7 +56,7 @@ enum class NoticeKind {
   kExtraWords,       // more words than the header has names; detail and
                      // extra, with affects_values: a column that the run
                      // uses and the word that it holds there
-  kPlayerPastLimit,  // detail: how many player lines after the 50th
+  kPlayerPastLimit,  // detail: how many player lines past kMaxPlayers
   // Rosters and the value settings.
   kNumberOutOfRange,  // detail: the token (roster) or the line (settings)
   // The value settings.
@@ -68,10 +68,10 @@ enum class NoticeKind {
   kNumberWithSeparator,
   kKeyRepeated,     // detail: the key; the later one counts
   kUnknownKeyLine,  // detail: its first word
-  kNoValuesLine,    // 22 key lines without VALUES; this line is a header
+  kNoValuesLine,    // all key lines read, no VALUES; this line is a header
   kShortRow,        // detail: how many numbers the row begins with
   kRepeatedRow,     // detail: the main skill; the first row counts
-  kRowPastLimit,    // detail: how many rows after the 50th
+  kRowPastLimit,    // detail: how many rows past kMaxValueRows
   // Previous reports.
   kHeaderIsAPlayerLine,  // one of the two first lines, always skipped
   kNotANoteLine,         // detail: its number of words, under eleven
@@ -84,7 +84,7 @@ enum class NoticeKind {
   // A blank inside a cell before the note ("$ 2,000"): the run reads the
   // cell before the note as the note. extra and third as above.
   kSplitReportCell,
-  kNotePastLimit,  // detail: how many note lines after the 50th
+  kNotePastLimit,  // detail: how many note lines past kMaxNotes
 };
 
 struct ReadNotice {

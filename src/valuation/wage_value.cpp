@@ -16,26 +16,13 @@ std::optional<std::int32_t> fit_32(std::int64_t amount) {
   return static_cast<std::int32_t>(amount);
 }
 
-constexpr int kYoungestAge = 16;
-
-std::int32_t band_value(std::int32_t age, const ValueRow& row) {
-  if (age < 20) return row.value_at_16;
-  if (age < 22) return row.value_at_20;
-  if (age < 30) return row.value_at_22;
-  return row.value_at_30;
-}
-
-bool opens_band(std::int32_t age) {
-  return age == 16 || age == 20 || age == 22 || age == 30;
-}
-
 // The first age of each band takes the band's table value times 1000; the
-// other ages scale it by their multiplier, in thousandths. Ages outside 16
-// to 38 take the rule of the nearer of the two.
+// other ages scale it by their multiplier, in thousandths. Ages outside the
+// youngest and the oldest keyed age take the rule of the nearer of the two.
 std::optional<std::int32_t> age_value(std::int32_t age, const ValueRow& row,
                                       const ValueSettings& settings) {
   const std::int32_t rule_age = std::clamp(age, kYoungestAge, kOldestKeyedAge);
-  const std::int64_t base = band_value(rule_age, row);
+  const std::int64_t base = row.*age_band(rule_age).value;
   const std::int64_t multiplier =
       opens_band(rule_age) ? 1000 : settings.age_multiplier[rule_age];
   return fit_32(multiplier * base);

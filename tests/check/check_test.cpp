@@ -866,6 +866,31 @@ TEST(CheckTest, EachProblemIsOneFinding) {
   }
 }
 
+// A roster of every column and one more, Kit, with a cell in each: the
+// run reads the first 31, and the one finding of the header says so; the
+// lines' last words are no second cause.
+TEST(CheckTest, CellsPastTheLastColumnReadAreOneFinding) {
+  MemoryFiles league = clean_league();
+  std::string& roster = league.files["lions"];
+  std::string widened;
+  std::size_t start = 0;
+  for (int line = 1; start < roster.size(); ++line) {
+    const std::size_t end = roster.find("\r\n", start);
+    widened += roster.substr(start, end - start);
+    if (line == 1) {
+      widened += " KAb TAb PAb SAb Sub Min Mom Con Cls IBn Mor Fit Kit";
+    }
+    if (line >= 3) widened += " 1 1 1 1 1 1 1 1 1 1 1 90 home";
+    widened += "\r\n";
+    start = end + 2;
+  }
+  roster = widened;
+  const std::vector<Finding> expected = {
+      {"lions", 1, Severity::kWarning,
+       "only 31 columns are read: Kit and the columns after it are ignored"}};
+  EXPECT_EQ(check_league(league).findings, expected);
+}
+
 TEST(CheckTest, GoesOnAfterAnErrorAndCountsEverything) {
   MemoryFiles league = clean_league();
   league.files["teams.dir"] = "tigers lions bears";
@@ -1012,6 +1037,34 @@ TEST(CheckTest, ReadsWhatAnEarlierTeamWrites) {
   EXPECT_EQ(result.errors_of_wrong_values, 1u);
   EXPECT_NE(summary_line(result).find("1 error (1 gives wrong values)"),
             std::string::npos);
+}
+
+// A report that cannot be written stays as it was for a later team that
+// reads it, and that team meets the old report's notes again.
+TEST(CheckTest, ALaterTeamReadsTheReportThatCouldNotBeWrittenAsItWas) {
+  MemoryFiles league = clean_league();
+  league.files["teams.dir"] = "lions lions";
+  league.files["INFO_lions"] += "Gone 24 DF 1 10 8 6 $2,000 OK 100K loan\r\n";
+  league.read_only.insert("INFO_lions");
+  std::vector<std::string> lines;
+  for (const Finding& finding : check_league(league).findings) {
+    lines.push_back(format_finding(finding, ""));
+  }
+  const std::string gone =
+      "INFO_lions:4: warning: the player Gone is not in the roster lions any "
+      "more (renamed or gone): the note loan is dropped";
+  const std::string dropped =
+      "INFO_lions: warning: the run drops 1 of this report's 2 notes: 1 of "
+      "players not in the roster lions";
+  const std::string unwritable =
+      "INFO_lions: error: Failed to write report INFO_lions: the report is "
+      "read-only; remove its read-only mark";
+  const std::string again =
+      "teams.dir:1: warning: lions is listed again: this team is valued "
+      "twice, the second time with the first time's report as its previous "
+      "one";
+  EXPECT_EQ(lines, (std::vector<std::string>{again, gone, dropped, unwritable,
+                                             gone, dropped, unwritable}));
 }
 
 // The summary tells the errors that stop the run from those that give

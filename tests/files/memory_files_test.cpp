@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "files/faulty_files.h"
 #include "files/files.h"
@@ -46,6 +49,64 @@ TEST(MemoryFilesTest, TakesTheCommitsOfAFileReplacer) {
     EXPECT_FALSE(replacer.replace(refused, "x")) << refused;
   }
   EXPECT_EQ(league.files.size(), 4u);
+}
+
+// What a keeper of the replaced files is asked, call by call; it syncs
+// nothing itself, but tells where a sync would go.
+class RecordingKeeper : public ReplacedFileKeeper {
+ public:
+  std::vector<std::string> calls;
+
+  bool commit_begins(std::size_t files) override {
+    calls.push_back("begins " + std::to_string(files));
+    return true;
+  }
+  bool keep(std::size_t index, const std::filesystem::path&) override {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    calls.push_back("keep " + std::to_string(index));
+    return true;
+  }
+  bool flush_own() override {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    calls.push_back("flush own");
+    return true;
+  }
+  bool kept_durably() override {
+    calls.push_back("kept durably");
+    return true;
+  }
+  void commit_ended(std::size_t committed, std::size_t renamed) override {
+    calls.push_back("ended " + std::to_string(committed) + " of " +
+                    std::to_string(renamed));
+  }
+
+ private:
+  std::mutex mutex_;
+};
+
+// A commit with nothing staged (the last of a run whose teams fill its
+// batches exactly) asks nothing of the keeper, so that it syncs no folder,
+// and syncs none itself.
+TEST(MemoryFilesTest, ACommitOfNothingAsksNothingAndSyncsNothing) {
+  MemoryFiles league = small_league();
+  FaultyFiles files(league);
+  FileReplacer replacer(files, never_in_use);
+  RecordingKeeper keeper;
+  replacer.keep_replaced(&keeper);
+  EXPECT_EQ(replacer.commit(), 0u);
+  EXPECT_EQ(keeper.calls, std::vector<std::string>{});
+  EXPECT_EQ(files.calls(FileCall::kSyncFolder), 0u);
+
+  ASSERT_TRUE(replacer.stage("INFO_lions", "new lions"));
+  EXPECT_EQ(replacer.commit(), 1u);
+  EXPECT_EQ(keeper.calls,
+            (std::vector<std::string>{"begins 1", "flush own", "keep 0",
+                                      "kept durably", "ended 1 of 1"}));
+  EXPECT_EQ(files.calls(FileCall::kSyncFolder), 1u);
+  keeper.calls.clear();
+  EXPECT_EQ(replacer.commit(), 0u);
+  EXPECT_EQ(keeper.calls, std::vector<std::string>{});
+  EXPECT_EQ(files.calls(FileCall::kSyncFolder), 1u);
 }
 
 // More files than flush threads, in several folders, flushed at once.

@@ -92,6 +92,44 @@ TEST(ValueSettingsTest, TheKeySectionEndsAtVALUESAt22LinesOrAtTheEnd) {
   }
 }
 
+// Without VALUES the line after the last key line is taken as the table's
+// header, and is told of; a file that ends there has no such line.
+TEST(ValueSettingsTest, NoVALUESIsToldAtTheLineTakenAsTheHeader) {
+  const Lines keys = concat({kHeader, Lines(kMaxKeyLines, "x")});
+  struct Case {
+    const char* what;
+    Lines rest;
+    std::size_t line;  // 0: no notice
+  };
+  const Case cases[] = {
+      {"the file ends after the key lines", {}, 0},
+      {"a row after them", {"7 1 1 1 1 1"}, 25},
+      {"a blank line after them", {""}, 25},
+      {"VALUES after them is no key line", {"VALUES"}, 25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReadNotices notices;
+    read_value_settings(join(concat({keys, c.rest})), &notices);
+    std::erase_if(notices, [](const ReadNotice& notice) {
+      return notice.kind != NoticeKind::kNoValuesLine;
+    });
+    if (c.line == 0) {
+      EXPECT_TRUE(notices.empty());
+      continue;
+    }
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].line, c.line);
+  }
+  // With VALUES among the key lines, none.
+  ReadNotices notices;
+  read_value_settings(join(concat({kHeader, {"VALUES"}, kTableHeader})),
+                      &notices);
+  for (const ReadNotice& notice : notices) {
+    EXPECT_NE(notice.kind, NoticeKind::kNoValuesLine);
+  }
+}
+
 // Only a line that is "VALUES" and its line end ends the keys: with a
 // blank, a tab, a lone CR or anything else on it, it is a key line that
 // matches no key, and the key after it is read.

@@ -183,6 +183,16 @@ TEST(ChangesTest, TheWholeLeagueNamedOnce) {
   EXPECT_NE(found[0].what.find("values fell 50% in all"), std::string::npos);
 }
 
+TEST(ChangesTest, OnePlayerIsOnePlayer) {
+  LeagueChanges changes;
+  changes.add(0, 17, 12, 500000, 0, 1000, 1000);
+  const std::vector<SweepingChange> found = sweeping_changes(changes, 1, 1);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_NE(found[0].what.find("(1 of 1 player worth less, 1 now worth 0K)"),
+            std::string::npos)
+      << found[0].what;
+}
+
 TEST(ChangesTest, AWholeTeamThatChangedAlone) {
   TeamFigures team;
   GroupChange league;

@@ -166,6 +166,29 @@ TEST(InfoNotesTest, CarriesEveryNoteOfTheSameNameInFileOrder) {
             (std::vector<std::string>{"fastloan", "N/A", "N/A"}));
 }
 
+// The notes are found through a table of their names that must keep a
+// free entry: full, a name it lacks would be looked for for ever. Teams of
+// 16 and 32 note lines, the sizes such a table comes in, sign a player.
+TEST(InfoNotesTest, ANewPlayerOfATeamOfAnyNumberOfNotesGetsNone) {
+  for (const int lines : {15, 16, 17, 31, 32, 33}) {
+    std::string previous = kHeader + kRule;
+    std::vector<Player> team;
+    std::vector<std::string> expected;
+    for (int i = 0; i < lines; ++i) {
+      const std::string name = "Player" + std::to_string(i);
+      previous += note_line(name, "note" + std::to_string(i));
+      team.push_back(
+          player(name, 24, Position::DF, 1, 15, 9, 4, 10070, 0, 0, 1550000));
+      expected.push_back("note" + std::to_string(i));
+    }
+    team.push_back(
+        player("Newcomer", 19, Position::FW, 1, 2, 3, 9, 900, 0, 0, 90000));
+    expected.emplace_back("N/A");
+    EXPECT_EQ(information_column(compose(team, notes_of(previous))), expected)
+        << lines << " note lines";
+  }
+}
+
 TEST(InfoNotesTest, TakesOnlyLinesOfElevenTokensOrMore) {
   const std::string previous =
       kHeader + kRule + note_line("Ana", "needs rest") +  // twelve tokens

@@ -1055,11 +1055,11 @@ TEST(MistakesTest, AnUnknownOptionValuesNothing) {
   League().write_to(league);
   const FileMap before = league.files();
 #ifdef _WIN32
-  const std::vector<std::string> typos = {"-v", "--foo", "/help",
-                                          "/x", "--fix", "- "};
+  const std::vector<std::string> typos = {"-v",    "--foo", "/help",   "/x",
+                                          "--fix", "- ",    "--undo=x"};
 #else
-  const std::vector<std::string> typos = {"-v", "--foo",     "--fix",
-                                          "-x", "--help=no", "one two"};
+  const std::vector<std::string> typos = {
+      "-v", "--foo", "--fix", "-x", "--help=no", "one two", "--undo=x"};
 #endif
   for (const std::string& typo : typos) {
     const ToolRun run = league.run_with(typo);
@@ -1081,6 +1081,10 @@ TEST(MistakesTest, TheRunValuesTheLeagueInTheFolderItIsGiven) {
   const ToolRun missing = league.run_with("../no_such_folder");
   EXPECT_EQ(missing.exit_status, 2);
   EXPECT_EQ(missing.console, "");
+  // After "--" even "-h" is a folder, here one that is not there.
+  const ToolRun folder_h = league.run_with("-- -h");
+  EXPECT_EQ(folder_h.exit_status, 2);
+  EXPECT_EQ(folder_h.console, "");
 }
 
 }  // namespace

@@ -339,6 +339,10 @@ TEST(IntegerScanTest, ScanIntSkipsWhiteSpaceAndStopsAtTheFirstOtherCharacter) {
           {"-2147483649", IntStatus::kOutOfRange, 0, 11},
           {"-21474836480", IntStatus::kOutOfRange, 0, 12},
           {"99999999999999999999999", IntStatus::kOutOfRange, 0, 23},
+          // 2^64 + 32 and its negative: 32 and -32 to a scan that lets the
+          // magnitude wrap.
+          {"18446744073709551648", IntStatus::kOutOfRange, 0, 20},
+          {"-18446744073709551648", IntStatus::kOutOfRange, 0, 21},
           {"", IntStatus::kNoDigits, 0, 0},
           {"   ", IntStatus::kNoDigits, 0, 3},
           {"-", IntStatus::kNoDigits, 0, 1},
@@ -369,6 +373,7 @@ TEST(IntegerScanTest, LeadingIntSkipsNothing) {
                    {"000000000012", IntStatus::kOk, 12, 12},
                    {"2147483647", IntStatus::kOk, 2147483647, 10},
                    {"3000000000", IntStatus::kOutOfRange, 0, 10},
+                   {"18446744073709551648", IntStatus::kOutOfRange, 0, 20},
                    {std::string_view("125", 2), IntStatus::kOk, 12, 2},
                });
 }

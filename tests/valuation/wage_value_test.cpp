@@ -86,6 +86,9 @@ TEST(SkillExtraTest, TakesEveryDoubleStepInOrderAndTruncates) {
   EXPECT_EQ(skill_extra(kMax, 1.0, kMax, 1), std::nullopt);
   EXPECT_EQ(skill_extra(-3, 1000.0, kMax, 1), std::nullopt);
   EXPECT_EQ(skill_extra(1, 1.0, kMax, 1), kMax);
+  // Both ends of 32 bits are in it: -2 x 2^30 is the least value.
+  EXPECT_EQ(skill_extra(-2, 1.0, 1073741824, 1), -2147483647 - 1);
+  EXPECT_EQ(skill_extra(-2, 1.0, 1073741825, 1), std::nullopt);
 }
 
 // A key in thousandths becomes its factor by a division: 9 / 1000 is the
