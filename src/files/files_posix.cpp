@@ -395,13 +395,86 @@ LockFailure failure_to_open(int error, bool file_exists) {
   return LockFailure::kCannotCreate;
 }
 
+// The league folder's mode and group, which the lock file takes.
+struct FolderShare {
+  mode_t mode = 0;
+  gid_t group = 0;
+  bool known = false;
+};
+
+FolderShare league_folder_share() {
+  struct stat folder {};
+  FolderShare share;
+  if (::stat(".", &folder) == 0) {
+    share.mode = folder.st_mode;
+    share.group = folder.st_gid;
+    share.known = true;
+  }
+  return share;
+}
+
 // The new lock file's permission: readable by all, writable by whoever may
 // write the folder, whatever the umask of the run that makes it.
-mode_t lock_file_mode() {
-  struct stat folder {};
-  mode_t mode = 0644;
-  if (::stat(".", &folder) == 0) mode |= folder.st_mode & 0022;
-  return mode;
+mode_t lock_file_mode(const FolderShare& folder) {
+  return 0644 | (folder.mode & 0022);
+}
+
+// Gives a new file of ours the folder's group, where this user may, and
+// `mode`, which no umask narrows.
+void share_new_file(int descriptor, const FolderShare& folder, mode_t mode) {
+  struct stat made {};
+  if (folder.known && ::fstat(descriptor, &made) == 0 &&
+      made.st_gid != folder.group) {
+    (void)::fchown(descriptor, static_cast<uid_t>(-1), folder.group);
+  }
+  (void)::fchmod(descriptor, mode);
+}
+
+// Errors of link() that mean the file system has no hard links (FAT,
+// some shares), not that this one failed.
+bool means_no_links(int error) {
+  return error == EPERM || error == EOPNOTSUPP || error == ENOSYS ||
+         error == EXDEV || error == EMLINK;
+}
+
+// What an attempt to make the lock file did.
+enum class LockMade { kMade, kNameTaken, kTryAgain, kFailed };
+
+constexpr int kLockFlags = O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+
+// Makes the lock file, open for writing in `descriptor`, never over a
+// file of its name. The name only ever shows the file with its final mode
+// and group: the file is made under the temporary name `temporary`, given
+// them, and then linked to the lock's name, which a link never replaces.
+// Where the file system has no hard links, the file is made under the
+// lock's name and given its mode at once. kFailed leaves errno set.
+LockMade make_lock_file(const char* temporary, int& descriptor) {
+  const FolderShare folder = league_folder_share();
+  const mode_t mode = lock_file_mode(folder);
+  descriptor =
+      open_retrying(temporary, O_RDWR | O_CREAT | O_EXCL | kLockFlags, 0600);
+  if (descriptor < 0) return LockMade::kFailed;
+  share_new_file(descriptor, folder, mode);
+  const bool linked = ::link(temporary, kLockFile) == 0;
+  const int error = errno;
+  ::unlink(temporary);
+  if (linked) return LockMade::kMade;
+  ::close(descriptor);
+  descriptor = -1;
+  if (error == EEXIST) return LockMade::kNameTaken;
+  // Another run's clean-up took the temporary file: a new try.
+  if (error == ENOENT) return LockMade::kTryAgain;
+  if (!means_no_links(error)) {
+    errno = error;
+    return LockMade::kFailed;
+  }
+  descriptor =
+      open_retrying(kLockFile, O_RDWR | O_CREAT | O_EXCL | kLockFlags, mode);
+  if (descriptor >= 0) {
+    share_new_file(descriptor, folder, mode);
+    return LockMade::kMade;
+  }
+  return errno == EEXIST ? LockMade::kNameTaken : LockMade::kFailed;
 }
 
 // Locks `descriptor`, calling `on_wait` before it waits for another run.
@@ -443,23 +516,23 @@ bool leaves_a_descriptor(int lock) {
 // none, else opened for writing where we may, as NFS wants for an
 // exclusive lock, or for reading. Never through a link, never blocking on
 // a FIFO, only an ordinary file. -1, with `failure` set, where there is
-// none to be had.
-int open_lock_file(LockFailure& failure, bool& made,
+// none to be had. `temporary` is the name this run makes it under.
+int open_lock_file(const char* temporary, LockFailure& failure, bool& made,
                    const std::function<void()>& on_wait) {
-  constexpr int kFlags = O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
   for (;;) {
     made = false;
     bool exists = false;
-    int descriptor =
-        open_retrying(kLockFile, O_RDWR | O_CREAT | O_EXCL | kFlags, 0600);
-    if (descriptor >= 0) {
+    int descriptor = -1;
+    const LockMade attempt = make_lock_file(temporary, descriptor);
+    if (attempt == LockMade::kMade) {
       made = true;
-      (void)::fchmod(descriptor, lock_file_mode());
-    } else if (errno == EEXIST) {
+    } else if (attempt == LockMade::kTryAgain) {
+      continue;
+    } else if (attempt == LockMade::kNameTaken) {
       exists = true;
-      descriptor = open_retrying(kLockFile, O_RDWR | kFlags);
+      descriptor = open_retrying(kLockFile, O_RDWR | kLockFlags);
       if (descriptor < 0 && (errno == EACCES || errno == EPERM)) {
-        descriptor = open_retrying(kLockFile, O_RDONLY | kFlags);
+        descriptor = open_retrying(kLockFile, O_RDONLY | kLockFlags);
       }
       // Removed by the run before, between the two opens.
       if (descriptor < 0 && errno == ENOENT) continue;
@@ -493,10 +566,13 @@ RunLock::RunLock(const std::function<void()>& on_wait) {
     if (!told && on_wait) on_wait();
     told = true;
   };
+  // Named before anything is made: nothing allocates once a file is there.
+  const std::string temporary = temporary_name(run_tag(), 0);
   folder_handle_ = lock_folder(wait_once);
   for (;;) {
     bool made = false;
-    const int descriptor = open_lock_file(failure_, made, wait_once);
+    const int descriptor =
+        open_lock_file(temporary.c_str(), failure_, made, wait_once);
     if (descriptor < 0) break;
     if (lock_waiting(descriptor, wait_once) != 0) {
       const int error = errno;

@@ -206,6 +206,47 @@ TEST(LockTest, TwoUsersRunsInASharedFolderTakeTurns) {
 #endif
 }
 
+// The lock file's name never shows it narrower than its final mode, nor
+// of another group than the folder's, whatever the umask: a second
+// official's run that opens it at any moment may lock it, and waits.
+TEST(LockTest, TheLockFileHasItsModeAndGroupFromTheMomentItIsNamed) {
+#ifndef LEAGUE_FAULT_SHIM
+  GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
+#else
+  const struct {
+    mode_t folder;
+    const char* lock;
+  } kCases[] = {{02770, "0664"}, {0770, "0664"}, {0755, "0644"},
+                {0777, "0666"}};
+  for (const auto& c : kCases) {
+    for (const char* umask : {"077", "022"}) {
+      SCOPED_TRACE(std::to_string(c.folder) + " under umask " + umask);
+      LeagueDir league;
+      write_league(league);
+      // Another group than the run's own where the test may give it (as
+      // root); the folder's own otherwise.
+      (void)chown(league.path().c_str(), static_cast<uid_t>(-1), 100);
+      ASSERT_EQ(chmod(league.path().c_str(), c.folder), 0);
+      struct stat folder {};
+      ASSERT_EQ(stat(league.path().c_str(), &folder), 0);
+      const fs::path log = league.path().parent_path() / "lock.log";
+      const ToolRun run =
+          league.run(with_shim("LEAGUE_LOCK_LOG='" + log.string() + "' ") +
+                     "sh -c 'umask " + umask + "; exec \"$0\"' ");
+      EXPECT_EQ(run.console, console_after("Complete"));
+      std::ifstream in(log);
+      const std::string expected = std::string("made ") + c.lock + " " +
+                                   std::to_string(folder.st_gid);
+      int named = 0;
+      for (std::string line; std::getline(in, line); ++named) {
+        EXPECT_EQ(line, expected);
+      }
+      EXPECT_EQ(named, 1) << "the lock file was made once";
+    }
+  }
+#endif
+}
+
 // Ctrl+C, SIGTERM and SIGHUP end a run as its end does: no lock file and
 // no temporary file stays.
 TEST(LockTest, AnInterruptionLeavesNoLockFile) {
