@@ -225,6 +225,15 @@ bool FaultyFiles::sync_folder(const fs::path& folder) {
   return false;
 }
 
+bool FaultyFiles::share_like_league_folder(const fs::path& made) {
+  const Decision decision = next_call(FileCall::kShare);
+  if (decision.fault == Fault::kNone) {
+    return passed(inner_.share_like_league_folder(made));
+  }
+  failed(decision.cause);
+  return false;
+}
+
 KeepResult FaultyFiles::hard_link(const fs::path& existing,
                                   const fs::path& link, bool& supported) {
   const Decision decision = next_call(FileCall::kLink);

@@ -36,8 +36,9 @@ enum class FileCall {
   kSyncFolder,    // sync_folder()
   kLink,          // hard_link()
   kList,          // names_in_folder(), folder_entries()
+  kShare,         // share_like_league_folder()
 };
-inline constexpr std::size_t kFileCallKinds = 14;
+inline constexpr std::size_t kFileCallKinds = 15;
 
 class FaultyFiles : public LeagueFiles {
  public:
@@ -90,6 +91,7 @@ class FaultyFiles : public LeagueFiles {
   KeepResult hard_link(const std::filesystem::path& existing,
                        const std::filesystem::path& link,
                        bool& supported) override;
+  bool share_like_league_folder(const std::filesystem::path& made) override;
   bool read_link(const std::filesystem::path& path,
                  std::filesystem::path& target) override;
   bool is_folder(const std::filesystem::path& path) override;

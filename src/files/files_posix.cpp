@@ -345,6 +345,76 @@ std::string comparable_name(const fs::path& name, bool ignoring_case) {
 
 bool names_ignore_case_by_default() { return false; }
 
+namespace {
+
+// What the league folder grants its group, given to a new file or folder
+// of mode `mode`: a file takes read and write (write needs read to be of
+// use), a folder read, write and search, and the set-group-id bit that
+// makes what is made in it the group's too.
+mode_t shared_mode(mode_t mode, mode_t league_folder, bool is_folder) {
+  mode_t granted = 0;
+  if ((league_folder & S_IRGRP) != 0) granted |= S_IRGRP;
+  if ((league_folder & S_IWGRP) != 0) granted |= S_IRGRP | S_IWGRP;
+  if (is_folder) {
+    if ((league_folder & (S_IXGRP | S_IWGRP)) != 0) granted |= S_IXGRP;
+    granted |= league_folder & S_ISGID;
+  }
+  return (mode & 07777) | granted;
+}
+
+// The same, on the open file or folder `descriptor`.
+bool share_open_file(int descriptor, const struct stat& league_folder) {
+  struct stat made {};
+  if (::fstat(descriptor, &made) != 0) return false;
+  if (!S_ISREG(made.st_mode) && !S_ISDIR(made.st_mode)) return false;
+  // Only a member of the group (or root) may give it: the group first,
+  // since a new group clears a file's set-id bits.
+  if (made.st_gid != league_folder.st_gid &&
+      ::fchown(descriptor, static_cast<uid_t>(-1), league_folder.st_gid) !=
+          0) {
+    return false;
+  }
+  const mode_t wanted =
+      shared_mode(made.st_mode, league_folder.st_mode, S_ISDIR(made.st_mode));
+  if (::fchmod(descriptor, wanted) != 0) return false;
+  // The system drops a set-group-id bit that this user may not set,
+  // without an error.
+  return ::fstat(descriptor, &made) == 0 && (made.st_mode & 07777) == wanted &&
+         made.st_gid == league_folder.st_gid;
+}
+
+// The same by name, for a file its owner may not open: never through a
+// link, which lchown and fchmodat refuse to follow.
+bool share_by_name(const char* name, const struct stat& league_folder) {
+  struct stat made {};
+  if (::lstat(name, &made) != 0) return false;
+  if (!S_ISREG(made.st_mode) && !S_ISDIR(made.st_mode)) return false;
+  if (made.st_gid != league_folder.st_gid &&
+      ::lchown(name, static_cast<uid_t>(-1), league_folder.st_gid) != 0) {
+    return false;
+  }
+  const mode_t wanted =
+      shared_mode(made.st_mode, league_folder.st_mode, S_ISDIR(made.st_mode));
+  return ::fchmodat(AT_FDCWD, name, wanted, AT_SYMLINK_NOFOLLOW) == 0 &&
+         ::lstat(name, &made) == 0 && (made.st_mode & 07777) == wanted &&
+         made.st_gid == league_folder.st_gid;
+}
+
+}  // namespace
+
+bool DiskFiles::share_like_league_folder(const fs::path& made) {
+  struct stat league_folder {};
+  if (::stat(".", &league_folder) != 0) return false;
+  const int descriptor = open_retrying(
+      made.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) {
+    return errno == EACCES && share_by_name(made.c_str(), league_folder);
+  }
+  const bool shared = share_open_file(descriptor, league_folder);
+  ::close(descriptor);
+  return shared;
+}
+
 bool DiskFiles::probe_ignores_case(const fs::path& folder, bool& known) {
   known = false;
   DIR* const listing = ::opendir(folder.empty() ? "." : folder.c_str());

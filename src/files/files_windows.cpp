@@ -460,6 +460,10 @@ std::string comparable_name(const fs::path& name, bool ignoring_case) {
 
 bool names_ignore_case_by_default() { return true; }
 
+// A new file or folder takes the rights of the folder it is made in
+// (their access lists are inherited): nothing to give it.
+bool DiskFiles::share_like_league_folder(const fs::path&) { return true; }
+
 bool DiskFiles::probe_ignores_case(const fs::path& folder, bool& known) {
   known = false;
   WIN32_FIND_DATAW found;

@@ -67,6 +67,8 @@ KeepResult LeagueFiles::hard_link(const fs::path&, const fs::path&,
   return KeepResult::kFailed;
 }
 
+bool LeagueFiles::share_like_league_folder(const fs::path&) { return false; }
+
 bool LeagueFiles::read_link(const fs::path&, fs::path&) { return false; }
 
 bool LeagueFiles::identify(const fs::path&, FileIdentity&) { return false; }

@@ -139,6 +139,16 @@ class LeagueFiles {
   virtual KeepResult hard_link(const std::filesystem::path& existing,
                                const std::filesystem::path& link,
                                bool& supported);
+  // Gives the file or folder `made`, which this tool has just made, the
+  // league folder's group and the group's rights there, so that every user
+  // who may run the league may change what a run leaves: group read and
+  // write where the league folder grants the group write (and read alone
+  // where it grants read), group search for a folder where the league
+  // folder grants it, and for a folder the set-group-id bit where the
+  // league folder has it. Never through a link; rights are only added.
+  // False when it could not (the group cannot be given: the user is not
+  // of it); true where the system has no such rights.
+  virtual bool share_like_league_folder(const std::filesystem::path& made);
   // Whether `path` is a symbolic link, and if so where it leads.
   virtual bool read_link(const std::filesystem::path& path,
                          std::filesystem::path& target);
@@ -197,6 +207,7 @@ class DiskFiles : public LeagueFiles {
                        bool& supported) override;
   std::vector<std::filesystem::path> folder_entries(
       const std::filesystem::path& folder) override;
+  bool share_like_league_folder(const std::filesystem::path& made) override;
   FileFailure last_failure() override;
 
   // In league_files.cpp.

@@ -345,6 +345,8 @@ KeepResult MemoryFiles::hard_link(const fs::path&, const fs::path&,
 
 bool MemoryFiles::ignores_case(const fs::path&) { return case_insensitive; }
 
+bool MemoryFiles::share_like_league_folder(const fs::path&) { return true; }
+
 bool MemoryFiles::is_folder(const fs::path& path) {
   const std::lock_guard lock(mutex_);
   return has_folder(name_of(path));

@@ -83,6 +83,8 @@ class MemoryFiles : public LeagueFiles {
   std::vector<std::filesystem::path> folder_entries(
       const std::filesystem::path& folder) override;
   bool ignores_case(const std::filesystem::path& folder) override;
+  // Memory keeps no owners and no rights: there is nothing to give.
+  bool share_like_league_folder(const std::filesystem::path& made) override;
   FileFailure last_failure() override;
   void wait(std::chrono::milliseconds pause) override;
 
