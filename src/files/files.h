@@ -452,6 +452,9 @@ class RunLock {
   std::intptr_t handle_ = -1;
   std::intptr_t folder_handle_ = -1;
   bool made_file_ = false;
+  // Where the file system keeps no locks, the lock is the lock file
+  // itself, made exclusively, with its owner written in it.
+  bool exclusive_file_ = false;
   LockFailure failure_ = LockFailure::kNone;
 };
 

@@ -3,6 +3,7 @@
 // it touches a file, says when it waits, and leaves no lock file behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -10,12 +11,14 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #ifndef _WIN32
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -247,19 +250,179 @@ TEST(LockTest, TheLockFileHasItsModeAndGroupFromTheMomentItIsNamed) {
 #endif
 }
 
+// On a file system without locks (flock and fcntl answer ENOLCK) the lock
+// is the lock file itself, made exclusively: a second run waits until the
+// first has ended, and no lock file stays.
+TEST(LockTest, WithoutLocksTwoRunsTakeTurnsByAnExclusiveLockFile) {
+#ifndef LEAGUE_FAULT_SHIM
+  GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
+#else
+  constexpr int kTeams = 20;
+  LeagueDir league;
+  write_league(league, kTeams);
+  // The two runs' consoles apart: the first's goes to a file of its own.
+  const fs::path first_console = league.path().parent_path() / "first.out";
+  std::atomic<bool> first_ended = false;
+  std::thread first_run([&] {
+    // Slow flushes keep it at work while the second starts.
+    league.run(
+        with_shim("LEAGUE_FAIL_FLOCK=1 LEAGUE_SLOW_FDATASYNC_MS=1500 ") +
+        "sh -c 'exec \"$0\" >\"" + first_console.string() + "\"' ");
+    first_ended = true;
+  });
+  ASSERT_TRUE(wait_for(league.path() / kLockFile));
+  std::ifstream lock(league.path() / kLockFile);
+  std::string owner;
+  std::getline(lock, owner);
+  EXPECT_TRUE(owner.starts_with("pid ")) << owner;
+  const ToolRun second = league.run(with_shim("LEAGUE_FAIL_FLOCK=1 "));
+  EXPECT_TRUE(first_ended) << "the second run ended while the first ran";
+  first_run.join();
+  std::ifstream first_output(first_console, std::ios::binary);
+  const std::string first((std::istreambuf_iterator<char>(first_output)),
+                          std::istreambuf_iterator<char>());
+  EXPECT_EQ(first, console_after("Complete"));
+  EXPECT_EQ(second.console, kWaitingLine + console_after("Complete"));
+  EXPECT_EQ(league.files(), clean_result(kTeams));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(league.path() / kLockFile)));
+#endif
+}
+
+// The same for runs started together, again and again: each run makes its
+// lock file or waits for the other's, whoever comes first.
+TEST(LockTest, WithoutLocksRunsStartedTogetherNeverShareTheFolder) {
+#ifndef LEAGUE_FAULT_SHIM
+  GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
+#else
+  constexpr int kTeams = 20;
+  const FileMap clean = clean_result(kTeams);
+  const std::vector<std::string> endings = {
+      console_after("Complete"), kWaitingLine + console_after("Complete")};
+  for (int pair = 0; pair < 20; ++pair) {
+    SCOPED_TRACE(pair);
+    LeagueDir league;
+    write_league(league, kTeams);
+    const fs::path consoles[2] = {league.path().parent_path() / "a.out",
+                                  league.path().parent_path() / "b.out"};
+    std::vector<std::thread> runs;
+    for (const fs::path& console : consoles) {
+      runs.emplace_back([&league, console] {
+        league.run(with_shim("LEAGUE_FAIL_FLOCK=1 ") + "sh -c 'exec \"$0\" >\"" +
+                   console.string() + "\"' ");
+      });
+    }
+    for (std::thread& run : runs) run.join();
+    for (const fs::path& console : consoles) {
+      std::ifstream in(console, std::ios::binary);
+      const std::string shown((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+      EXPECT_NE(std::find(endings.begin(), endings.end(), shown),
+                endings.end())
+          << shown;
+    }
+    EXPECT_EQ(league.files(), clean);
+    // The second run kept every report the first wrote.
+    std::size_t kept = 0;
+    std::error_code missing;
+    for (const auto& entry : fs::directory_iterator(
+             league.path() / "previous-reports", missing)) {
+      kept += entry.path().filename().string().starts_with("INFO_") ? 1 : 0;
+    }
+    EXPECT_EQ(kept, static_cast<std::size_t>(kTeams));
+  }
+#endif
+}
+
+#ifdef LEAGUE_FAULT_SHIM
+// The id of a process that has ended.
+pid_t gone_process() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+std::string this_host() {
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  return host;
+}
+
+std::string lock_owner(pid_t pid, const std::string& host,
+                       const std::string& more = "") {
+  return "pid " + std::to_string(pid) + "\nhost " + host + "\n" + more;
+}
+#endif
+
+// Without locks, the lock file that a run left when it was killed is
+// recognised (its process gone on this system, or the system restarted
+// since) and removed; an empty one that an earlier version left, too,
+// once it stays so. A live run's, or another system's, is waited for
+// until it goes.
+TEST(LockTest, WithoutLocksAGoneRunsLockFileIsRemovedALiveOneWaitedFor) {
+#ifndef LEAGUE_FAULT_SHIM
+  GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
+#else
+  const struct {
+    const char* what;
+    std::string lock;
+    bool waits_for_it;  // until the test removes it
+    bool says_it_waits;
+  } kCases[] = {
+      {"a gone process's", lock_owner(gone_process(), this_host()), false,
+       false},
+      {"one of an earlier boot",
+       lock_owner(getpid(), this_host(),
+                  "boot 00000000-0000-0000-0000-000000000000\n"),
+       false, false},
+      {"one whose process id another process took",
+       lock_owner(getpid(), this_host(), "started 1\n"), false, false},
+      {"an empty one", "", false, true},
+      {"a live process's", lock_owner(getpid(), this_host()), true, true},
+      {"another system's", lock_owner(gone_process(), this_host() + "-other"),
+       true, true},
+  };
+  const FileMap clean = clean_result(2);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    LeagueDir league;
+    write_league(league);
+    league.write(kLockFile, c.lock);
+    std::atomic<bool> ended = false;
+    ToolRun run;
+    std::thread running([&] {
+      run = league.run(with_shim("LEAGUE_FAIL_FLOCK=1 "));
+      ended = true;
+    });
+    if (c.waits_for_it) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      EXPECT_FALSE(ended);
+      EXPECT_EQ(league.read(kLockFile), c.lock);
+      fs::remove(league.path() / kLockFile);
+    }
+    running.join();
+    EXPECT_EQ(run.console, (c.says_it_waits ? kWaitingLine : "") +
+                               console_after("Complete"));
+    EXPECT_EQ(league.files(), clean);
+  }
+#endif
+}
+
 // Ctrl+C, SIGTERM and SIGHUP end a run as its end does: no lock file and
 // no temporary file stays.
 TEST(LockTest, AnInterruptionLeavesNoLockFile) {
 #ifndef LEAGUE_FAULT_SHIM
   GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
 #else
+  for (const char* locks : {"", "LEAGUE_FAIL_FLOCK=1 "})
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(signal);
+    SCOPED_TRACE(std::string(locks) + std::to_string(signal));
     LeagueDir league;
     write_league(league);
     const fs::path pid_file = league.path().parent_path() / "pid";
     std::thread run([&] {
-      league.run(with_shim("LEAGUE_SLOW_FDATASYNC_MS=3000 ") +
+      league.run(with_shim(std::string(locks) +
+                           "LEAGUE_SLOW_FDATASYNC_MS=3000 ") +
                  "bash -c 'echo $$ > \"" + pid_file.string() +
                  "\"; exec \"$0\"' ");
     });

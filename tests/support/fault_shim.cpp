@@ -5,8 +5,8 @@
 //                          files themselves are flushed with fdatasync);
 //                          =EINVAL, with EINVAL, as where a file system
 //                          cannot sync a folder
-//   LEAGUE_FAIL_FLOCK=1    flock fails with ENOLCK, as on some network
-//                          file systems
+//   LEAGUE_FAIL_FLOCK=1    flock, and fcntl's locks, fail with ENOLCK, as
+//                          on a network file system without locks
 //   LEAGUE_FAIL_FDATASYNC=1  fdatasync (each report's flush) fails with EIO
 //   LEAGUE_SLOW_FDATASYNC_MS=N  each fdatasync takes N ms longer
 //   LEAGUE_FAIL_READ=NAME  reads of the file NAME (a last component) fail
@@ -339,6 +339,24 @@ int flock(int descriptor, int operation) {
     return -1;
   }
   return lock(descriptor, operation);
+}
+
+// fcntl's locks, for a shim that means no locks at all: the other commands
+// pass on, their argument (an int or a pointer) as the C library takes it.
+int fcntl(int descriptor, int command, ...) {
+  using Control = int (*)(int, int, ...);
+  static const Control control = next_definition<Control>("fcntl");
+  va_list arguments;
+  va_start(arguments, command);
+  void* const argument = va_arg(arguments, void*);
+  va_end(arguments);
+  const bool locks = command == F_SETLK || command == F_SETLKW ||
+                     command == F_OFD_SETLK || command == F_OFD_SETLKW;
+  if (locks && chosen("LEAGUE_FAIL_FLOCK")) {
+    errno = ENOLCK;
+    return -1;
+  }
+  return control(descriptor, command, argument);
 }
 
 }  // extern "C"
