@@ -810,7 +810,7 @@ int lock_waiting(int descriptor, const std::function<void()>& on_wait) {
 // The folder itself, locked; -1 where it cannot be opened (one that may be
 // written but not listed) or locked (NFS locks only files open for
 // writing). It needs no file of its own.
-int lock_folder(const std::function<void()>& on_wait) {
+int lock_folder_itself(const std::function<void()>& on_wait) {
   const int descriptor = open_retrying(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return -1;
   if (lock_waiting(descriptor, on_wait) != 0) {
@@ -891,75 +891,71 @@ int open_lock_file(const LockNames& names, LockFailure& failure, bool& made,
 
 }  // namespace
 
-RunLock::RunLock(const std::function<void()>& on_wait) {
-  bool told = false;
-  const std::function<void()> wait_once = [&told, &on_wait] {
-    if (!told && on_wait) on_wait();
-    told = true;
-  };
+LockFailure DiskFiles::lock_folder(const std::function<void()>& on_wait,
+                                   FolderLock& lock) {
+  lock = {};
   const LockNames names = lock_names();
-  folder_handle_ = lock_folder(wait_once);
+  lock.folder = lock_folder_itself(on_wait);
+  LockFailure failure = LockFailure::kNone;
   for (;;) {
     bool made = false;
     bool exclusive = false;
     const int descriptor =
-        open_lock_file(names, failure_, made, exclusive, wait_once);
+        open_lock_file(names, failure, made, exclusive, on_wait);
     if (descriptor < 0) break;
     // Made exclusively, the file is the lock; else it is locked.
-    if (!exclusive && lock_waiting(descriptor, wait_once) != 0) {
+    if (!exclusive && lock_waiting(descriptor, on_wait) != 0) {
       const int error = errno;
       ::close(descriptor);
       // A file opened only for reading cannot be locked on some file
       // systems (NFS): it is another user's. One that keeps no locks on
       // another's lock file though it did on ours (it cannot be told who
       // made it) leaves the run to go on as one always did.
-      failure_ = means_no_locks(error) ? LockFailure::kNone
-                                       : LockFailure::kAnotherUsersFile;
+      failure = means_no_locks(error) ? LockFailure::kNone
+                                      : LockFailure::kAnotherUsersFile;
       break;
     }
     if (still_named(descriptor)) {
-      handle_ = descriptor;
-      made_file_ = made;
-      exclusive_file_ = exclusive;
+      lock.file = descriptor;
+      lock.made_file = made;
+      lock.exclusive_file = exclusive;
       held_lock_file_is_exclusive.store(exclusive);
       held_lock_file.store(descriptor);
-      if (leaves_a_descriptor(descriptor)) return;
-      failure_ = LockFailure::kNoDescriptor;
+      if (leaves_a_descriptor(descriptor)) return LockFailure::kNone;
+      failure = LockFailure::kNoDescriptor;
       break;
     }
     ::close(descriptor);  // a removed file locks nothing: the next one
   }
   // Without a free inode the folder's own lock holds alone; any other
   // failure stops the run, which lets go of the folder and the file too.
-  if (failure_ == LockFailure::kNoRoom && folder_handle_ != -1) {
-    failure_ = LockFailure::kNone;
+  if (failure == LockFailure::kNoRoom && lock.folder != -1) {
+    failure = LockFailure::kNone;
   }
-  if (failure_ != LockFailure::kNone) release();
+  if (failure != LockFailure::kNone) unlock_folder(lock);
+  return failure;
 }
 
-void RunLock::release() {
-  if (handle_ != -1) {
-    const int descriptor = descriptor_of(handle_);
+void DiskFiles::unlock_folder(FolderLock& lock) {
+  if (lock.file != -1) {
+    const int descriptor = descriptor_of(lock.file);
     held_lock_file.store(-1);
-    remove_lock_file(descriptor, exclusive_file_);
+    remove_lock_file(descriptor, lock.exclusive_file);
     ::close(descriptor);
-    handle_ = -1;
   }
-  if (folder_handle_ != -1) ::close(descriptor_of(folder_handle_));
-  folder_handle_ = -1;
+  if (lock.folder != -1) ::close(descriptor_of(lock.folder));
+  lock = {};
 }
 
-bool RunLock::give_up_lock_file() {
-  if (handle_ == -1 || folder_handle_ == -1 || !made_file_) return false;
-  const int descriptor = descriptor_of(handle_);
+bool DiskFiles::give_up_lock_file(FolderLock& lock) {
+  if (lock.file == -1 || lock.folder == -1 || !lock.made_file) return false;
+  const int descriptor = descriptor_of(lock.file);
   held_lock_file.store(-1);
-  remove_lock_file(descriptor, exclusive_file_);
+  remove_lock_file(descriptor, lock.exclusive_file);
   ::close(descriptor);
-  handle_ = -1;
+  lock.file = -1;
   return true;
 }
-
-RunLock::~RunLock() { release(); }
 
 void raise_open_file_limit() {
   struct rlimit limit {};

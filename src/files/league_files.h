@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -165,6 +166,19 @@ class LeagueFiles {
   // Whether two names in `folder` that differ only in the capitals of
   // ASCII letters name one file: by default as this system's folders do.
   virtual bool ignores_case(const std::filesystem::path& folder);
+  // Takes the league folder's lock into `lock` for one run, waiting while
+  // another run holds it (`on_wait` is called when it has to wait, maybe
+  // more than once; RunLock tells it once):
+  // kNone when it is held, and where no lock can be had at all, as on a
+  // file system that keeps none (`lock` then holds nothing). Held until
+  // unlock_folder(). By default there is no lock to take.
+  virtual LockFailure lock_folder(const std::function<void()>& on_wait,
+                                  FolderLock& lock);
+  // Lets go of what lock_folder() took; `lock` then holds nothing.
+  virtual void unlock_folder(FolderLock& lock);
+  // Lets go of the lock's file alone, where the folder's own lock holds
+  // without it and this run made it: false when it cannot.
+  virtual bool give_up_lock_file(FolderLock& lock);
   // Why the last of the calls above that failed on this thread failed.
   virtual FileFailure last_failure();
   // The pause between two attempts of a call that is tried again.
@@ -208,6 +222,10 @@ class DiskFiles : public LeagueFiles {
   std::vector<std::filesystem::path> folder_entries(
       const std::filesystem::path& folder) override;
   bool share_like_league_folder(const std::filesystem::path& made) override;
+  LockFailure lock_folder(const std::function<void()>& on_wait,
+                          FolderLock& lock) override;
+  void unlock_folder(FolderLock& lock) override;
+  bool give_up_lock_file(FolderLock& lock) override;
   FileFailure last_failure() override;
 
   // In league_files.cpp.

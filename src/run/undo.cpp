@@ -341,7 +341,7 @@ std::string undo_league() {
 
 std::string undo_league(LeagueFiles& files) {
   // The run's own lock: no run and no other --undo meanwhile.
-  RunLock lock(say_that_it_waits);
+  RunLock lock(files, say_that_it_waits);
   if (lock.failure() != LockFailure::kNone) {
     return lock_refused(lock.failure());
   }
