@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -377,8 +377,7 @@ bool share_open_file(int descriptor, const struct stat& league_folder) {
   // Only a member of the group (or root) may give it: the group first,
   // since a new group clears a file's set-id bits.
   if (made.st_gid != league_folder.st_gid &&
-      ::fchown(descriptor, static_cast<uid_t>(-1), league_folder.st_gid) !=
-          0) {
+      ::fchown(descriptor, static_cast<uid_t>(-1), league_folder.st_gid) != 0) {
     return false;
   }
   const mode_t wanted =
@@ -646,8 +645,7 @@ LockNames lock_names() {
 // system's run is held for as long as it is there.
 bool owner_is_gone(const LockOwner& owner, const LockNames& names) {
   if (owner.host != names.host) return false;
-  if (!owner.boot.empty() && !names.boot.empty() &&
-      owner.boot != names.boot) {
+  if (!owner.boot.empty() && !names.boot.empty() && owner.boot != names.boot) {
     return true;
   }
   long long pid = 0;
@@ -656,8 +654,7 @@ bool owner_is_gone(const LockOwner& owner, const LockNames& names) {
   if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return true;
   char buffer[kProcFileMost];
   const std::string_view started = process_start(pid, buffer);
-  return !owner.started.empty() && !started.empty() &&
-         owner.started != started;
+  return !owner.started.empty() && !started.empty() && owner.started != started;
 }
 
 // An empty file in the lock's place where it is taken by an exclusive
@@ -774,7 +771,15 @@ LockMade make_lock_file(const LockNames& names, int& descriptor,
   const char* const temporary = names.temporary.c_str();
   descriptor =
       open_retrying(temporary, O_RDWR | O_CREAT | O_EXCL | kLockFlags, 0600);
-  if (descriptor < 0) return LockMade::kFailed;
+  if (descriptor < 0) {
+    // No file can be made (a full disk, a folder we may not write): a
+    // lock file that is there may still be locked, as a run always could.
+    const int error = errno;
+    struct stat named {};
+    if (::lstat(kLockFile, &named) == 0) return LockMade::kNameTaken;
+    errno = error;
+    return LockMade::kFailed;
+  }
   share_new_file(descriptor, folder, mode);
   exclusive =
       ::flock(descriptor, LOCK_EX | LOCK_NB) != 0 && means_no_locks(errno);
@@ -891,6 +896,22 @@ int open_lock_file(const LockNames& names, LockFailure& failure, bool& made,
 
 }  // namespace
 
+namespace {
+
+// Lets go of the lock file, removing it, and of the folder's own lock.
+void let_go(FolderLock& lock) {
+  if (lock.file != -1) {
+    const int descriptor = descriptor_of(lock.file);
+    held_lock_file.store(-1);
+    remove_lock_file(descriptor, lock.exclusive_file);
+    ::close(descriptor);
+  }
+  if (lock.folder != -1) ::close(descriptor_of(lock.folder));
+  lock = {};
+}
+
+}  // namespace
+
 LockFailure DiskFiles::lock_folder(const std::function<void()>& on_wait,
                                    FolderLock& lock) {
   lock = {};
@@ -932,20 +953,11 @@ LockFailure DiskFiles::lock_folder(const std::function<void()>& on_wait,
   if (failure == LockFailure::kNoRoom && lock.folder != -1) {
     failure = LockFailure::kNone;
   }
-  if (failure != LockFailure::kNone) unlock_folder(lock);
+  if (failure != LockFailure::kNone) let_go(lock);
   return failure;
 }
 
-void DiskFiles::unlock_folder(FolderLock& lock) {
-  if (lock.file != -1) {
-    const int descriptor = descriptor_of(lock.file);
-    held_lock_file.store(-1);
-    remove_lock_file(descriptor, lock.exclusive_file);
-    ::close(descriptor);
-  }
-  if (lock.folder != -1) ::close(descriptor_of(lock.folder));
-  lock = {};
-}
+void DiskFiles::unlock_folder(FolderLock& lock) { let_go(lock); }
 
 bool DiskFiles::give_up_lock_file(FolderLock& lock) {
   if (lock.file == -1 || lock.folder == -1 || !lock.made_file) return false;

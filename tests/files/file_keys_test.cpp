@@ -219,8 +219,8 @@ TEST(TemporaryNameTest, TheCleanUpRemovesOnlyFiles) {
 TEST(RunLockTest, ASecondLockWaitsForTheFirst) {
   DiskFiles disk;
   MemoryFiles memory;
-  for (LeagueFiles* files : {static_cast<LeagueFiles*>(&disk),
-                             static_cast<LeagueFiles*>(&memory)}) {
+  for (LeagueFiles* files :
+       {static_cast<LeagueFiles*>(&disk), static_cast<LeagueFiles*>(&memory)}) {
     const bool on_disk = files == &disk;
     SCOPED_TRACE(on_disk ? "disk" : "memory");
     LeagueDir dir;

@@ -219,8 +219,8 @@ TEST(LockTest, TheLockFileHasItsModeAndGroupFromTheMomentItIsNamed) {
   const struct {
     mode_t folder;
     const char* lock;
-  } kCases[] = {{02770, "0664"}, {0770, "0664"}, {0755, "0644"},
-                {0777, "0666"}};
+  } kCases[] = {
+      {02770, "0664"}, {0770, "0664"}, {0755, "0644"}, {0777, "0666"}};
   for (const auto& c : kCases) {
     for (const char* umask : {"077", "022"}) {
       SCOPED_TRACE(std::to_string(c.folder) + " under umask " + umask);
@@ -238,8 +238,8 @@ TEST(LockTest, TheLockFileHasItsModeAndGroupFromTheMomentItIsNamed) {
                      "sh -c 'umask " + umask + "; exec \"$0\"' ");
       EXPECT_EQ(run.console, console_after("Complete"));
       std::ifstream in(log);
-      const std::string expected = std::string("made ") + c.lock + " " +
-                                   std::to_string(folder.st_gid);
+      const std::string expected =
+          std::string("made ") + c.lock + " " + std::to_string(folder.st_gid);
       int named = 0;
       for (std::string line; std::getline(in, line); ++named) {
         EXPECT_EQ(line, expected);
@@ -265,9 +265,8 @@ TEST(LockTest, WithoutLocksTwoRunsTakeTurnsByAnExclusiveLockFile) {
   std::atomic<bool> first_ended = false;
   std::thread first_run([&] {
     // Slow flushes keep it at work while the second starts.
-    league.run(
-        with_shim("LEAGUE_FAIL_FLOCK=1 LEAGUE_SLOW_FDATASYNC_MS=1500 ") +
-        "sh -c 'exec \"$0\" >\"" + first_console.string() + "\"' ");
+    league.run(with_shim("LEAGUE_FAIL_FLOCK=1 LEAGUE_SLOW_FDATASYNC_MS=1500 ") +
+               "sh -c 'exec \"$0\" >\"" + first_console.string() + "\"' ");
     first_ended = true;
   });
   ASSERT_TRUE(wait_for(league.path() / kLockFile));
@@ -307,8 +306,8 @@ TEST(LockTest, WithoutLocksRunsStartedTogetherNeverShareTheFolder) {
     std::vector<std::thread> runs;
     for (const fs::path& console : consoles) {
       runs.emplace_back([&league, console] {
-        league.run(with_shim("LEAGUE_FAIL_FLOCK=1 ") + "sh -c 'exec \"$0\" >\"" +
-                   console.string() + "\"' ");
+        league.run(with_shim("LEAGUE_FAIL_FLOCK=1 ") +
+                   "sh -c 'exec \"$0\" >\"" + console.string() + "\"' ");
       });
     }
     for (std::thread& run : runs) run.join();
@@ -316,16 +315,15 @@ TEST(LockTest, WithoutLocksRunsStartedTogetherNeverShareTheFolder) {
       std::ifstream in(console, std::ios::binary);
       const std::string shown((std::istreambuf_iterator<char>(in)),
                               std::istreambuf_iterator<char>());
-      EXPECT_NE(std::find(endings.begin(), endings.end(), shown),
-                endings.end())
+      EXPECT_NE(std::find(endings.begin(), endings.end(), shown), endings.end())
           << shown;
     }
     EXPECT_EQ(league.files(), clean);
     // The second run kept every report the first wrote.
     std::size_t kept = 0;
     std::error_code missing;
-    for (const auto& entry : fs::directory_iterator(
-             league.path() / "previous-reports", missing)) {
+    for (const auto& entry :
+         fs::directory_iterator(league.path() / "previous-reports", missing)) {
       kept += entry.path().filename().string().starts_with("INFO_") ? 1 : 0;
     }
     EXPECT_EQ(kept, static_cast<std::size_t>(kTeams));
@@ -414,31 +412,31 @@ TEST(LockTest, AnInterruptionLeavesNoLockFile) {
 #ifndef LEAGUE_FAULT_SHIM
   GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
 #else
-  for (const char* locks : {"", "LEAGUE_FAIL_FLOCK=1 "})
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(std::string(locks) + std::to_string(signal));
-    LeagueDir league;
-    write_league(league);
-    const fs::path pid_file = league.path().parent_path() / "pid";
-    std::thread run([&] {
-      league.run(with_shim(std::string(locks) +
-                           "LEAGUE_SLOW_FDATASYNC_MS=3000 ") +
-                 "bash -c 'echo $$ > \"" + pid_file.string() +
-                 "\"; exec \"$0\"' ");
-    });
-    ASSERT_TRUE(wait_for(league.path() / kLockFile));
-    ASSERT_TRUE(wait_for(pid_file));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    pid_t pid = 0;
-    std::ifstream(pid_file) >> pid;
-    ASSERT_GT(pid, 0);
-    kill(pid, signal);
-    run.join();
-    for (const auto& [name, bytes] : league.files()) {
-      EXPECT_NE(name, kLockFile);
-      EXPECT_FALSE(name.starts_with("~league-")) << name;
+  for (const char* locks : {"", "LEAGUE_FAIL_FLOCK=1 "}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(locks) + std::to_string(signal));
+      LeagueDir league;
+      write_league(league);
+      const fs::path pid_file = league.path().parent_path() / "pid";
+      std::thread run([&] {
+        league.run(
+            with_shim(std::string(locks) + "LEAGUE_SLOW_FDATASYNC_MS=3000 ") +
+            "bash -c 'echo $$ > \"" + pid_file.string() + "\"; exec \"$0\"' ");
+      });
+      ASSERT_TRUE(wait_for(league.path() / kLockFile));
+      ASSERT_TRUE(wait_for(pid_file));
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      pid_t pid = 0;
+      std::ifstream(pid_file) >> pid;
+      ASSERT_GT(pid, 0);
+      kill(pid, signal);
+      run.join();
+      for (const auto& [name, bytes] : league.files()) {
+        EXPECT_NE(name, kLockFile);
+        EXPECT_FALSE(name.starts_with("~league-")) << name;
+      }
+      EXPECT_FALSE(fs::exists(league.path() / kLockFile));
     }
-    EXPECT_FALSE(fs::exists(league.path() / kLockFile));
   }
 #endif
 }
