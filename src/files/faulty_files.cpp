@@ -225,6 +225,39 @@ bool FaultyFiles::sync_folder(const fs::path& folder) {
   return false;
 }
 
+bool FaultyFiles::share_like_league_folder(const fs::path& made) {
+  const Decision decision = next_call(FileCall::kShare);
+  if (decision.fault == Fault::kNone) {
+    return passed(inner_.share_like_league_folder(made));
+  }
+  failed(decision.cause);
+  return false;
+}
+
+LockFailure FaultyFiles::lock_folder(const std::function<void()>& on_wait,
+                                     FolderLock& lock) {
+  const Decision decision = next_call(FileCall::kLock);
+  if (decision.fault == Fault::kNone) return inner_.lock_folder(on_wait, lock);
+  failed(decision.cause);
+  lock = {};
+  switch (decision.cause) {
+    case FileFailure::kNoRoom:
+      return LockFailure::kNoRoom;
+    case FileFailure::kNoDescriptor:
+      return LockFailure::kNoDescriptor;
+    default:
+      return LockFailure::kCannotCreate;
+  }
+}
+
+void FaultyFiles::unlock_folder(FolderLock& lock) {
+  inner_.unlock_folder(lock);
+}
+
+bool FaultyFiles::give_up_lock_file(FolderLock& lock) {
+  return inner_.give_up_lock_file(lock);
+}
+
 KeepResult FaultyFiles::hard_link(const fs::path& existing,
                                   const fs::path& link, bool& supported) {
   const Decision decision = next_call(FileCall::kLink);

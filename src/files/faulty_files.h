@@ -36,8 +36,10 @@ enum class FileCall {
   kSyncFolder,    // sync_folder()
   kLink,          // hard_link()
   kList,          // names_in_folder(), folder_entries()
+  kShare,         // share_like_league_folder()
+  kLock,          // lock_folder()
 };
-inline constexpr std::size_t kFileCallKinds = 14;
+inline constexpr std::size_t kFileCallKinds = 16;
 
 class FaultyFiles : public LeagueFiles {
  public:
@@ -90,6 +92,13 @@ class FaultyFiles : public LeagueFiles {
   KeepResult hard_link(const std::filesystem::path& existing,
                        const std::filesystem::path& link,
                        bool& supported) override;
+  bool share_like_league_folder(const std::filesystem::path& made) override;
+  // A failed lock tells its cause as the disk's would: no room, no
+  // descriptor, else a lock file that cannot be made.
+  LockFailure lock_folder(const std::function<void()>& on_wait,
+                          FolderLock& lock) override;
+  void unlock_folder(FolderLock& lock) override;
+  bool give_up_lock_file(FolderLock& lock) override;
   bool read_link(const std::filesystem::path& path,
                  std::filesystem::path& target) override;
   bool is_folder(const std::filesystem::path& path) override;

@@ -405,29 +405,44 @@ std::string comparable_path(const std::filesystem::path& path);
 std::string comparable_name(const std::filesystem::path& name,
                             bool ignoring_case);
 
+// A league folder's lock as a LeagueFiles holds it (lock_folder()): what
+// each kind of files needs to let go of it.
+struct FolderLock {
+  std::intptr_t file = -1;    // the lock file, open
+  std::intptr_t folder = -1;  // the folder itself, open and locked (Linux)
+  bool made_file = false;     // this run made the lock file
+  // Where the file system keeps no locks, the lock is the lock file
+  // itself, made exclusively, with its owner written in it.
+  bool exclusive_file = false;
+
+  bool held() const { return file != -1 || folder != -1; }
+};
+
 // One run at a time in a league folder: waits until no other run holds the
-// working folder, and holds it until destroyed. Both systems lock the same
-// empty file, "~league.lock", in the folder, so that a Windows run and a
-// Linux run on one shared folder exclude each other: Linux locks it with
-// flock (which NFS and SMB clients pass on to the server) and removes it
-// at the end; Windows opens it to itself and the system deletes it when
-// the run ends, however it ends. The file is made writable for everyone
-// who may write the folder, whatever the umask of the run that makes it.
-// On Linux a run also locks the folder itself where it can, which needs no
-// file of its own: on a disk without a free inode that lock alone holds.
+// league folder of `files`, and holds it until destroyed. On the disk
+// both systems lock the same empty file, "~league.lock", in the folder, so
+// that a Windows run and a Linux run on one shared folder exclude each
+// other: Linux locks it with flock (which NFS and SMB clients pass on to
+// the server) and removes it at the end; Windows opens it to itself and
+// the system deletes it when the run ends, however it ends. The file is
+// made writable for everyone who may write the folder, whatever the umask
+// of the run that makes it. On Linux a run also locks the folder itself
+// where it can, which needs no file of its own: on a disk without a free
+// inode that lock alone holds. A league in memory is locked in memory.
 class RunLock {
  public:
   // `on_wait` is called once, before the wait, when another run holds the
   // folder.
-  explicit RunLock(const std::function<void()>& on_wait = {});
+  explicit RunLock(LeagueFiles& files,
+                   const std::function<void()>& on_wait = {});
   ~RunLock();
   RunLock(const RunLock&) = delete;
   RunLock& operator=(const RunLock&) = delete;
 
-  bool held() const { return handle_ != -1 || folder_handle_ != -1; }
+  bool held() const { return lock_.held(); }
   // Why the lock is not held: kNone when it is, and when the file system
-  // keeps no locks at all (some network file systems), where no run can
-  // keep another out and the run goes on as one always did.
+  // keeps no locks at all and no lock file can be made exclusively, where
+  // no run can keep another out and the run goes on as one always did.
   LockFailure failure() const { return failure_; }
 
   // Lets go of the lock file, keeping the folder's own lock, when this run
@@ -436,11 +451,8 @@ class RunLock {
   bool give_up_lock_file();
 
  private:
-  void release();
-
-  std::intptr_t handle_ = -1;
-  std::intptr_t folder_handle_ = -1;
-  bool made_file_ = false;
+  LeagueFiles& files_;
+  FolderLock lock_;
   LockFailure failure_ = LockFailure::kNone;
 };
 

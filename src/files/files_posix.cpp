@@ -7,12 +7,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -81,8 +85,10 @@ bool counted(std::atomic<std::uint64_t>& flushes, bool result) {
 }
 
 // The descriptor of the lock file this process holds, -1 when none: an
-// interruption removes the file as the end of the run would.
+// interruption removes the file as the end of the run would. Whether it
+// is a lock file made exclusively, which holds its owner's name.
 std::atomic<int> held_lock_file{-1};
+std::atomic<bool> held_lock_file_is_exclusive{false};
 
 constexpr char kLockFile[] = "~league.lock";
 
@@ -97,12 +103,13 @@ bool still_named(int descriptor) {
 }
 
 // Removes the lock file that `descriptor` holds, while it still holds it,
-// so that a run waiting on it finds it gone and makes its own. A lock file
-// is always empty: a file of that name with something in it is no lock
-// file, and stays. Safe in a signal handler.
-void remove_lock_file(int descriptor) {
+// so that a run waiting on it finds it gone and makes its own. A locked
+// lock file is always empty: a file of that name with something in it is
+// no lock file, and stays; one made exclusively is this run's own, its
+// owner written in it. Safe in a signal handler.
+void remove_lock_file(int descriptor, bool exclusive) {
   struct stat held {};
-  if (::fstat(descriptor, &held) == 0 && held.st_size == 0 &&
+  if (::fstat(descriptor, &held) == 0 && (exclusive || held.st_size == 0) &&
       still_named(descriptor)) {
     ::unlink(kLockFile);
   }
@@ -111,7 +118,7 @@ void remove_lock_file(int descriptor) {
 extern "C" void on_interruption(int) {
   detail::remove_pending_temporaries();
   const int lock = held_lock_file.load();
-  if (lock >= 0) remove_lock_file(lock);
+  if (lock >= 0) remove_lock_file(lock, held_lock_file_is_exclusive.load());
   _exit(1);
 }
 
@@ -345,6 +352,75 @@ std::string comparable_name(const fs::path& name, bool ignoring_case) {
 
 bool names_ignore_case_by_default() { return false; }
 
+namespace {
+
+// What the league folder grants its group, given to a new file or folder
+// of mode `mode`: a file takes read and write (write needs read to be of
+// use), a folder read, write and search, and the set-group-id bit that
+// makes what is made in it the group's too.
+mode_t shared_mode(mode_t mode, mode_t league_folder, bool is_folder) {
+  mode_t granted = 0;
+  if ((league_folder & S_IRGRP) != 0) granted |= S_IRGRP;
+  if ((league_folder & S_IWGRP) != 0) granted |= S_IRGRP | S_IWGRP;
+  if (is_folder) {
+    if ((league_folder & (S_IXGRP | S_IWGRP)) != 0) granted |= S_IXGRP;
+    granted |= league_folder & S_ISGID;
+  }
+  return (mode & 07777) | granted;
+}
+
+// The same, on the open file or folder `descriptor`.
+bool share_open_file(int descriptor, const struct stat& league_folder) {
+  struct stat made {};
+  if (::fstat(descriptor, &made) != 0) return false;
+  if (!S_ISREG(made.st_mode) && !S_ISDIR(made.st_mode)) return false;
+  // Only a member of the group (or root) may give it: the group first,
+  // since a new group clears a file's set-id bits.
+  if (made.st_gid != league_folder.st_gid &&
+      ::fchown(descriptor, static_cast<uid_t>(-1), league_folder.st_gid) != 0) {
+    return false;
+  }
+  const mode_t wanted =
+      shared_mode(made.st_mode, league_folder.st_mode, S_ISDIR(made.st_mode));
+  if (::fchmod(descriptor, wanted) != 0) return false;
+  // The system drops a set-group-id bit that this user may not set,
+  // without an error.
+  return ::fstat(descriptor, &made) == 0 && (made.st_mode & 07777) == wanted &&
+         made.st_gid == league_folder.st_gid;
+}
+
+// The same by name, for a file its owner may not open: never through a
+// link, which lchown and fchmodat refuse to follow.
+bool share_by_name(const char* name, const struct stat& league_folder) {
+  struct stat made {};
+  if (::lstat(name, &made) != 0) return false;
+  if (!S_ISREG(made.st_mode) && !S_ISDIR(made.st_mode)) return false;
+  if (made.st_gid != league_folder.st_gid &&
+      ::lchown(name, static_cast<uid_t>(-1), league_folder.st_gid) != 0) {
+    return false;
+  }
+  const mode_t wanted =
+      shared_mode(made.st_mode, league_folder.st_mode, S_ISDIR(made.st_mode));
+  return ::fchmodat(AT_FDCWD, name, wanted, AT_SYMLINK_NOFOLLOW) == 0 &&
+         ::lstat(name, &made) == 0 && (made.st_mode & 07777) == wanted &&
+         made.st_gid == league_folder.st_gid;
+}
+
+}  // namespace
+
+bool DiskFiles::share_like_league_folder(const fs::path& made) {
+  struct stat league_folder {};
+  if (::stat(".", &league_folder) != 0) return false;
+  const int descriptor = open_retrying(
+      made.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) {
+    return errno == EACCES && share_by_name(made.c_str(), league_folder);
+  }
+  const bool shared = share_open_file(descriptor, league_folder);
+  ::close(descriptor);
+  return shared;
+}
+
 bool DiskFiles::probe_ignores_case(const fs::path& folder, bool& known) {
   known = false;
   DIR* const listing = ::opendir(folder.empty() ? "." : folder.c_str());
@@ -395,13 +471,332 @@ LockFailure failure_to_open(int error, bool file_exists) {
   return LockFailure::kCannotCreate;
 }
 
+// The league folder's mode and group, which the lock file takes.
+struct FolderShare {
+  mode_t mode = 0;
+  gid_t group = 0;
+  bool known = false;
+};
+
+FolderShare league_folder_share() {
+  struct stat folder {};
+  FolderShare share;
+  if (::stat(".", &folder) == 0) {
+    share.mode = folder.st_mode;
+    share.group = folder.st_gid;
+    share.known = true;
+  }
+  return share;
+}
+
 // The new lock file's permission: readable by all, writable by whoever may
 // write the folder, whatever the umask of the run that makes it.
-mode_t lock_file_mode() {
-  struct stat folder {};
-  mode_t mode = 0644;
-  if (::stat(".", &folder) == 0) mode |= folder.st_mode & 0022;
-  return mode;
+mode_t lock_file_mode(const FolderShare& folder) {
+  return 0644 | (folder.mode & 0022);
+}
+
+// Gives a new file of ours the folder's group, where this user may, and
+// `mode`, which no umask narrows.
+void share_new_file(int descriptor, const FolderShare& folder, mode_t mode) {
+  struct stat made {};
+  if (folder.known && ::fstat(descriptor, &made) == 0 &&
+      made.st_gid != folder.group) {
+    (void)::fchown(descriptor, static_cast<uid_t>(-1), folder.group);
+  }
+  (void)::fchmod(descriptor, mode);
+}
+
+// Errors of link() that mean the file system has no hard links (FAT,
+// some shares), not that this one failed.
+bool means_no_links(int error) {
+  return error == EPERM || error == EOPNOTSUPP || error == ENOSYS ||
+         error == EXDEV || error == EMLINK;
+}
+
+// What an attempt to make the lock file did.
+enum class LockMade { kMade, kNameTaken, kTryAgain, kFailed };
+
+constexpr int kLockFlags = O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+
+// At most what a small file of the system (or a lock file made
+// exclusively) holds, read from `descriptor`: the number of bytes read.
+std::size_t read_up_to(int descriptor, char* into, std::size_t most) {
+  std::size_t got = 0;
+  while (got < most) {
+    const ssize_t read = ::read(descriptor, into + got, most - got);
+    if (read < 0 && errno == EINTR) continue;
+    if (read <= 0) break;
+    got += static_cast<std::size_t>(read);
+  }
+  return got;
+}
+
+// The first line of the small file `path`; empty where it cannot be read.
+std::string_view first_line_of(const char* path, char* buffer,
+                               std::size_t most) {
+  const int descriptor = open_retrying(path, O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return {};
+  const std::size_t got = read_up_to(descriptor, buffer, most);
+  ::close(descriptor);
+  const std::string_view bytes(buffer, got);
+  return bytes.substr(0, bytes.find('\n'));
+}
+
+constexpr std::size_t kProcFileMost = 1024;
+
+// When the process `pid` started, in the system's ticks since it booted
+// (Linux's /proc), so that a process id taken again by a later process is
+// not taken for the one that wrote it; empty where it cannot be told.
+std::string_view process_start(long long pid, char (&buffer)[kProcFileMost]) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%lld/stat", pid);
+  const std::string_view line = first_line_of(path, buffer, sizeof buffer);
+  // After the command's name in parentheses, which may hold anything:
+  // the state, then 18 fields, then the start.
+  const std::size_t name_end = line.rfind(')');
+  if (name_end == std::string_view::npos) return {};
+  std::string_view rest = line.substr(name_end + 1);
+  for (int field = 3; field <= 22; ++field) {
+    const std::size_t start = rest.find_first_not_of(' ');
+    if (start == std::string_view::npos) return {};
+    rest.remove_prefix(start);
+    const std::size_t end = std::min(rest.find(' '), rest.size());
+    if (field == 22) return rest.substr(0, end);
+    rest.remove_prefix(end);
+  }
+  return {};
+}
+
+constexpr char kBootId[] = "/proc/sys/kernel/random/boot_id";
+
+// Who holds a lock file made exclusively, as written in it:
+//   pid 1234
+//   host pitchside
+//   boot 5e1f...        (where the system tells which boot it is)
+//   started 48213       (where it tells when the process started)
+struct LockOwner {
+  std::string_view pid;
+  std::string_view host;
+  std::string_view boot;
+  std::string_view started;
+};
+
+bool all_digits(std::string_view text) {
+  return !text.empty() &&
+         text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// False when `bytes` are not such a list.
+bool read_owner(std::string_view bytes, LockOwner& owner) {
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    if (end == std::string_view::npos) return false;
+    const std::string_view line = bytes.substr(0, end);
+    bytes.remove_prefix(end + 1);
+    const std::size_t space = line.find(' ');
+    if (space == std::string_view::npos) return false;
+    const std::string_view key = line.substr(0, space);
+    const std::string_view value = line.substr(space + 1);
+    if (key == "pid") owner.pid = value;
+    if (key == "host") owner.host = value;
+    if (key == "boot") owner.boot = value;
+    if (key == "started") owner.started = value;
+  }
+  return all_digits(owner.pid) && owner.pid.size() <= 9 && !owner.host.empty();
+}
+
+// The names and bytes a run needs to take its lock, made before anything
+// is: nothing allocates once a file of the run's own is on the disk.
+struct LockNames {
+  std::string temporary;  // what the lock file is made under
+  std::string aside;      // where a stale lock file is moved to go
+  std::string host;       // this system's name
+  std::string boot;       // which boot of it this is; empty if unknown
+  std::string owner;      // what a lock file made exclusively holds
+};
+
+LockNames lock_names() {
+  LockNames names;
+  const std::string tag = run_tag();
+  names.temporary = temporary_name(tag, 0);
+  names.aside = temporary_name(tag, 1);
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') {
+    std::strcpy(host, "?");
+  }
+  names.host = host;
+  char buffer[kProcFileMost];
+  names.boot = first_line_of(kBootId, buffer, sizeof buffer);
+  const long long pid = ::getpid();
+  names.owner = "pid " + std::to_string(pid) + "\nhost " + names.host + "\n";
+  if (!names.boot.empty()) names.owner += "boot " + names.boot + "\n";
+  const std::string_view started = process_start(pid, buffer);
+  if (all_digits(started)) {
+    names.owner += "started ";
+    names.owner += started;
+    names.owner += "\n";
+  }
+  return names;
+}
+
+// Whether the process that made a lock file is gone: it ran on this
+// system, and the system has restarted since, or no process has its id,
+// or the one that has it started at another time. A lock file of another
+// system's run is held for as long as it is there.
+bool owner_is_gone(const LockOwner& owner, const LockNames& names) {
+  if (owner.host != names.host) return false;
+  if (!owner.boot.empty() && !names.boot.empty() && owner.boot != names.boot) {
+    return true;
+  }
+  long long pid = 0;
+  for (const char digit : owner.pid) pid = pid * 10 + (digit - '0');
+  if (pid <= 0) return true;
+  if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return true;
+  char buffer[kProcFileMost];
+  const std::string_view started = process_start(pid, buffer);
+  return !owner.started.empty() && !started.empty() && owner.started != started;
+}
+
+// An empty file in the lock's place where it is taken by an exclusive
+// file: one being made where there are no hard links (its owner writes
+// itself into it at once), or one that an earlier version left. The same
+// file still empty after a while is the latter.
+struct EmptyLockSeen {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::chrono::steady_clock::time_point first;
+  bool seen = false;
+
+  bool left_behind(const struct stat& status) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!seen || status.st_dev != device || status.st_ino != inode) {
+      *this = {status.st_dev, status.st_ino, now, true};
+      return false;
+    }
+    return now - first >= std::chrono::seconds(1);
+  }
+};
+
+// Removes the lock file `stale` that a gone run left, and only it: it is
+// moved aside and removed only if it is that file. If another run has
+// already removed it and made its own, that one is moved back.
+void remove_stale_lock(const LockNames& names, const struct stat& stale) {
+  const char* const aside = names.aside.c_str();
+  if (::rename(kLockFile, aside) != 0) return;
+  struct stat moved {};
+  if (::lstat(aside, &moved) == 0 && moved.st_dev == stale.st_dev &&
+      moved.st_ino == stale.st_ino) {
+    ::unlink(aside);
+    return;
+  }
+  if (::link(aside, kLockFile) == 0 || !means_no_links(errno)) {
+    ::unlink(aside);
+  } else {
+    (void)::rename(aside, kLockFile);
+  }
+}
+
+// What the lock file that another run made exclusively tells.
+enum class OtherLock { kHeld, kGone, kFailed };
+
+// Looks at the lock file in the lock's place, where locks are taken by
+// making it: removed when the run that made it is gone. kFailed, with
+// `failure` set, where it is no such file.
+OtherLock look_at_exclusive_lock(const LockNames& names, LockFailure& failure,
+                                 EmptyLockSeen& empty) {
+  const int descriptor = open_retrying(kLockFile, O_RDONLY | kLockFlags);
+  if (descriptor < 0) {
+    if (errno == ENOENT) return OtherLock::kGone;
+    // A Windows run on a shared folder holds it.
+    if (errno == EBUSY) return OtherLock::kHeld;
+    failure = failure_to_open(errno, true);
+    return OtherLock::kFailed;
+  }
+  struct stat status {};
+  char bytes[512];
+  std::size_t size = 0;
+  const bool regular = ::fstat(descriptor, &status) == 0 &&
+                       S_ISREG(status.st_mode) &&
+                       status.st_size <= static_cast<off_t>(sizeof bytes);
+  if (regular) size = read_up_to(descriptor, bytes, sizeof bytes);
+  ::close(descriptor);
+  LockOwner owner;
+  if (regular && size == 0) {
+    if (!empty.left_behind(status)) return OtherLock::kHeld;
+  } else if (!regular || !read_owner({bytes, size}, owner)) {
+    failure = LockFailure::kNotAFile;
+    return OtherLock::kFailed;
+  } else if (!owner_is_gone(owner, names)) {
+    return OtherLock::kHeld;
+  }
+  remove_stale_lock(names, status);
+  return OtherLock::kGone;
+}
+
+// Makes the lock file under its own name where the file system has no
+// hard links: the name shows it for a moment with the umask's mode, and
+// empty.
+LockMade make_lock_file_in_place(const LockNames& names, bool exclusive,
+                                 int& descriptor) {
+  const FolderShare folder = league_folder_share();
+  const mode_t mode = lock_file_mode(folder);
+  descriptor =
+      open_retrying(kLockFile, O_RDWR | O_CREAT | O_EXCL | kLockFlags, mode);
+  if (descriptor < 0) {
+    return errno == EEXIST ? LockMade::kNameTaken : LockMade::kFailed;
+  }
+  share_new_file(descriptor, folder, mode);
+  if (exclusive && !write_all(descriptor, names.owner)) {
+    const int error = errno;
+    ::close(descriptor);
+    ::unlink(kLockFile);
+    descriptor = -1;
+    errno = error;
+    return LockMade::kFailed;
+  }
+  return LockMade::kMade;
+}
+
+// Makes the lock file, open in `descriptor`, never over a file of its
+// name. The name only ever shows the file with its final mode, group and
+// bytes: the file is made under a temporary name, given them, and then
+// linked to the lock's name, which a link never replaces. Where the file
+// system keeps locks, the file is locked before it is named and stays
+// empty; where it keeps none (`exclusive`), the file made so is the lock
+// itself, and holds who made it. kFailed leaves errno set.
+LockMade make_lock_file(const LockNames& names, int& descriptor,
+                        bool& exclusive) {
+  const FolderShare folder = league_folder_share();
+  const mode_t mode = lock_file_mode(folder);
+  const char* const temporary = names.temporary.c_str();
+  descriptor =
+      open_retrying(temporary, O_RDWR | O_CREAT | O_EXCL | kLockFlags, 0600);
+  if (descriptor < 0) {
+    // No file can be made (a full disk, a folder we may not write): a
+    // lock file that is there may still be locked, as a run always could.
+    const int error = errno;
+    struct stat named {};
+    if (::lstat(kLockFile, &named) == 0) return LockMade::kNameTaken;
+    errno = error;
+    return LockMade::kFailed;
+  }
+  share_new_file(descriptor, folder, mode);
+  exclusive =
+      ::flock(descriptor, LOCK_EX | LOCK_NB) != 0 && means_no_locks(errno);
+  const bool written = !exclusive || write_all(descriptor, names.owner);
+  const bool linked = written && ::link(temporary, kLockFile) == 0;
+  const int error = errno;
+  ::unlink(temporary);
+  if (linked) return LockMade::kMade;
+  ::close(descriptor);
+  descriptor = -1;
+  errno = error;
+  if (!written) return LockMade::kFailed;
+  if (error == EEXIST) return LockMade::kNameTaken;
+  // Another run's clean-up took the temporary file: a new try.
+  if (error == ENOENT) return LockMade::kTryAgain;
+  if (!means_no_links(error)) return LockMade::kFailed;
+  return make_lock_file_in_place(names, exclusive, descriptor);
 }
 
 // Locks `descriptor`, calling `on_wait` before it waits for another run.
@@ -420,7 +815,7 @@ int lock_waiting(int descriptor, const std::function<void()>& on_wait) {
 // The folder itself, locked; -1 where it cannot be opened (one that may be
 // written but not listed) or locked (NFS locks only files open for
 // writing). It needs no file of its own.
-int lock_folder(const std::function<void()>& on_wait) {
+int lock_folder_itself(const std::function<void()>& on_wait) {
   const int descriptor = open_retrying(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return -1;
   if (lock_waiting(descriptor, on_wait) != 0) {
@@ -439,27 +834,41 @@ bool leaves_a_descriptor(int lock) {
   return true;
 }
 
+constexpr auto kLockPause = std::chrono::milliseconds(50);
+
 // The lock file, opened to be locked: made by this run where there is
 // none, else opened for writing where we may, as NFS wants for an
 // exclusive lock, or for reading. Never through a link, never blocking on
-// a FIFO, only an ordinary file. -1, with `failure` set, where there is
-// none to be had.
-int open_lock_file(LockFailure& failure, bool& made,
-                   const std::function<void()>& on_wait) {
-  constexpr int kFlags = O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+// a FIFO, only an ordinary file. Where the file system keeps no locks
+// (`exclusive`), the lock file that this run made is its lock, and one
+// that another run made is waited for, or removed if that run is gone.
+// -1, with `failure` set, where there is none to be had.
+int open_lock_file(const LockNames& names, LockFailure& failure, bool& made,
+                   bool& exclusive, const std::function<void()>& on_wait) {
+  EmptyLockSeen empty;
   for (;;) {
     made = false;
+    exclusive = false;
     bool exists = false;
-    int descriptor =
-        open_retrying(kLockFile, O_RDWR | O_CREAT | O_EXCL | kFlags, 0600);
-    if (descriptor >= 0) {
+    int descriptor = -1;
+    const LockMade attempt = make_lock_file(names, descriptor, exclusive);
+    if (attempt == LockMade::kMade) {
       made = true;
-      (void)::fchmod(descriptor, lock_file_mode());
-    } else if (errno == EEXIST) {
+    } else if (attempt == LockMade::kTryAgain) {
+      continue;
+    } else if (attempt == LockMade::kNameTaken && exclusive) {
+      const OtherLock other = look_at_exclusive_lock(names, failure, empty);
+      if (other == OtherLock::kFailed) return -1;
+      if (other == OtherLock::kHeld) {
+        on_wait();
+        std::this_thread::sleep_for(kLockPause);
+      }
+      continue;
+    } else if (attempt == LockMade::kNameTaken) {
       exists = true;
-      descriptor = open_retrying(kLockFile, O_RDWR | kFlags);
+      descriptor = open_retrying(kLockFile, O_RDWR | kLockFlags);
       if (descriptor < 0 && (errno == EACCES || errno == EPERM)) {
-        descriptor = open_retrying(kLockFile, O_RDONLY | kFlags);
+        descriptor = open_retrying(kLockFile, O_RDONLY | kLockFlags);
       }
       // Removed by the run before, between the two opens.
       if (descriptor < 0 && errno == ENOENT) continue;
@@ -468,7 +877,7 @@ int open_lock_file(LockFailure& failure, bool& made,
     // Linux client's open then fails as busy until that run ends.
     if (descriptor < 0 && errno == EBUSY) {
       on_wait();
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::this_thread::sleep_for(kLockPause);
       continue;
     }
     if (descriptor < 0) {
@@ -487,68 +896,78 @@ int open_lock_file(LockFailure& failure, bool& made,
 
 }  // namespace
 
-RunLock::RunLock(const std::function<void()>& on_wait) {
-  bool told = false;
-  const std::function<void()> wait_once = [&told, &on_wait] {
-    if (!told && on_wait) on_wait();
-    told = true;
-  };
-  folder_handle_ = lock_folder(wait_once);
+namespace {
+
+// Lets go of the lock file, removing it, and of the folder's own lock.
+void let_go(FolderLock& lock) {
+  if (lock.file != -1) {
+    const int descriptor = descriptor_of(lock.file);
+    held_lock_file.store(-1);
+    remove_lock_file(descriptor, lock.exclusive_file);
+    ::close(descriptor);
+  }
+  if (lock.folder != -1) ::close(descriptor_of(lock.folder));
+  lock = {};
+}
+
+}  // namespace
+
+LockFailure DiskFiles::lock_folder(const std::function<void()>& on_wait,
+                                   FolderLock& lock) {
+  lock = {};
+  const LockNames names = lock_names();
+  lock.folder = lock_folder_itself(on_wait);
+  LockFailure failure = LockFailure::kNone;
   for (;;) {
     bool made = false;
-    const int descriptor = open_lock_file(failure_, made, wait_once);
+    bool exclusive = false;
+    const int descriptor =
+        open_lock_file(names, failure, made, exclusive, on_wait);
     if (descriptor < 0) break;
-    if (lock_waiting(descriptor, wait_once) != 0) {
+    // Made exclusively, the file is the lock; else it is locked.
+    if (!exclusive && lock_waiting(descriptor, on_wait) != 0) {
       const int error = errno;
       ::close(descriptor);
-      // No locks on this file system: no run can keep another out, and
-      // the run goes on as one always did. A file opened only for reading
-      // cannot be locked on some (NFS): it is another user's.
-      failure_ = means_no_locks(error) ? LockFailure::kNone
-                                       : LockFailure::kAnotherUsersFile;
+      // A file opened only for reading cannot be locked on some file
+      // systems (NFS): it is another user's. One that keeps no locks on
+      // another's lock file though it did on ours (it cannot be told who
+      // made it) leaves the run to go on as one always did.
+      failure = means_no_locks(error) ? LockFailure::kNone
+                                      : LockFailure::kAnotherUsersFile;
       break;
     }
     if (still_named(descriptor)) {
-      handle_ = descriptor;
-      made_file_ = made;
+      lock.file = descriptor;
+      lock.made_file = made;
+      lock.exclusive_file = exclusive;
+      held_lock_file_is_exclusive.store(exclusive);
       held_lock_file.store(descriptor);
-      if (leaves_a_descriptor(descriptor)) return;
-      failure_ = LockFailure::kNoDescriptor;
+      if (leaves_a_descriptor(descriptor)) return LockFailure::kNone;
+      failure = LockFailure::kNoDescriptor;
       break;
     }
     ::close(descriptor);  // a removed file locks nothing: the next one
   }
   // Without a free inode the folder's own lock holds alone; any other
   // failure stops the run, which lets go of the folder and the file too.
-  if (failure_ == LockFailure::kNoRoom && folder_handle_ != -1) {
-    failure_ = LockFailure::kNone;
+  if (failure == LockFailure::kNoRoom && lock.folder != -1) {
+    failure = LockFailure::kNone;
   }
-  if (failure_ != LockFailure::kNone) release();
+  if (failure != LockFailure::kNone) let_go(lock);
+  return failure;
 }
 
-void RunLock::release() {
-  if (handle_ != -1) {
-    const int descriptor = descriptor_of(handle_);
-    held_lock_file.store(-1);
-    remove_lock_file(descriptor);
-    ::close(descriptor);
-    handle_ = -1;
-  }
-  if (folder_handle_ != -1) ::close(descriptor_of(folder_handle_));
-  folder_handle_ = -1;
-}
+void DiskFiles::unlock_folder(FolderLock& lock) { let_go(lock); }
 
-bool RunLock::give_up_lock_file() {
-  if (handle_ == -1 || folder_handle_ == -1 || !made_file_) return false;
-  const int descriptor = descriptor_of(handle_);
+bool DiskFiles::give_up_lock_file(FolderLock& lock) {
+  if (lock.file == -1 || lock.folder == -1 || !lock.made_file) return false;
+  const int descriptor = descriptor_of(lock.file);
   held_lock_file.store(-1);
-  remove_lock_file(descriptor);
+  remove_lock_file(descriptor, lock.exclusive_file);
   ::close(descriptor);
-  handle_ = -1;
+  lock.file = -1;
   return true;
 }
-
-RunLock::~RunLock() { release(); }
 
 void raise_open_file_limit() {
   struct rlimit limit {};

@@ -460,6 +460,10 @@ std::string comparable_name(const fs::path& name, bool ignoring_case) {
 
 bool names_ignore_case_by_default() { return true; }
 
+// A new file or folder takes the rights of the folder it is made in
+// (their access lists are inherited): nothing to give it.
+bool DiskFiles::share_like_league_folder(const fs::path&) { return true; }
+
 bool DiskFiles::probe_ignores_case(const fs::path& folder, bool& known) {
   known = false;
   WIN32_FIND_DATAW found;
@@ -512,12 +516,13 @@ LockFailure failure_to_open(DWORD error) {
 
 }  // namespace
 
-RunLock::RunLock(const std::function<void()>& on_wait) {
+LockFailure DiskFiles::lock_folder(const std::function<void()>& on_wait,
+                                   FolderLock& held) {
+  held = {};
   // Access is denied for a moment while the last run's lock file is being
   // deleted; for longer, the folder does not let us create it, or the file
   // is not ours to open, and the run stops.
   constexpr int kDeniedAttempts = 40;
-  bool told = false;
   DWORD error = ERROR_ACCESS_DENIED;
   for (int denied = 0; denied < kDeniedAttempts;) {
     HANDLE lock = CreateFileW(
@@ -531,8 +536,7 @@ RunLock::RunLock(const std::function<void()>& on_wait) {
           (information.dwFileAttributes &
            (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
         CloseHandle(lock);
-        failure_ = LockFailure::kNotAFile;
-        return;
+        return LockFailure::kNotAFile;
       }
       // Deleted when the handle closes, however the run ends; but a lock
       // file is always empty, and a file of that name with something in it
@@ -544,32 +548,30 @@ RunLock::RunLock(const std::function<void()>& on_wait) {
         SetFileInformationByHandle(lock, FileDispositionInfo, &disposition,
                                    sizeof disposition);
       }
-      handle_ = reinterpret_cast<std::intptr_t>(lock);
-      return;
+      held.file = reinterpret_cast<std::intptr_t>(lock);
+      return LockFailure::kNone;
     }
     error = GetLastError();
     if (error == ERROR_ACCESS_DENIED) {
       ++denied;
     } else if (is_busy(error)) {
       // Another run holds it: wait for as long as it runs.
-      if (!told && on_wait) on_wait();
-      told = true;
+      on_wait();
     } else {
       break;
     }
     std::this_thread::sleep_for(kLockPause);
   }
-  failure_ = failure_to_open(error);
+  return failure_to_open(error);
 }
 
-bool RunLock::give_up_lock_file() { return false; }
+// The lock file is open to this run alone: there is no lock without it.
+bool DiskFiles::give_up_lock_file(FolderLock&) { return false; }
 
-void RunLock::release() {
-  if (handle_ != -1) CloseHandle(handle_of(handle_));
-  handle_ = -1;
+void DiskFiles::unlock_folder(FolderLock& held) {
+  if (held.file != -1) CloseHandle(handle_of(held.file));
+  held = {};
 }
-
-RunLock::~RunLock() { release(); }
 
 // Windows sets no limit of open files that a program could raise.
 void raise_open_file_limit() {}

@@ -67,6 +67,31 @@ KeepResult LeagueFiles::hard_link(const fs::path&, const fs::path&,
   return KeepResult::kFailed;
 }
 
+bool LeagueFiles::share_like_league_folder(const fs::path&) { return false; }
+
+LockFailure LeagueFiles::lock_folder(const std::function<void()>&,
+                                     FolderLock&) {
+  return LockFailure::kNone;
+}
+
+void LeagueFiles::unlock_folder(FolderLock& lock) { lock = {}; }
+
+bool LeagueFiles::give_up_lock_file(FolderLock&) { return false; }
+
+RunLock::RunLock(LeagueFiles& files, const std::function<void()>& on_wait)
+    : files_(files) {
+  bool told = false;
+  const std::function<void()> wait_once = [&told, &on_wait] {
+    if (!told && on_wait) on_wait();
+    told = true;
+  };
+  failure_ = files_.lock_folder(wait_once, lock_);
+}
+
+RunLock::~RunLock() { files_.unlock_folder(lock_); }
+
+bool RunLock::give_up_lock_file() { return files_.give_up_lock_file(lock_); }
+
 bool LeagueFiles::read_link(const fs::path&, fs::path&) { return false; }
 
 bool LeagueFiles::identify(const fs::path&, FileIdentity&) { return false; }

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -129,6 +130,16 @@ class LeagueFiles {
   virtual KeepResult hard_link(const std::filesystem::path& existing,
                                const std::filesystem::path& link,
                                bool& supported);
+  // Gives the file or folder `made`, which this tool has just made, the
+  // league folder's group and the group's rights there, so that every user
+  // who may run the league may change what a run leaves: group read and
+  // write where the league folder grants the group write (and read alone
+  // where it grants read), group search for a folder where the league
+  // folder grants it, and for a folder the set-group-id bit where the
+  // league folder has it. Never through a link; rights are only added.
+  // False when it could not (the group cannot be given: the user is not
+  // of it); true where the system has no such rights.
+  virtual bool share_like_league_folder(const std::filesystem::path& made);
   // Whether `path` is a symbolic link, and if so where it leads.
   virtual bool read_link(const std::filesystem::path& path,
                          std::filesystem::path& target);
@@ -145,6 +156,19 @@ class LeagueFiles {
   // Whether two names in `folder` that differ only in the capitals of
   // ASCII letters name one file: by default as this system's folders do.
   virtual bool ignores_case(const std::filesystem::path& folder);
+  // Takes the league folder's lock into `lock` for one run, waiting while
+  // another run holds it (`on_wait` is called when it has to wait, maybe
+  // more than once; RunLock tells it once):
+  // kNone when it is held, and where no lock can be had at all, as on a
+  // file system that keeps none (`lock` then holds nothing). Held until
+  // unlock_folder(). By default there is no lock to take.
+  virtual LockFailure lock_folder(const std::function<void()>& on_wait,
+                                  FolderLock& lock);
+  // Lets go of what lock_folder() took; `lock` then holds nothing.
+  virtual void unlock_folder(FolderLock& lock);
+  // Lets go of the lock's file alone, where the folder's own lock holds
+  // without it and this run made it: false when it cannot.
+  virtual bool give_up_lock_file(FolderLock& lock);
   // Why the last of the calls above that failed on this thread failed.
   virtual FileFailure last_failure();
   // The pause between two attempts of a call that is tried again.
@@ -187,6 +211,11 @@ class DiskFiles : public LeagueFiles {
                        bool& supported) override;
   std::vector<std::filesystem::path> folder_entries(
       const std::filesystem::path& folder) override;
+  bool share_like_league_folder(const std::filesystem::path& made) override;
+  LockFailure lock_folder(const std::function<void()>& on_wait,
+                          FolderLock& lock) override;
+  void unlock_folder(FolderLock& lock) override;
+  bool give_up_lock_file(FolderLock& lock) override;
   FileFailure last_failure() override;
 
   // In league_files.cpp.

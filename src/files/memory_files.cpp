@@ -345,6 +345,32 @@ KeepResult MemoryFiles::hard_link(const fs::path&, const fs::path&,
 
 bool MemoryFiles::ignores_case(const fs::path&) { return case_insensitive; }
 
+bool MemoryFiles::share_like_league_folder(const fs::path&) { return true; }
+
+LockFailure MemoryFiles::lock_folder(const std::function<void()>& on_wait,
+                                     FolderLock& lock) {
+  std::unique_lock guard(lock_mutex_);
+  if (locked_) {
+    guard.unlock();
+    on_wait();
+    guard.lock();
+    lock_freed_.wait(guard, [this] { return !locked_; });
+  }
+  locked_ = true;
+  lock = {};
+  lock.file = 0;  // held: no file of the disk stands for it
+  return LockFailure::kNone;
+}
+
+void MemoryFiles::unlock_folder(FolderLock& lock) {
+  if (lock.held()) {
+    const std::lock_guard guard(lock_mutex_);
+    locked_ = false;
+    lock_freed_.notify_all();
+  }
+  lock = {};
+}
+
 bool MemoryFiles::is_folder(const fs::path& path) {
   const std::lock_guard lock(mutex_);
   return has_folder(name_of(path));

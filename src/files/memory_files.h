@@ -9,7 +9,9 @@
 #ifndef LEAGUE_FILES_MEMORY_FILES_H_
 #define LEAGUE_FILES_MEMORY_FILES_H_
 
+#include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -83,6 +85,13 @@ class MemoryFiles : public LeagueFiles {
   std::vector<std::filesystem::path> folder_entries(
       const std::filesystem::path& folder) override;
   bool ignores_case(const std::filesystem::path& folder) override;
+  // Memory keeps no owners and no rights: there is nothing to give.
+  bool share_like_league_folder(const std::filesystem::path& made) override;
+  // A lock of this league alone, in memory: a second lock_folder() waits
+  // until the first is let go. Nothing on the disk.
+  LockFailure lock_folder(const std::function<void()>& on_wait,
+                          FolderLock& lock) override;
+  void unlock_folder(FolderLock& lock) override;
   FileFailure last_failure() override;
   void wait(std::chrono::milliseconds pause) override;
 
@@ -103,6 +112,10 @@ class MemoryFiles : public LeagueFiles {
   static bool failure();
 
   mutable std::mutex mutex_;
+  // The league's lock; a copy of the league is not locked.
+  std::mutex lock_mutex_;
+  std::condition_variable lock_freed_;
+  bool locked_ = false;
   std::map<FileHandle, OpenFile> open_;
   FileHandle next_handle_ = 1;
   std::size_t reads_ = 0;

@@ -270,7 +270,7 @@ int write_overview(league::LeagueFiles& files, const Options& options,
   // Held while the league is read and the page written: a run in the same
   // folder waits, and the page never shows one half done.
   const league::RunLock lock(
-      [] { std::cout << league::kWaitingForOtherRun << std::endl; });
+      files, [] { std::cout << league::kWaitingForOtherRun << std::endl; });
   if (lock.failure() != league::LockFailure::kNone) {
     std::cout << league::lock_refused(lock.failure()) << "\n";
     return kNotWritten;

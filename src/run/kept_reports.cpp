@@ -134,6 +134,7 @@ bool KeptReports::start() {
       return false;
     }
     made_history_folder_ = true;
+    share(root);
   }
   const std::vector<Generation> generations = list_generations(files_);
   const std::size_t keep = runs_to_keep(files_);
@@ -159,7 +160,10 @@ bool KeptReports::make_generation() {
     generation_.folder = std::string(kKeptFolder) + "/" +
                          generation_folder_name(generation_.number,
                                                 list_.time_shown);
-    if (files_.make_folder(file_path(generation_.folder))) break;
+    if (files_.make_folder(file_path(generation_.folder))) {
+      share(file_path(generation_.folder));
+      break;
+    }
     // Asked before the next call tells of its own.
     short_of_room_ = FileReplacer::last_failure_lacked_room(files_);
     if (attempt == 8 ||
@@ -175,6 +179,7 @@ bool KeptReports::make_generation() {
     short_of_room_ = FileReplacer::last_failure_lacked_room(files_);
     return false;
   }
+  share(file_path(generation_.list_file()));
   keep_settings();
   return true;
 }
@@ -185,7 +190,10 @@ bool KeptReports::make_generation() {
 void KeptReports::keep_settings() {
   const fs::path copy = file_path(generation_.file(kKeptSettings));
   settings_flushed_ = false;
-  if (settings_file_.create(copy) && settings_file_.append(settings_)) return;
+  if (settings_file_.create(copy) && settings_file_.append(settings_)) {
+    share(copy);
+    return;
+  }
   settings_file_.close();
   files_.remove_file(copy);
   settings_flushed_ = true;  // nothing to flush
@@ -244,6 +252,14 @@ void KeptReports::age_out() {
   if (!remover_.joinable()) remove_generations(aged, files_);
 }
 
+// Every user who may run the league may undo it: what the history makes
+// gets the league folder's group and the group's rights. Where that cannot
+// be given, the run goes on; only another user's --undo would miss it.
+bool KeptReports::share(const fs::path& made) {
+  files_.share_like_league_folder(made);
+  return true;
+}
+
 bool KeptReports::lies_in_history(const fs::path& target) {
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
@@ -259,6 +275,7 @@ bool KeptReports::rewrite_list() {
   const fs::path written = file_path(generation_.file("kept.tmp"));
   files_.remove_file(written);
   list_ok_ = FileReplacer::write_new_file(written, list_text_, files_) &&
+             share(written) &&
              FileReplacer::rename_over(
                  written, file_path(generation_.list_file()), files_);
   if (!list_ok_) {

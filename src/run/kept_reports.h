@@ -84,6 +84,7 @@ class KeptReports : public ReplacedFileKeeper {
   bool rewrite_list();
   void age_out();
   bool lies_in_history(const std::filesystem::path& target);
+  bool share(const std::filesystem::path& made);
 
   LeagueFiles& files_;
   std::string settings_;

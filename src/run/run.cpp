@@ -263,7 +263,7 @@ std::string run_league(LeagueFiles& files, std::size_t workers) {
   // Enter never keeps the next run waiting. Without it another run may be
   // writing the same reports: the run never goes on without it, but where
   // the file system keeps no locks at all.
-  RunLock lock(say_that_it_waits);
+  RunLock lock(files, say_that_it_waits);
   if (lock.failure() != LockFailure::kNone) {
     return lock_refused(lock.failure());
   }

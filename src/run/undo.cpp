@@ -117,6 +117,14 @@ bool state_of_report(LeagueFiles& files, const std::string& name,
   }
 }
 
+// What a swap makes gets the league folder's group and rights, so that
+// another user who may run the league may finish or undo it; where they
+// cannot be given, the swap goes on.
+bool shared(LeagueFiles& files, const fs::path& made) {
+  files.share_like_league_folder(made);
+  return true;
+}
+
 bool is_link(LeagueFiles& files, const fs::path& path) {
   fs::path target;
   return files.read_link(path, target);
@@ -283,6 +291,7 @@ StopMessage keep_league_reports(LeagueFiles& files,
   };
   remove_tree(undo, files);
   if (!files.make_folder(undo)) return failed(plan.swaps.front().after.name);
+  shared(files, undo);
   for (const Swap& swap : plan.swaps) {
     if (swap.after.kept.empty()) continue;
     if (FileReplacer::keep_file(file_behind(swap.after.name, files),
@@ -293,6 +302,7 @@ StopMessage keep_league_reports(LeagueFiles& files,
   }
   const fs::path written = undo / "plan.tmp";
   if (!FileReplacer::write_new_file(written, compose_plan(plan), files) ||
+      !shared(files, written) ||
       !FileReplacer::rename_over(written, file_path(generation.undo_plan()),
                                  files) ||
       !FileReplacer::sync_folder_entries(undo, files) ||
@@ -388,6 +398,7 @@ StopMessage finish_plan(LeagueFiles& files, const Generation& generation,
   files.remove_file(written);
   if (!FileReplacer::write_new_file(written, compose_kept_list(plan.list),
                                     files) ||
+      !shared(files, written) ||
       !FileReplacer::rename_over(written, file_path(generation.list_file()),
                                  files) ||
       !FileReplacer::sync_folder_entries(folder, files)) {
@@ -588,7 +599,7 @@ void say_that_it_waits() { std::cout << kWaitingForOtherRun << std::endl; }
 
 std::string locked_swap(LeagueFiles& files, Direction direction) {
   // The run's own lock: no run and no other --undo meanwhile.
-  RunLock lock(say_that_it_waits);
+  RunLock lock(files, say_that_it_waits);
   if (lock.failure() != LockFailure::kNone) {
     return lock_refused(lock.failure());
   }
@@ -638,7 +649,7 @@ std::string redo_league(LeagueFiles& files) {
 }
 
 std::string league_history(LeagueFiles& files) {
-  RunLock lock(say_that_it_waits);
+  RunLock lock(files, say_that_it_waits);
   if (lock.failure() != LockFailure::kNone) {
     return lock_refused(lock.failure());
   }

@@ -214,28 +214,38 @@ TEST(TemporaryNameTest, TheCleanUpRemovesOnlyFiles) {
 }
 
 // A second run in the folder waits for the first: on Windows the lock
-// file is open to the first run alone.
+// file is open to the first run alone. A league in memory is locked so in
+// memory, and nothing of the lock is on the disk.
 TEST(RunLockTest, ASecondLockWaitsForTheFirst) {
-  LeagueDir dir;
-  const InFolder in_league(dir.path());
-  auto first = std::make_unique<RunLock>();
-  ASSERT_TRUE(first->held());
-  std::atomic<bool> waited{false};
-  std::atomic<bool> second_held{false};
-  std::thread second([&] {
-    const RunLock lock([&waited] { waited = true; });
-    second_held = lock.held();
-  });
-  for (int i = 0; i < 500 && !waited; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  DiskFiles disk;
+  MemoryFiles memory;
+  for (LeagueFiles* files :
+       {static_cast<LeagueFiles*>(&disk), static_cast<LeagueFiles*>(&memory)}) {
+    const bool on_disk = files == &disk;
+    SCOPED_TRACE(on_disk ? "disk" : "memory");
+    LeagueDir dir;
+    const InFolder in_league(dir.path());
+    auto first = std::make_unique<RunLock>(*files);
+    ASSERT_TRUE(first->held());
+    EXPECT_EQ(fs::exists("~league.lock"), on_disk);
+    std::atomic<bool> waited{false};
+    std::atomic<bool> second_held{false};
+    std::thread second([&] {
+      const RunLock lock(*files, [&waited] { waited = true; });
+      second_held = lock.held();
+    });
+    for (int i = 0; i < 500 && !waited; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const bool waited_while_held = waited;
+    const bool held_beside_the_first = second_held;
+    first.reset();
+    second.join();
+    EXPECT_TRUE(waited_while_held);
+    EXPECT_FALSE(held_beside_the_first);
+    EXPECT_TRUE(second_held) << "once the first let go";
+    EXPECT_FALSE(fs::exists("~league.lock"));
   }
-  const bool waited_while_held = waited;
-  const bool held_beside_the_first = second_held;
-  first.reset();
-  second.join();
-  EXPECT_TRUE(waited_while_held);
-  EXPECT_FALSE(held_beside_the_first);
-  EXPECT_TRUE(second_held) << "once the first let go";
 }
 
 }  // namespace

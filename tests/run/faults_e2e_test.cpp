@@ -276,20 +276,20 @@ TEST(FaultsTest, AReadThatFailsHalfWayStopsTheRunAtItsFile) {
 #endif
 }
 
-TEST(FaultsTest, WithoutTheLockNoOtherRunsFileIsRemoved) {
+// Where the file system keeps no locks, the run holds the folder by its
+// lock file made exclusively: no other run is at work, and a killed run's
+// leftover goes.
+TEST(FaultsTest, WithoutLocksTheExclusiveLockFileLetsTheRunRemoveLeftovers) {
 #ifndef LEAGUE_FAULT_SHIM
   GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
 #else
   LeagueDir league;
   write_league(league);
-  // Named like a killed run's leftover; it may be a running run's file.
-  league.write("~league-7.tmp", "another run's report, half written");
+  league.write("~league-7.tmp", "a killed run's report, half written");
   const ToolRun run = league.run(with_shim("LEAGUE_FAIL_FLOCK=1"));
   EXPECT_EQ(run.console, console_after("Complete"));
-  EXPECT_TRUE(league.exists("~league-7.tmp"));
-  // With the lock, it is a leftover and goes.
-  league.run();
   EXPECT_FALSE(league.exists("~league-7.tmp"));
+  EXPECT_FALSE(league.exists("~league.lock"));
 #endif
 }
 

@@ -3,6 +3,7 @@
 // it touches a file, says when it waits, and leaves no lock file behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -10,16 +11,19 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #ifndef _WIN32
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include "support/fixtures.h"
+#include "support/history.h"
 #include "support/league_dir.h"
 
 namespace league::testing {
@@ -101,10 +105,11 @@ bool has_root_and_setpriv() {
 }
 
 // Users 5001 and 5002 of group 5000, as setpriv makes them.
-std::string as_user(int uid, const std::string& umask = "022") {
+std::string as_user(int uid, const std::string& umask = "022",
+                    const std::string& arguments = "") {
   return "setpriv --reuid=" + std::to_string(uid) +
          " --regid=5000 --clear-groups sh -c 'umask " + umask +
-         "; exec \"$0\"' ";
+         "; exec \"$0\"" + arguments + "' ";
 }
 
 // The league folder as a league shares it between its officials: of group
@@ -203,6 +208,213 @@ TEST(LockTest, TwoUsersRunsInASharedFolderTakeTurns) {
   EXPECT_EQ(second.console, kWaitingLine + console_after("Complete"));
   FileMap expected = clean_result(kTeams);
   EXPECT_EQ(league.files(), expected);
+  // Each may undo the other's run, and redo it, whatever their umasks.
+  const FileMap after_first = newest_kept_copies(league);
+  const ToolRun undo = league.run(as_user(5001, "077", " --undo"));
+  EXPECT_TRUE(undo.console.starts_with("Put back 20 reports from before"))
+      << undo.console;
+  EXPECT_EQ(league.files(), expected) << "the two runs wrote the same";
+  const ToolRun redo = league.run(as_user(5002, "077", " --redo"));
+  EXPECT_TRUE(redo.console.starts_with("Put back 20 reports of"))
+      << redo.console;
+  const ToolRun undo_again = league.run(as_user(5001, "077", " --undo"));
+  EXPECT_TRUE(undo_again.console.starts_with("Put back 20 reports from"))
+      << undo_again.console;
+  EXPECT_EQ(newest_kept_copies(league).size(), after_first.size());
+#endif
+}
+
+// The lock file's name never shows it narrower than its final mode, nor
+// of another group than the folder's, whatever the umask: a second
+// official's run that opens it at any moment may lock it, and waits.
+TEST(LockTest, TheLockFileHasItsModeAndGroupFromTheMomentItIsNamed) {
+#ifndef LEAGUE_FAULT_SHIM
+  GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
+#else
+  const struct {
+    mode_t folder;
+    const char* lock;
+  } kCases[] = {
+      {02770, "0664"}, {0770, "0664"}, {0755, "0644"}, {0777, "0666"}};
+  for (const auto& c : kCases) {
+    for (const char* umask : {"077", "022"}) {
+      SCOPED_TRACE(std::to_string(c.folder) + " under umask " + umask);
+      LeagueDir league;
+      write_league(league);
+      // Another group than the run's own where the test may give it (as
+      // root); the folder's own otherwise.
+      (void)chown(league.path().c_str(), static_cast<uid_t>(-1), 100);
+      ASSERT_EQ(chmod(league.path().c_str(), c.folder), 0);
+      struct stat folder {};
+      ASSERT_EQ(stat(league.path().c_str(), &folder), 0);
+      const fs::path log = league.path().parent_path() / "lock.log";
+      const ToolRun run =
+          league.run(with_shim("LEAGUE_LOCK_LOG='" + log.string() + "' ") +
+                     "sh -c 'umask " + umask + "; exec \"$0\"' ");
+      EXPECT_EQ(run.console, console_after("Complete"));
+      std::ifstream in(log);
+      const std::string expected =
+          std::string("made ") + c.lock + " " + std::to_string(folder.st_gid);
+      int named = 0;
+      for (std::string line; std::getline(in, line); ++named) {
+        EXPECT_EQ(line, expected);
+      }
+      EXPECT_EQ(named, 1) << "the lock file was made once";
+    }
+  }
+#endif
+}
+
+// On a file system without locks (flock and fcntl answer ENOLCK) the lock
+// is the lock file itself, made exclusively: a second run waits until the
+// first has ended, and no lock file stays.
+TEST(LockTest, WithoutLocksTwoRunsTakeTurnsByAnExclusiveLockFile) {
+#ifndef LEAGUE_FAULT_SHIM
+  GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
+#else
+  constexpr int kTeams = 20;
+  LeagueDir league;
+  write_league(league, kTeams);
+  // The two runs' consoles apart: the first's goes to a file of its own.
+  const fs::path first_console = league.path().parent_path() / "first.out";
+  std::atomic<bool> first_ended = false;
+  std::thread first_run([&] {
+    // Slow flushes keep it at work while the second starts.
+    league.run(with_shim("LEAGUE_FAIL_FLOCK=1 LEAGUE_SLOW_FDATASYNC_MS=1500 ") +
+               "sh -c 'exec \"$0\" >\"" + first_console.string() + "\"' ");
+    first_ended = true;
+  });
+  ASSERT_TRUE(wait_for(league.path() / kLockFile));
+  std::ifstream lock(league.path() / kLockFile);
+  std::string owner;
+  std::getline(lock, owner);
+  EXPECT_TRUE(owner.starts_with("pid ")) << owner;
+  const ToolRun second = league.run(with_shim("LEAGUE_FAIL_FLOCK=1 "));
+  EXPECT_TRUE(first_ended) << "the second run ended while the first ran";
+  first_run.join();
+  std::ifstream first_output(first_console, std::ios::binary);
+  const std::string first((std::istreambuf_iterator<char>(first_output)),
+                          std::istreambuf_iterator<char>());
+  EXPECT_EQ(first, console_after("Complete"));
+  EXPECT_EQ(second.console, kWaitingLine + console_after("Complete"));
+  EXPECT_EQ(league.files(), clean_result(kTeams));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(league.path() / kLockFile)));
+#endif
+}
+
+// The same for runs started together, again and again: each run makes its
+// lock file or waits for the other's, whoever comes first.
+TEST(LockTest, WithoutLocksRunsStartedTogetherNeverShareTheFolder) {
+#ifndef LEAGUE_FAULT_SHIM
+  GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
+#else
+  constexpr int kTeams = 20;
+  const FileMap clean = clean_result(kTeams);
+  const std::vector<std::string> endings = {
+      console_after("Complete"), kWaitingLine + console_after("Complete")};
+  for (int pair = 0; pair < 20; ++pair) {
+    SCOPED_TRACE(pair);
+    LeagueDir league;
+    write_league(league, kTeams);
+    const fs::path consoles[2] = {league.path().parent_path() / "a.out",
+                                  league.path().parent_path() / "b.out"};
+    std::vector<std::thread> runs;
+    for (const fs::path& console : consoles) {
+      runs.emplace_back([&league, console] {
+        league.run(with_shim("LEAGUE_FAIL_FLOCK=1 ") +
+                   "sh -c 'exec \"$0\" >\"" + console.string() + "\"' ");
+      });
+    }
+    for (std::thread& run : runs) run.join();
+    for (const fs::path& console : consoles) {
+      std::ifstream in(console, std::ios::binary);
+      const std::string shown((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+      EXPECT_NE(std::find(endings.begin(), endings.end(), shown), endings.end())
+          << shown;
+    }
+    EXPECT_EQ(league.files(), clean);
+    // The second run kept every report the first wrote, in a generation
+    // of its own.
+    EXPECT_EQ(generation_folders(league).size(), 2u);
+    EXPECT_EQ(newest_kept_copies(league).size(),
+              static_cast<std::size_t>(kTeams));
+  }
+#endif
+}
+
+#ifdef LEAGUE_FAULT_SHIM
+// The id of a process that has ended.
+pid_t gone_process() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+std::string this_host() {
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  return host;
+}
+
+std::string lock_owner(pid_t pid, const std::string& host,
+                       const std::string& more = "") {
+  return "pid " + std::to_string(pid) + "\nhost " + host + "\n" + more;
+}
+#endif
+
+// Without locks, the lock file that a run left when it was killed is
+// recognised (its process gone on this system, or the system restarted
+// since) and removed; an empty one that an earlier version left, too,
+// once it stays so. A live run's, or another system's, is waited for
+// until it goes.
+TEST(LockTest, WithoutLocksAGoneRunsLockFileIsRemovedALiveOneWaitedFor) {
+#ifndef LEAGUE_FAULT_SHIM
+  GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
+#else
+  const struct {
+    const char* what;
+    std::string lock;
+    bool waits_for_it;  // until the test removes it
+    bool says_it_waits;
+  } kCases[] = {
+      {"a gone process's", lock_owner(gone_process(), this_host()), false,
+       false},
+      {"one of an earlier boot",
+       lock_owner(getpid(), this_host(),
+                  "boot 00000000-0000-0000-0000-000000000000\n"),
+       false, false},
+      {"one whose process id another process took",
+       lock_owner(getpid(), this_host(), "started 1\n"), false, false},
+      {"an empty one", "", false, true},
+      {"a live process's", lock_owner(getpid(), this_host()), true, true},
+      {"another system's", lock_owner(gone_process(), this_host() + "-other"),
+       true, true},
+  };
+  const FileMap clean = clean_result(2);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    LeagueDir league;
+    write_league(league);
+    league.write(kLockFile, c.lock);
+    std::atomic<bool> ended = false;
+    ToolRun run;
+    std::thread running([&] {
+      run = league.run(with_shim("LEAGUE_FAIL_FLOCK=1 "));
+      ended = true;
+    });
+    if (c.waits_for_it) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      EXPECT_FALSE(ended);
+      EXPECT_EQ(league.read(kLockFile), c.lock);
+      fs::remove(league.path() / kLockFile);
+    }
+    running.join();
+    EXPECT_EQ(run.console, (c.says_it_waits ? kWaitingLine : "") +
+                               console_after("Complete"));
+    EXPECT_EQ(league.files(), clean);
+  }
 #endif
 }
 
@@ -212,29 +424,31 @@ TEST(LockTest, AnInterruptionLeavesNoLockFile) {
 #ifndef LEAGUE_FAULT_SHIM
   GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
 #else
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(signal);
-    LeagueDir league;
-    write_league(league);
-    const fs::path pid_file = league.path().parent_path() / "pid";
-    std::thread run([&] {
-      league.run(with_shim("LEAGUE_SLOW_FDATASYNC_MS=3000 ") +
-                 "bash -c 'echo $$ > \"" + pid_file.string() +
-                 "\"; exec \"$0\"' ");
-    });
-    ASSERT_TRUE(wait_for(league.path() / kLockFile));
-    ASSERT_TRUE(wait_for(pid_file));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    pid_t pid = 0;
-    std::ifstream(pid_file) >> pid;
-    ASSERT_GT(pid, 0);
-    kill(pid, signal);
-    run.join();
-    for (const auto& [name, bytes] : league.files()) {
-      EXPECT_NE(name, kLockFile);
-      EXPECT_FALSE(name.starts_with("~league-")) << name;
+  for (const char* locks : {"", "LEAGUE_FAIL_FLOCK=1 "}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(locks) + std::to_string(signal));
+      LeagueDir league;
+      write_league(league);
+      const fs::path pid_file = league.path().parent_path() / "pid";
+      std::thread run([&] {
+        league.run(
+            with_shim(std::string(locks) + "LEAGUE_SLOW_FDATASYNC_MS=3000 ") +
+            "bash -c 'echo $$ > \"" + pid_file.string() + "\"; exec \"$0\"' ");
+      });
+      ASSERT_TRUE(wait_for(league.path() / kLockFile));
+      ASSERT_TRUE(wait_for(pid_file));
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      pid_t pid = 0;
+      std::ifstream(pid_file) >> pid;
+      ASSERT_GT(pid, 0);
+      kill(pid, signal);
+      run.join();
+      for (const auto& [name, bytes] : league.files()) {
+        EXPECT_NE(name, kLockFile);
+        EXPECT_FALSE(name.starts_with("~league-")) << name;
+      }
+      EXPECT_FALSE(fs::exists(league.path() / kLockFile));
     }
-    EXPECT_FALSE(fs::exists(league.path() / kLockFile));
   }
 #endif
 }

@@ -9,8 +9,10 @@
 
 #include "files/faulty_files.h"
 #include "files/league_files.h"
+#include "files/memory_files.h"
 #include "messages/messages.h"
 #include "run/run.h"
+#include "support/fixtures.h"
 #include "support/history.h"
 #include "support/in_folder.h"
 #include "support/league_dir.h"
@@ -138,6 +140,9 @@ const RunFault kRunFaults[] = {
        f.fail(FileCall::kRename, 2, FileFailure::kBusy, 100);
      },
      report_unwritable("INFO_t1"), 1},
+    {"the folder cannot be locked",
+     [](FaultyFiles& f) { f.fail(FileCall::kLock, 1, FileFailure::kNoRoom); },
+     lock_refused(LockFailure::kNoRoom), 0},
     {"no folder can be synced",
      [](FaultyFiles& f) {
        f.fail(FileCall::kSyncFolder, 1, FileFailure::kOther, 100);
@@ -218,6 +223,25 @@ TEST(RunFaultsTest, WorkersChangeNoOutcome) {
     fault.plan(files);
     EXPECT_EQ(last_line(run_league(files, 4)), fault.message);
   }
+}
+
+// A league in memory is locked in memory: a run over it takes no lock in
+// the working folder, where a folder in the lock file's place would stop
+// a run on the disk, and a second lock of that league waits for the run.
+TEST(RunFaultsTest, ALeagueInMemoryTakesNoLockOnTheDisk) {
+  LeagueDir folder;
+  std::filesystem::create_directory(folder.path() / "~league.lock");
+  const InFolder in_folder(folder.path());
+  MemoryFiles memory;
+  memory.files["teams.dir"] = "lions\r\n";
+  memory.files["value_settings.dat"] = testing::settings_file();
+  memory.files["lions"] = testing::roster_file({{"Ana", 20}, {"Bo", 30}});
+  FaultyFiles faulty(memory);
+  EXPECT_EQ(last_line(run_league(faulty, 0)), "Complete");
+  EXPECT_TRUE(memory.files.contains("INFO_lions"));
+  EXPECT_EQ(faulty.calls(FileCall::kLock), 1u);
+  DiskFiles disk;
+  EXPECT_EQ(RunLock(disk).failure(), LockFailure::kNotAFile);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 //                          files themselves are flushed with fdatasync);
 //                          =EINVAL, with EINVAL, as where a file system
 //                          cannot sync a folder
-//   LEAGUE_FAIL_FLOCK=1    flock fails with ENOLCK, as on some network
-//                          file systems
+//   LEAGUE_FAIL_FLOCK=1    flock, and fcntl's locks, fail with ENOLCK, as
+//                          on a network file system without locks
 //   LEAGUE_FAIL_FDATASYNC=1  fdatasync (each report's flush) fails with EIO
 //   LEAGUE_SLOW_FDATASYNC_MS=N  each fdatasync takes N ms longer
 //   LEAGUE_FAIL_READ=NAME  reads of the file NAME (a last component) fail
@@ -14,8 +14,9 @@
 //                          next fails with EIO
 //   LEAGUE_EMFILE_ONCE=NAME  the first open of the file NAME (a last
 //                          component) fails with EMFILE
-//   LEAGUE_BUSY_WHILE=FILE opens of ~league.lock fail with EBUSY while
-//                          FILE exists, as on a share a Windows run holds
+//   LEAGUE_BUSY_WHILE=FILE opens of ~league.lock fail with EBUSY, and
+//                          links to that name with EEXIST, while FILE
+//                          exists, as on a share a Windows run holds
 //   LEAGUE_HIDE_FILE_LIMIT=1  getrlimit tells of no limit of open files,
 //                          so that the real one is met unannounced
 //   LEAGUE_FAIL_MALLOC=N   the Nth malloc, counted from the first open(),
@@ -28,6 +29,9 @@
 //                          reports a full disk
 //   LEAGUE_EMFILE_FOLDER_ONCE=1  the first open of a folder after a rename
 //                          fails with EMFILE
+//   LEAGUE_LOCK_LOG=FILE   appends "made MODE GROUP" (the mode in octal)
+//                          whenever an open or a link gives a file the name
+//                          ~league.lock, as the name shows it at once
 //   LEAGUE_CALL_LOG=FILE   appends "flushed NAME" when an fdatasync returns,
 //                          "renamed NAME" when a rename begins (NAME: the
 //                          file's last component) and "synced FOLDER" when
@@ -37,12 +41,14 @@
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -105,6 +111,36 @@ void log_call(const char* what, const std::string& name) {
       // Nothing to be done: the test then finds the line missing.
     }
     ::close(out);
+  }
+  errno = saved_errno;
+}
+
+bool names_the_lock_file(const char* path) {
+  const char* const slash = std::strrchr(path, '/');
+  return std::strcmp(slash == nullptr ? path : slash + 1, "~league.lock") == 0;
+}
+
+// The mode and group that a file just given the lock's name shows. No
+// allocation: opens are made under the malloc sweep too.
+void log_lock_file_made(const char* path) {
+  const char* log = std::getenv("LEAGUE_LOCK_LOG");
+  if (log == nullptr || !names_the_lock_file(path)) return;
+  const int saved_errno = errno;
+  struct stat made {};
+  if (::lstat(path, &made) == 0) {
+    char line[64];
+    const int length =
+        std::snprintf(line, sizeof line, "made %04o %u\n",
+                      static_cast<unsigned>(made.st_mode & 07777),
+                      static_cast<unsigned>(made.st_gid));
+    const int out =
+        ::open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (out >= 0 && length > 0) {
+      if (::write(out, line, static_cast<size_t>(length)) < 0) {
+        // The test then finds the line missing.
+      }
+    }
+    if (out >= 0) ::close(out);
   }
   errno = saved_errno;
 }
@@ -226,7 +262,23 @@ int open(const char* path, int flags, ...) {
       return -1;
     }
   }
-  return open_next(path, flags, mode);
+  const int descriptor = open_next(path, flags, mode);
+  if (descriptor >= 0 && (flags & O_CREAT) != 0) log_lock_file_made(path);
+  return descriptor;
+}
+
+int link(const char* existing, const char* made) {
+  using Link = int (*)(const char*, const char*);
+  static const Link link_next = next_definition<Link>("link");
+  if (const char* marker = std::getenv("LEAGUE_BUSY_WHILE")) {
+    if (names_the_lock_file(made) && ::access(marker, F_OK) == 0) {
+      errno = EEXIST;
+      return -1;
+    }
+  }
+  const int result = link_next(existing, made);
+  if (result == 0) log_lock_file_made(made);
+  return result;
 }
 
 int getrlimit(int resource, struct rlimit* limit) {
@@ -287,6 +339,24 @@ int flock(int descriptor, int operation) {
     return -1;
   }
   return lock(descriptor, operation);
+}
+
+// fcntl's locks, for a shim that means no locks at all: the other commands
+// pass on, their argument (an int or a pointer) as the C library takes it.
+int fcntl(int descriptor, int command, ...) {
+  using Control = int (*)(int, int, ...);
+  static const Control control = next_definition<Control>("fcntl");
+  va_list arguments;
+  va_start(arguments, command);
+  void* const argument = va_arg(arguments, void*);
+  va_end(arguments);
+  const bool locks = command == F_SETLK || command == F_SETLKW ||
+                     command == F_OFD_SETLK || command == F_OFD_SETLKW;
+  if (locks && chosen("LEAGUE_FAIL_FLOCK")) {
+    errno = ENOLCK;
+    return -1;
+  }
+  return control(descriptor, command, argument);
 }
 
 }  // extern "C"
