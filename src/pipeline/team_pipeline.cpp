@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "history/history.h"
+#include "history/summary.h"
 
 namespace league {
 
@@ -106,7 +107,16 @@ void TeamPipeline::prepare(const TeamEntry& team, PreparedTeam& prepared) {
   }
   compose_info_report(roster_.players, valuations_, notes_, prepared.report);
   prepared.composed = true;
-  if (keeps_states()) prepared.after = ReportState::of(prepared.report);
+  if (!keeps_states()) return;
+  prepared.after = ReportState::of(prepared.report);
+  std::vector<PlayerFigure> figures;
+  figures.reserve(roster_.players.size());
+  for (std::size_t i = 0; i < roster_.players.size(); ++i) {
+    figures.push_back({roster_.players[i].name, valuations_[i].value,
+                       valuations_[i].wage});
+  }
+  prepared.summary.clear();
+  append_team_summary(prepared.summary, team.info_file, figures);
 }
 
 StopMessage TeamPipeline::read_roster_step(const TeamEntry& team,

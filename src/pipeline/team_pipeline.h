@@ -113,6 +113,9 @@ struct PreparedTeam {
   ReportState before;
   ReportState after;
   std::size_t notes_dropped = 0;
+  // The same: the figures of the new report's players, as the run's
+  // summary holds them for the overview's season.
+  std::string summary;
   // Filled by the run's observer (AccountObserver).
   TeamAccount account;
 };

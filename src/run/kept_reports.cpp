@@ -4,6 +4,7 @@
 #include <ctime>
 #include <utility>
 
+#include "history/summary.h"
 #include "messages/messages.h"
 
 namespace league {
@@ -109,7 +110,8 @@ KeptReports::KeptReports(std::size_t teams, LeagueFiles& files,
       settings_(std::move(settings)),
       entry_of_team_(teams, kNoEntry),
       list_file_(files),
-      settings_file_(files) {
+      settings_file_(files),
+      summary_file_(files) {
   list_.time = static_cast<std::int64_t>(std::time(nullptr));
   list_.time_shown = shown_time(list_.time);
 }
@@ -181,6 +183,7 @@ bool KeptReports::make_generation() {
   }
   share(file_path(generation_.list_file()));
   keep_settings();
+  start_summary();
   return true;
 }
 
@@ -199,9 +202,21 @@ void KeptReports::keep_settings() {
   settings_flushed_ = true;  // nothing to flush
 }
 
+// The summary tells the overview what each report put in place holds. It
+// is not flushed: no report depends on it, and one that a power cut cut
+// short is read as far as it goes.
+void KeptReports::start_summary() {
+  const fs::path summary = file_path(generation_.file(kSummaryFile));
+  summary_ok_ = summary_file_.create(summary) &&
+                summary_file_.append(summary_header(list_.time, list_.time_shown));
+  if (summary_ok_) share(summary);
+}
+
 void KeptReports::roll_back() {
   list_file_.close();
   settings_file_.close();
+  summary_file_.close();
+  summary_ok_ = false;
   if (!generation_.folder.empty()) {
     remove_tree(file_path(generation_.folder), files_);
   }
@@ -415,6 +430,13 @@ void KeptReports::commit_ended(std::size_t committed, std::size_t renamed) {
   if (renamed > 0 && !committed_any_) {
     committed_any_ = true;
     age_out();
+  }
+  if (summary_ok_) {
+    std::string lines;
+    for (std::size_t i = 0; i < renamed && i < pending_.size(); ++i) {
+      lines += pending_[i].summary;
+    }
+    summary_ok_ = summary_file_.append(lines);
   }
   // What was kept for a report that stays as it was goes again; a report
   // renamed keeps its old one, whether or not its folder's sync held.

@@ -53,6 +53,7 @@ class KeptReports : public ReplacedFileKeeper {
     ReportState before;  // as the run read it
     ReportState after;   // as the run writes it
     std::size_t notes_dropped = 0;
+    std::string summary;  // the figures of its players, for the summary
   };
   // The report of the file staged next; call after each stage() that
   // succeeds, in the same order.
@@ -79,6 +80,7 @@ class KeptReports : public ReplacedFileKeeper {
   bool start();
   bool make_generation();
   void keep_settings();
+  void start_summary();
   void roll_back();
   std::string reserve_name(const std::string& report);
   bool rewrite_list();
@@ -103,6 +105,9 @@ class KeptReports : public ReplacedFileKeeper {
   // The copy of the settings, flushed beside the first commit's reports.
   FileReplacer::OwnFile settings_file_;
   bool settings_flushed_ = false;
+  // The figures of the reports put in place, for the overview's season.
+  FileReplacer::OwnFile summary_file_;
+  bool summary_ok_ = false;
   bool list_ok_ = true;
   bool list_broken_ = false;  // its file may lack lines of list_text_
   bool started_ = false;

@@ -204,7 +204,8 @@ StopMessage report_teams(LeagueFiles& files, const TeamList& teams,
       return finish(earlier.empty() ? stop : earlier);
     }
     batch.add({i, pool.first_writer(i), std::move(info_file), prepared.before,
-               prepared.after, prepared.notes_dropped},
+               prepared.after, prepared.notes_dropped,
+               std::move(prepared.summary)},
               std::move(prepared.report), std::move(prepared.account));
     if (batch.full()) {
       if (StopMessage full_stop = batch.commit(); !full_stop.empty()) {

@@ -12,6 +12,7 @@
 #include "files/faulty_files.h"
 #include "files/league_files.h"
 #include "history/history.h"
+#include "history/summary.h"
 #include "messages/messages.h"
 #include "run/run.h"
 #include "run/undo.h"
@@ -153,8 +154,9 @@ TEST_F(HistoryTest, AFolderSyncThatFailsAfterTheRenamesKeepsEveryOldReport) {
 TEST_F(HistoryTest, AListWithoutRoomIsWrittenWholeAgain) {
   const FileMap after = reports_after_run();
   FaultyFiles files(disk_);
-  // The four reports, then the list's head, the settings, its entries.
-  files.shorten(FileCall::kWrite, 7, FileFailure::kNoRoom);
+  // The four reports, then the list's head, the settings, the summary's
+  // head, the list's entries.
+  files.shorten(FileCall::kWrite, 8, FileFailure::kNoRoom);
   EXPECT_EQ(run(files), "Complete");
   EXPECT_EQ(reports_of(league_), after);
   EXPECT_EQ(undo(disk_).substr(0, 30), "Put back 4 reports from before");
@@ -362,6 +364,41 @@ TEST_F(HistoryTest, AStoppedUndoNeverOverwritesAnEdit) {
   league_.write("INFO_t2", edited);
   EXPECT_TRUE(undo(disk_).starts_with("ERROR!! Nothing was put back"));
   EXPECT_EQ(league_.read("INFO_t2"), edited);
+}
+
+// Each run's generation holds the summary of the reports it put in place:
+// every team once, its players with the values the reports show.
+TEST_F(HistoryTest, EachRunSummarizesTheReportsItPutInPlace) {
+  ASSERT_EQ(run(disk_), "Complete");
+  const std::string summary =
+      league_.read(testing::newest_generation(league_) + "/summary.txt");
+  std::vector<SummaryTeam> teams;
+  const SummaryHead head = read_summary(
+      summary, [&teams](const SummaryTeam& team) { teams.push_back(team); },
+      [](std::string_view) { return true; });
+  EXPECT_TRUE(head.is_summary);
+  EXPECT_EQ(head.damaged_lines, 0u);
+  ASSERT_EQ(teams.size(), static_cast<std::size_t>(kTeams));
+  for (const SummaryTeam& team : teams) {
+    SCOPED_TRACE(team.report_name);
+    const std::string report = league_.read(team.report_name);
+    ASSERT_EQ(team.player_lines.size(), 2u);
+    std::int64_t squad_value = 0;
+    for (const SummaryPlayer& player : team.player_lines) {
+      EXPECT_NE(report.find("\r\n" + player.name + " "), std::string::npos);
+      squad_value += player.value;
+    }
+    EXPECT_EQ(team.squad_value, squad_value);
+  }
+  // A run stopped at its third team summarizes the two before it.
+  fs::remove(league_.path() / "t2");
+  set_second_skill(league_, 510);
+  ASSERT_EQ(run(disk_), roster_missing("t2"));
+  teams.clear();
+  read_summary(league_.read(testing::newest_generation(league_) + "/summary.txt"),
+               [&teams](const SummaryTeam& team) { teams.push_back(team); });
+  ASSERT_EQ(teams.size(), 2u);
+  EXPECT_EQ(teams[1].report_name, "INFO_t1");
 }
 
 // The next --undo and --redo are said after each, and --history lists the
