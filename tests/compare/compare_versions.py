@@ -32,6 +32,12 @@ how it is compared instead:
 - The valuation's usage names --redo and --history: the usage text itself
   is left out of what league-valuation prints for help and bad command
   lines.
+- The notes a run drops are counted exactly: a note on the line that a
+  byte 26 cuts counts too. Where a case has such a line, the counts of
+  dropped notes and of notes at risk are masked (COUNTED_EXACTLY).
+- The overview's page shows the week and the season from the history: its
+  bytes are not compared (its own tests, and the browser's, hold it), only
+  that it is there, with its mode; the CSV is compared byte for byte.
 
 The leagues: the example league; leagues of bench/make_league.py, the
 benchmark's 149 and 20,000 teams among them, one whose previous reports
@@ -536,6 +542,7 @@ def run_step(bin_dir, case_dir, step, version):
 
 
 HISTORY = b"league/previous-reports"
+PAGE = b"league-overview.html"
 GENERATION = re.compile(rb"run-([0-9]+)_")
 
 
@@ -651,7 +658,7 @@ def compare_trees(base_dir, current_dir, known_same):
         if kinds[0] != kinds[1]:
             raise Difference("%s is a %s in the base and a %s now"
                              % (name, kinds[0], kinds[1]))
-        if kinds[0].startswith("file"):
+        if kinds[0].startswith("file") and not key.endswith(PAGE):
             timed = os.path.basename(a_path) in TIMED_FILES
             with open(a_path, "rb") as a, open(b_path, "rb") as b:
                 a_bytes = masked(a.read(), base_dir, timed)
@@ -678,16 +685,43 @@ SWAP_LINES = [
                 rb"[^\n]*"), b""),
 ]
 USAGE = re.compile(rb"usage: league-valuation .*", re.DOTALL)
+# The run's account: the notes line names its teams and the way back, and
+# lines of two new kinds may stand before it.
+ACCOUNT_LINES = [
+    (re.compile(rb"( notes? w(?:as|ere) not carried over) in [^\n(]*"
+                rb"(\(the reports before this run are in previous-reports\))"
+                rb": league-valuation --undo puts them back"), rb"\1 \2"),
+    (re.compile(rb"^[0-9]+ players? w(?:as|ere) not valued[^\n]*\n", re.M), b""),
+    (re.compile(rb"^The values of [0-9]+ teams? are probably wrong"
+                rb"[^\n]*\n", re.M), b""),
+]
 
 
-def normal_output(step, data):
+# The cases with a byte 26 that cuts a line with a note, whose counts of
+# dropped notes rose by that note.
+COUNTED_EXACTLY = {"mistake-ctrl-z-report", "mistakes-together"}
+NOTE_COUNTS = [
+    (re.compile(rb"the run drops [0-9]+ of"), b"the run drops N of"),
+    (re.compile(rb": [0-9]+ after the byte 26"), b": N after the byte 26"),
+    (re.compile(rb"[0-9]+ (notes? at risk)"), rb"N \1"),
+    (re.compile(rb"^[0-9]+ (notes? w(?:as|ere) not carried over)", re.M),
+     rb"N \1"),
+]
+
+
+def normal_output(case, step, data):
     """What a step printed, with what differs by design made the same."""
     tool, args = step[0], step[1]
+    if case in COUNTED_EXACTLY:
+        for pattern, mask in NOTE_COUNTS:
+            data = pattern.sub(mask, data)
     if tool == "league-valuation" and "--undo" in args:
         for pattern, mask in SWAP_LINES:
             data = pattern.sub(mask, data)
     if tool == "league-valuation":
         data = USAGE.sub(b"usage", data)
+        for pattern, mask in ACCOUNT_LINES:
+            data = pattern.sub(mask, data)
     return data
 
 
@@ -730,10 +764,10 @@ def run_case(case, tools, work, keep):
         try:
             base, current = (results["base"], results["current"])
             for label, index in (("standard output", 0), ("standard error", 1)):
-                a = normal_output(step, masked(base[index], folders["base"],
-                                               True))
-                b = normal_output(step, masked(current[index],
-                                               folders["current"], True))
+                a = normal_output(name, step,
+                                  masked(base[index], folders["base"], True))
+                b = normal_output(name, step, masked(current[index],
+                                                     folders["current"], True))
                 if a != b:
                     raise Difference(first_difference_in_lines(label, a, b))
             if base[2] != current[2]:
