@@ -583,7 +583,8 @@ std::size_t FileReplacer::commit_files(std::vector<Staged>& batch,
       durable = std::min(durable, first);
     }
   }
-  if (keeper != nullptr) keeper->commit_ended(durable, committed);
+  const std::size_t renamed = committed;
+  if (keeper != nullptr) keeper->commit_ended(durable, renamed);
   return durable;
 }
 

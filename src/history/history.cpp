@@ -89,6 +89,11 @@ bool read_list_line(std::string_view line, KeptList& list, bool& timed) {
     list.holds_before = holds == "before";
   } else if (kind == "#turned") {
     if (!parse_number(next_word(line, at), 10, list.turned)) return false;
+  } else if (kind == "#sealed") {
+    list.sealed = true;
+  } else if (kind == "#made") {
+    if (!parse_number(next_word(line, at), 10, list.made)) return false;
+
   } else if (kind == "entry") {
     KeptList::Entry entry;
     const std::string_view kept = next_word(line, at);
@@ -145,8 +150,8 @@ std::string time_in_name(std::string_view name) {
     return std::all_of(places.begin(), places.end(),
                        [&when](std::size_t at) { return is_digit(when[at]); });
   };
-  if (!digits_at({0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15}) ||
-      when[4] != '-' || when[7] != '-' || when[10] != '_' || when[13] != '-') {
+  if (!digits_at({0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15}) || when[4] != '-' ||
+      when[7] != '-' || when[10] != '_' || when[13] != '-') {
     return {};
   }
   when[10] = ' ';
@@ -204,7 +209,10 @@ std::string kept_list_header(const KeptList& list) {
   text += kListMark;
   text += "\r\n#run " + std::to_string(list.time) + " " + list.time_shown +
           "\r\n#holds " + (list.holds_before ? "before" : "after") + "\r\n";
-  if (list.turned > 0) text += "#turned " + std::to_string(list.turned) + "\r\n";
+  if (list.made > 0) text += "#made " + std::to_string(list.made) + "\r\n";
+  if (list.turned > 0)
+    text += "#turned " + std::to_string(list.turned) + "\r\n";
+  if (list.made > 0 && list.sealed) text += kept_list_sealed();
   return text;
 }
 
@@ -230,6 +238,8 @@ std::string kept_list_dropped(std::size_t index, std::size_t notes) {
   return "dropped " + std::to_string(index) + " " + std::to_string(notes) +
          "\r\n";
 }
+
+std::string kept_list_sealed() { return "#sealed\r\n"; }
 
 std::string compose_kept_list(const KeptList& list) {
   std::string text = kept_list_header(list);
@@ -398,7 +408,10 @@ std::vector<Generation> list_generations(LeagueFiles& files) {
         !files.is_folder(entry)) {
       continue;
     }
-    generations.push_back({number, root + "/" + name, time_in_name(name)});
+    std::string folder = root;
+    folder += '/';
+    folder += name;
+    generations.push_back({number, std::move(folder), time_in_name(name)});
   }
   std::sort(generations.begin(), generations.end(),
             [](const Generation& a, const Generation& b) {
@@ -439,6 +452,78 @@ bool leads_into(LeagueFiles& files, const std::string& name,
   if (folder.empty()) folder = ".";
   FileIdentity identity;
   return files.identify(folder, identity) && folders.contains(identity);
+}
+
+bool report_state_now(LeagueFiles& files, const std::string& name,
+                      ReportState& state) {
+  std::string bytes;
+  switch (files.read(name, bytes)) {
+    case OpenResult::kOpened:
+      state = ReportState::of(bytes);
+      return true;
+    case OpenResult::kMissing:
+      state = {};
+      return true;
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+// Whether the run of `list` put any of its reports in place, as the
+// league's reports show it: one of them holds what the run wrote, and
+// not what it kept. False, too, where a report cannot be read.
+bool put_any_in_place(LeagueFiles& files, const KeptList& list,
+                      bool& readable) {
+  readable = true;
+  for (const KeptList::Entry& entry : list.entries) {
+    ReportState now;
+    if (!report_state_now(files, entry.name, now)) {
+      readable = false;
+      return false;
+    }
+    if (now != entry.kept_state &&
+        std::find(entry.league_states.begin(), entry.league_states.end(),
+                  now) != entry.league_states.end()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void settle_killed_run(LeagueFiles& files) {
+  const std::vector<Generation> generations = list_generations(files);
+  if (generations.empty() || generations.back().number == 0) return;
+  const Generation& newest = generations.back();
+  std::string bytes;
+  KeptList list;
+  if (is_link(files, file_path(newest.list_file())) ||
+      files.read(newest.list_file(), bytes) != OpenResult::kOpened ||
+      !read_kept_list(bytes, list) || list.made == 0 || list.sealed) {
+    return;  // ended, or no list: left as it is
+  }
+  bool readable = true;
+  if (list.holds_before && !put_any_in_place(files, list, readable)) {
+    if (!readable) return;
+    // Every kept copy is what the league's report holds now.
+    remove_tree(file_path(newest.folder), files);
+    FileReplacer::sync_folder_entries(file_path(std::string(kKeptFolder)),
+                                      files);
+    return;
+  }
+  const fs::path written = file_path(newest.file("kept.tmp"));
+  files.remove_file(written);
+  if (!FileReplacer::write_new_file(written, bytes + kept_list_sealed(),
+                                    files) ||
+      !FileReplacer::rename_over(written, file_path(newest.list_file()),
+                                 files)) {
+    files.remove_file(written);
+    return;
+  }
+  FileReplacer::sync_folder_entries(file_path(newest.folder), files);
 }
 
 std::size_t runs_to_keep(LeagueFiles& files) {

@@ -48,9 +48,17 @@ struct KeptList {
   // True: the reports from before the run. False: after an --undo, the
   // run's own, which --redo puts back.
   bool holds_before = true;
-  // When its reports last changed places with the league's, counted over
-  // the whole history (0: never); the latest undone run is redone first.
+  // When the run was made, and when its reports last changed places with
+  // the league's (0: never), both counted over the whole history: the
+  // league's reports are from the run whose latest of the two is the
+  // latest of all (a run killed before it replaced any report aside), and
+  // the latest undone run is redone first.
+  std::uint64_t made = 0;
   std::uint64_t turned = 0;
+  std::uint64_t latest() const { return made > turned ? made : turned; }
+  // The run ended (or the next command settled it after a kill): lists
+  // of earlier versions, which have no "#made", count as ended.
+  bool sealed = false;
 
   struct Entry {
     std::string kept;        // the file in the generation; empty for none
@@ -71,6 +79,8 @@ struct KeptList {
 // The text of the list: a few lines for people, then one line per entry.
 std::string kept_list_header(const KeptList& list);
 std::string kept_list_entry(const KeptList::Entry& entry);
+// The mark a list gets once its run has ended.
+std::string kept_list_sealed();
 // A later state of entry `index`'s report.
 std::string kept_list_also(std::size_t index, const ReportState& state);
 // The notes that entry `index`'s report did not carry over.
@@ -135,6 +145,19 @@ inline constexpr std::size_t kMostKeptCopyBytes = std::size_t{1} << 20;
 bool read_kept_copy(LeagueFiles& files, const Generation& generation,
                     const std::string& kept, std::string& bytes,
                     std::size_t most = kMostKeptCopyBytes);
+
+// The state of a league report now (no file: exists is false); false
+// when it cannot be read.
+bool report_state_now(LeagueFiles& files, const std::string& name,
+                      ReportState& state);
+
+// Settles the newest generation where its run was killed (its list has no
+// "#sealed"): a run killed before it put any report in place leaves
+// reports that are all as its kept copies are, and its generation goes,
+// nothing being lost; one that put reports in place is sealed. Called
+// while holding the league's lock, before anything else changes the
+// reports, so that what they hold tells which it was.
+void settle_killed_run(LeagueFiles& files);
 
 // How many runs to keep: what runs-kept.txt says, else the default.
 std::size_t runs_to_keep(LeagueFiles& files);

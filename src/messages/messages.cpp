@@ -181,9 +181,8 @@ std::string swap_next(const std::string& undo_run,
           ? "No older run is kept for --undo"
           : "league-valuation --undo would put back the reports from before " +
                 undo_run;
-  message += redo_run.empty()
-                 ? "; --redo has nothing to put back"
-                 : "; --redo would put back those of " + redo_run;
+  message += redo_run.empty() ? "; --redo has nothing to put back"
+                              : "; --redo would put back those of " + redo_run;
   return message;
 }
 

@@ -112,8 +112,8 @@ void TeamPipeline::prepare(const TeamEntry& team, PreparedTeam& prepared) {
   std::vector<PlayerFigure> figures;
   figures.reserve(roster_.players.size());
   for (std::size_t i = 0; i < roster_.players.size(); ++i) {
-    figures.push_back({roster_.players[i].name, valuations_[i].value,
-                       valuations_[i].wage});
+    figures.push_back(
+        {roster_.players[i].name, valuations_[i].value, valuations_[i].wage});
   }
   prepared.summary.clear();
   append_team_summary(prepared.summary, team.info_file, figures);

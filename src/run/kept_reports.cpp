@@ -86,8 +86,8 @@ void remove_generations(const std::vector<Generation>& generations,
       JoiningThreads removers(kRemovers);
       for (std::size_t first = 1; first < kRemovers && first < entries.size();
            ++first) {
-        std::thread remover =
-            start_worker_thread([&remove_share, first] { remove_share(first); });
+        std::thread remover = start_worker_thread(
+            [&remove_share, first] { remove_share(first); });
         if (remover.joinable()) {
           removers.add(std::move(remover));
         } else {
@@ -118,8 +118,13 @@ KeptReports::KeptReports(std::size_t teams, LeagueFiles& files,
 
 KeptReports::~KeptReports() {
   if (remover_.joinable()) remover_.join();
-  // A run that put nothing in place leaves the history as it was.
-  if (started_ && !committed_any_) roll_back();
+  // A run that put nothing in place leaves the history as it was; one
+  // that did says that it ended (a killed run's list lacks it).
+  if (started_ && !committed_any_) {
+    roll_back();
+  } else if (started_ && !list_broken_) {
+    list_file_.append(kept_list_sealed());
+  }
 }
 
 bool KeptReports::start() {
@@ -141,12 +146,19 @@ bool KeptReports::start() {
   const std::vector<Generation> generations = list_generations(files_);
   const std::size_t keep = runs_to_keep(files_);
   // With this run's, `keep` generations stay.
-  const std::size_t aged = generations.size() + 1 > keep
-                               ? generations.size() + 1 - keep
-                               : 0;
+  const std::size_t aged =
+      generations.size() + 1 > keep ? generations.size() + 1 - keep : 0;
   aged_.assign(generations.begin(),
                generations.begin() + static_cast<std::ptrdiff_t>(aged));
   generation_.number = generations.empty() ? 1 : generations.back().number + 1;
+  // Later than every event of the history.
+  list_.made = 1;
+  for (const Generation& generation : generations) {
+    KeptList head;
+    if (read_kept_list_head(files_, generation, head)) {
+      list_.made = std::max(list_.made, head.latest() + 1);
+    }
+  }
   if (!make_generation()) {
     roll_back();
     return false;
@@ -159,9 +171,9 @@ bool KeptReports::start() {
 bool KeptReports::make_generation() {
   // A name taken (a folder an official made, a killed run's) is passed.
   for (int attempt = 0;; ++attempt) {
-    generation_.folder = std::string(kKeptFolder) + "/" +
-                         generation_folder_name(generation_.number,
-                                                list_.time_shown);
+    generation_.folder =
+        std::string(kKeptFolder) + "/" +
+        generation_folder_name(generation_.number, list_.time_shown);
     if (files_.make_folder(file_path(generation_.folder))) {
       share(file_path(generation_.folder));
       break;
@@ -207,8 +219,9 @@ void KeptReports::keep_settings() {
 // short is read as far as it goes.
 void KeptReports::start_summary() {
   const fs::path summary = file_path(generation_.file(kSummaryFile));
-  summary_ok_ = summary_file_.create(summary) &&
-                summary_file_.append(summary_header(list_.time, list_.time_shown));
+  summary_ok_ =
+      summary_file_.create(summary) &&
+      summary_file_.append(summary_header(list_.time, list_.time_shown));
   if (summary_ok_) share(summary);
 }
 
@@ -240,8 +253,8 @@ std::string KeptReports::reserve_name(const std::string& report) {
   std::string name = wanted;
   // In small letters: two names that differ only there are one on FAT and
   // on Windows. The generation's own files keep their names.
-  for (int number = 2; !is_kept_copy_name(name) ||
-                       !taken_.insert(ascii_lowercase(name)).second;
+  for (int number = 2;
+       !is_kept_copy_name(name) || !taken_.insert(ascii_lowercase(name)).second;
        ++number) {
     name = wanted + "~" + std::to_string(number);
   }
@@ -373,8 +386,9 @@ bool KeptReports::keep(std::size_t index, const fs::path& target) {
   // A name taken is the kept copy of an earlier try of this run.
   if (kept != KeepResult::kFailed) return true;
   // For want of room it may be tried again, one report at a time.
-  keep_failed_[index] =
-      FileReplacer::last_failure_lacked_room(files_) ? kKeepNoRoom : kKeepFailed;
+  keep_failed_[index] = FileReplacer::last_failure_lacked_room(files_)
+                            ? kKeepNoRoom
+                            : kKeepFailed;
   return false;
 }
 
@@ -405,8 +419,8 @@ bool KeptReports::kept_durably() {
   }
   // The generation's own entry, and the history's folder where it is new.
   if (!folders_synced_) {
-    if (!FileReplacer::sync_folder_entries(
-            file_path(std::string(kKeptFolder)), files_) ||
+    if (!FileReplacer::sync_folder_entries(file_path(std::string(kKeptFolder)),
+                                           files_) ||
         (made_history_folder_ &&
          !FileReplacer::sync_folder_entries(fs::path("."), files_))) {
       return false;

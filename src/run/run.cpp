@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "files/files.h"
+#include "history/history.h"
 #include "inputs/team_list.h"
 #include "inputs/value_settings.h"
 #include "messages/messages.h"
@@ -203,10 +204,10 @@ StopMessage report_teams(LeagueFiles& files, const TeamList& teams,
       StopMessage earlier = batch.commit();
       return finish(earlier.empty() ? stop : earlier);
     }
-    batch.add({i, pool.first_writer(i), std::move(info_file), prepared.before,
-               prepared.after, prepared.notes_dropped,
-               std::move(prepared.summary)},
-              std::move(prepared.report), std::move(prepared.account));
+    batch.add(
+        {i, pool.first_writer(i), std::move(info_file), prepared.before,
+         prepared.after, prepared.notes_dropped, std::move(prepared.summary)},
+        std::move(prepared.report), std::move(prepared.account));
     if (batch.full()) {
       if (StopMessage full_stop = batch.commit(); !full_stop.empty()) {
         return finish(full_stop);
@@ -271,6 +272,9 @@ std::string run_league(LeagueFiles& files, std::size_t workers) {
   // The folder of the reports the last run replaced must be one, and no
   // --undo half done in it.
   if (StopMessage stop = kept_folder_stop(files); !stop.empty()) return stop;
+  // A run killed before: its generation is settled while the reports
+  // still tell what it did.
+  settle_killed_run(files);
   TeamList teams;
   if (StopMessage stop = read_team_list_step(files, teams); !stop.empty()) {
     return stop;

@@ -101,20 +101,9 @@ bool read_plan(std::string_view bytes, Plan& plan) {
   return true;
 }
 
-// The state of a league report now; false when it cannot be read.
 bool state_of_report(LeagueFiles& files, const std::string& name,
                      ReportState& state) {
-  std::string bytes;
-  switch (files.read(name, bytes)) {
-    case OpenResult::kOpened:
-      state = ReportState::of(bytes);
-      return true;
-    case OpenResult::kMissing:
-      state = {};
-      return true;
-    default:
-      return false;
-  }
+  return report_state_now(files, name, state);
 }
 
 // What a swap makes gets the league folder's group and rights, so that
@@ -150,10 +139,9 @@ std::string free_kept_name(LeagueFiles& files, const Generation& generation,
                            std::set<std::string>& taken) {
   const std::string wanted = kept_name_of(report);
   std::string name = wanted;
-  for (int number = 2;
-       !is_kept_copy_name(name) ||
-       !taken.insert(ascii_lowercase(name)).second ||
-       is_there(files, file_path(generation.file(name)));
+  for (int number = 2; !is_kept_copy_name(name) ||
+                       !taken.insert(ascii_lowercase(name)).second ||
+                       is_there(files, file_path(generation.file(name)));
        ++number) {
     name = wanted + "~" + std::to_string(number);
   }
@@ -223,7 +211,10 @@ StopMessage make_plan(LeagueFiles& files, const Generation& generation,
                       bool& replaced_nothing) {
   replaced_nothing = false;
   plan = {};
-  plan.list = {before.time, before.time_shown, !before.holds_before, turn, {}};
+  plan.list = before;
+  plan.list.holds_before = !before.holds_before;
+  plan.list.turned = turn;
+  plan.list.entries.clear();
   std::set<std::string> taken;
   for (const KeptList::Entry& entry : before.entries) {
     if (!entry.kept.empty()) taken.insert(ascii_lowercase(entry.kept));
@@ -244,10 +235,9 @@ StopMessage make_plan(LeagueFiles& files, const Generation& generation,
       swap.after.league_states.push_back(entry.kept_state);
       swap.after.notes_dropped = entry.notes_dropped;
       if (now.exists) {
-        swap.after.kept =
-            entry.kept.empty()
-                ? free_kept_name(files, generation, entry.name, taken)
-                : entry.kept;
+        swap.after.kept = entry.kept.empty() ? free_kept_name(files, generation,
+                                                              entry.name, taken)
+                                             : entry.kept;
       }
       plan.swaps.push_back(std::move(swap));
     } else if (now == entry.kept_state) {
@@ -306,8 +296,7 @@ StopMessage keep_league_reports(LeagueFiles& files,
       !FileReplacer::rename_over(written, file_path(generation.undo_plan()),
                                  files) ||
       !FileReplacer::sync_folder_entries(undo, files) ||
-      !FileReplacer::sync_folder_entries(file_path(generation.folder),
-                                         files)) {
+      !FileReplacer::sync_folder_entries(file_path(generation.folder), files)) {
     return failed(plan.swaps.front().after.name);
   }
   return {};
@@ -420,12 +409,26 @@ std::size_t reports_made(const Plan& plan) {
   return made;
 }
 
+// The runs not undone, the one whose reports the league holds first: the
+// latest made or redone.
+std::vector<const KeptRun*> runs_to_undo(const std::vector<KeptRun>& runs) {
+  std::vector<const KeptRun*> order;
+  for (const KeptRun& run : runs) {
+    if (run.head.holds_before) order.push_back(&run);
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const KeptRun* a, const KeptRun* b) {
+                     return a->head.latest() > b->head.latest() ||
+                            (a->head.latest() == b->head.latest() &&
+                             a->generation.number > b->generation.number);
+                   });
+  return order;
+}
+
 // The run that --undo would take back next, if any.
 const KeptRun* next_to_undo(const std::vector<KeptRun>& runs) {
-  for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
-    if (run->head.holds_before) return &*run;
-  }
-  return nullptr;
+  const std::vector<const KeptRun*> order = runs_to_undo(runs);
+  return order.empty() ? nullptr : order.front();
 }
 
 // The run that --redo would put back next: the one undone last.
@@ -462,8 +465,9 @@ std::string what_comes_next(LeagueFiles& files,
   const KeptRun* undo = next_to_undo(runs);
   const KeptRun* redo = next_to_redo(runs);
   if (redo != nullptr && !still_redoable(files, *redo)) redo = nullptr;
-  return swap_next(undo ? run_named(undo->generation, undo->head) : "",
-                   redo ? run_named(redo->generation, redo->head) : "");
+  return swap_next(
+      undo != nullptr ? run_named(undo->generation, undo->head) : "",
+      redo != nullptr ? run_named(redo->generation, redo->head) : "");
 }
 
 std::string done_message(LeagueFiles& files, const Plan& plan,
@@ -476,8 +480,7 @@ std::string done_message(LeagueFiles& files, const Plan& plan,
     }
   }
   return swap_done(plan.swaps.size(), reports_made(plan),
-                   run_named(generation, plan.list),
-                   !plan.list.holds_before) +
+                   run_named(generation, plan.list), !plan.list.holds_before) +
          "\n" + what_comes_next(files, runs);
 }
 
@@ -519,7 +522,8 @@ std::string finish_stopped_swap(LeagueFiles& files,
   }
   std::vector<KeptRun> runs;
   if (StopMessage stop = read_heads(files, runs); !stop.empty()) return stop;
-  return swap_finished_after_stop() + done_message(files, plan, generation, runs);
+  return swap_finished_after_stop() +
+         done_message(files, plan, generation, runs);
 }
 
 // Plans the swap of `run`: a damaged list or a name that is no report of
@@ -547,6 +551,7 @@ std::string swap_in_folder(LeagueFiles& files, Direction direction) {
   if (unfinished_swap(files, stopped)) {
     return finish_stopped_swap(files, stopped);
   }
+  settle_killed_run(files);
   std::vector<KeptRun> runs;
   if (StopMessage stop = read_heads(files, runs); !stop.empty()) return stop;
   if (runs.empty()) return undo_nothing_kept();
@@ -555,7 +560,7 @@ std::string swap_in_folder(LeagueFiles& files, Direction direction) {
     return stop;
   }
   std::uint64_t turn = 1;
-  for (const KeptRun& run : runs) turn = std::max(turn, run.head.turned + 1);
+  for (const KeptRun& run : runs) turn = std::max(turn, run.head.latest() + 1);
   Plan plan;
   bool replaced_nothing = false;
   if (direction == Direction::kRedo) {
@@ -575,8 +580,7 @@ std::string swap_in_folder(LeagueFiles& files, Direction direction) {
   // The last run not undone; one that put no report in place (stopped at
   // its first team, or killed before) is passed over.
   std::string nothing;
-  for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
-    if (!run->head.holds_before) continue;
+  for (const KeptRun* run : runs_to_undo(runs)) {
     StopMessage stop =
         plan_swap(files, *run, reports, turn, plan, replaced_nothing);
     if (replaced_nothing) {
@@ -590,9 +594,10 @@ std::string swap_in_folder(LeagueFiles& files, Direction direction) {
     }
     return done_message(files, plan, generation, runs);
   }
-  if (!nothing.empty()) return nothing;
-  return next_to_redo(runs) != nullptr ? nothing_older_kept()
-                                       : undo_nothing_kept();
+  // What is left replaced nothing: where runs are undone, --undo has gone
+  // as far back as it can.
+  if (next_to_redo(runs) != nullptr) return nothing_older_kept();
+  return nothing.empty() ? undo_nothing_kept() : nothing;
 }
 
 void say_that_it_waits() { std::cout << kWaitingForOtherRun << std::endl; }
@@ -630,8 +635,7 @@ std::string history_line(const KeptRun& run, bool current) {
   const std::size_t notes = run.head.notes_dropped();
   if (notes > 0) {
     line += ", " + std::to_string(notes) +
-            (notes == 1 ? " note not carried over"
-                        : " notes not carried over");
+            (notes == 1 ? " note not carried over" : " notes not carried over");
   }
   if (!run.head.holds_before) line += "; undone";
   if (current) line += "; the league's reports are from this run";
@@ -654,6 +658,8 @@ std::string league_history(LeagueFiles& files) {
     return lock_refused(lock.failure());
   }
   if (history_folder_is_blocked(files)) return kept_folder_not_a_folder();
+  Generation stopped;
+  if (!unfinished_swap(files, stopped)) settle_killed_run(files);
   std::vector<KeptRun> runs;
   for (const Generation& generation : list_generations(files)) {
     if (files.entry_kind(generation.list_file()) == EntryKind::kNone) continue;
@@ -673,8 +679,8 @@ std::string league_history(LeagueFiles& files) {
     text += "\n" + history_line(*run, &*run == current);
   }
   if (current == nullptr) {
-    text += "\n" + history_before_all(run_named(runs.front().generation,
-                                                runs.front().head));
+    text += "\n" + history_before_all(
+                       run_named(runs.front().generation, runs.front().head));
   }
   return text + "\n" + what_comes_next(files, runs);
 }

@@ -2,6 +2,8 @@
 // that --undo and --redo walk back and forth byte for byte, what a fault
 // anywhere in a run, an --undo or a --redo leaves, links in and into the
 // history, and lists that name other files.
+#include "history/history.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +13,6 @@
 
 #include "files/faulty_files.h"
 #include "files/league_files.h"
-#include "history/history.h"
 #include "history/summary.h"
 #include "messages/messages.h"
 #include "run/run.h"
@@ -229,8 +230,8 @@ TEST_F(HistoryTest, ALinkInTheHistorysPlaceIsNeverFollowed) {
     for (const auto& entry :
          fs::recursive_directory_iterator(league_.path() / "elsewhere")) {
       if (entry.is_regular_file()) {
-        files[entry.path().string()] = league_.read(
-            fs::relative(entry.path(), league_.path()).string());
+        files[entry.path().string()] =
+            league_.read(fs::relative(entry.path(), league_.path()).string());
       }
     }
     return files;
@@ -395,8 +396,9 @@ TEST_F(HistoryTest, EachRunSummarizesTheReportsItPutInPlace) {
   set_second_skill(league_, 510);
   ASSERT_EQ(run(disk_), roster_missing("t2"));
   teams.clear();
-  read_summary(league_.read(testing::newest_generation(league_) + "/summary.txt"),
-               [&teams](const SummaryTeam& team) { teams.push_back(team); });
+  read_summary(
+      league_.read(testing::newest_generation(league_) + "/summary.txt"),
+      [&teams](const SummaryTeam& team) { teams.push_back(team); });
   ASSERT_EQ(teams.size(), 2u);
   EXPECT_EQ(teams[1].report_name, "INFO_t1");
 }

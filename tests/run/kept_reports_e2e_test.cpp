@@ -5,6 +5,7 @@
 // note is lost across run, undo, run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -17,7 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "messages/messages.h"
 #include "support/fixtures.h"
+#include "support/held_lock.h"
 #include "support/history.h"
 #include "support/league_dir.h"
 
@@ -286,6 +289,65 @@ TEST(KeptReportsTest, AReportMadeForANewTeamMovesIntoTheFolderOnUndo) {
   EXPECT_FALSE(kept_files(league).contains("INFO_cubs"));
 }
 
+// --undo and --redo hold the folder as a run does: started while another
+// run holds it, each waits and then does its work.
+TEST(KeptReportsTest, UndoAndRedoWaitForTheRunThatHoldsTheFolder) {
+  LeagueDir league;
+  const League made = write_league(league, 3);
+  league.run();
+  for (const char* command : {"--undo", "--redo"}) {
+    SCOPED_TRACE(command);
+    RunBehindHeldLock swap(
+        league.path(), [&league, command] { return league.run_with(command); });
+    ASSERT_TRUE(swap.lock_held());
+    EXPECT_TRUE(swap.still_waiting_after(std::chrono::milliseconds(300)));
+    EXPECT_EQ(reports_of(league), std::string(command) == "--undo"
+                                      ? made.new_reports
+                                      : made.old_reports);
+    const ToolRun done = swap.finish();
+    EXPECT_TRUE(done.console.starts_with(
+        "Waiting for the other run in this folder to end..."))
+        << done.console;
+  }
+  EXPECT_EQ(reports_of(league), made.new_reports);
+}
+
+// A report made for a team that had none goes into the generation on
+// --undo under a name of its own, never over a file already there.
+TEST(KeptReportsTest, AReportMovedIntoTheHistoryTakesAFreeName) {
+  LeagueDir league;
+  write_league(league, 2);
+  league.write("cubs", roster_file({{"Cy"}}));
+  league.write("teams.dir", league.read("teams.dir") + "cubs\r\n");
+  league.run();
+  const std::string cubs = league.read("INFO_cubs");
+  const std::string generation = newest_generation(league);
+  league.write(generation + "/INFO_cubs", "an official's own copy\r\n");
+  EXPECT_TRUE(league.run_with("--undo").console.starts_with("Put back 3"));
+  EXPECT_EQ(league.read(generation + "/INFO_cubs"),
+            "an official's own copy\r\n");
+  EXPECT_EQ(league.read(generation + "/INFO_cubs~2"), cubs);
+  EXPECT_TRUE(league.run_with("--redo").console.starts_with("Put back 3"));
+  EXPECT_EQ(league.read("INFO_cubs"), cubs);
+}
+
+// After an --undo the generation holds the run's reports and nothing it
+// no longer needs: a kept report whose team is already as it was before
+// the run goes.
+TEST(KeptReportsTest, UndoLeavesInTheGenerationOnlyWhatItNeeds) {
+  LeagueDir league;
+  const League made = write_league(league, 3);
+  league.run();
+  const std::string generation = newest_generation(league);
+  // t1 put back by hand, as the guide says.
+  league.write("INFO_t1", made.old_reports.at("INFO_t1"));
+  EXPECT_TRUE(league.run_with("--undo").console.starts_with("Put back 2"));
+  EXPECT_EQ(kept_copies(league, generation),
+            (FileMap{{"INFO_t0", made.new_reports.at("INFO_t0")},
+                     {"INFO_t2", made.new_reports.at("INFO_t2")}}));
+  EXPECT_EQ(reports_of(league), made.old_reports);
+}
+
 // The history's commands take the folder as a run does: one that is not
 // there, or two commands at once, is a bad command line that changes
 // nothing.
@@ -377,6 +439,74 @@ TEST(KeptReportsTest, AKilledRunKeepsTheOldReportOfEveryReportItReplaced) {
   }
   // A run is about a quarter of a second: some kills come in the middle.
   RecordProperty("killed_in_the_middle", renewed_somewhere);
+}
+
+// Runs, undos and redos killed at random moments, one after another over
+// a league of 300 teams, each run with settings of its own: every report
+// is always the first one or one that a run wrote, and undoing every run
+// kept gives the first reports back, byte for byte, whatever was killed
+// where.
+TEST(KeptReportsTest, KillsAcrossRunsUndosAndRedosLoseNoState) {
+  LeagueDir league;
+  const League made = write_league(league, 300);
+  // Every run stays in the history, so that the first reports stay there.
+  fs::create_directory(league.path() / "previous-reports");
+  league.write("previous-reports/runs-kept.txt", "1000\r\n");
+  std::vector<FileMap> possible = {made.old_reports};
+  const auto is_possible = [&possible](const std::string& name,
+                                       const std::string& bytes) {
+    return std::any_of(
+        possible.begin(), possible.end(),
+        [&](const FileMap& reports) { return reports.at(name) == bytes; });
+  };
+  std::mt19937 random(31);
+  const std::string tool = tool_executable();
+  int killed = 0;
+  for (int round = 0; round < 150; ++round) {
+    const int op = static_cast<int>(random() % 3);
+    const char* argument = op == 1 ? "--undo" : op == 2 ? "--redo" : nullptr;
+    if (argument == nullptr) {
+      // What this run writes, worked out in a league of its own.
+      std::string settings = settings_file();
+      settings.replace(settings.find("300"), 3, std::to_string(301 + round));
+      league.write("value_settings.dat", settings);
+      LeagueDir other;
+      for (const auto& [name, bytes] : league.files()) other.write(name, bytes);
+      EXPECT_EQ(other.run_with("").console, console_after("Complete"));
+      possible.push_back(reports_of(other));
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+      const int quiet = open("/dev/null", O_RDWR);
+      if (chdir(league.path().c_str()) != 0 || quiet < 0) _exit(127);
+      dup2(quiet, 0);
+      dup2(quiet, 1);
+      execl(tool.c_str(), tool.c_str(), argument, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 200000));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFSIGNALED(status)) ++killed;
+    for (const auto& [name, bytes] : reports_of(league)) {
+      ASSERT_TRUE(is_possible(name, bytes)) << name << " in round " << round;
+    }
+  }
+  // Many were killed before their end (a run or a swap takes about a
+  // tenth of a second here).
+  RecordProperty("killed", killed);
+  EXPECT_GT(killed, 20);
+  // Every run undone, the league is as it was before the first.
+  for (int undo = 0; undo < 200; ++undo) {
+    const ToolRun step = league.run_with("--undo");
+    if (!step.console.starts_with("Put back") &&
+        !step.console.starts_with("The --undo or --redo that was stopped")) {
+      EXPECT_EQ(step.console, console_after(nothing_older_kept()));
+      break;
+    }
+  }
+  EXPECT_EQ(reports_of(league), made.old_reports);
 }
 
 // A FAT image, as a USB stick is: no hard links, so the old reports are

@@ -108,8 +108,7 @@ TEST(KeptReportsTest, AnUnfinishedUndoStopsTheRunBeforeAnything) {
   write_league_with_notes(league, kTeams);
   const std::string generation =
       std::string(kKeptFolder) + "/run-0001_2026-12-24_18-02";
-  std::filesystem::create_directories(league.path() / generation /
-                                      kUndoFolder);
+  std::filesystem::create_directories(league.path() / generation / kUndoFolder);
   league.write(generation + "/kept.txt", "a list");
   league.write(generation + "/~undo/plan.txt", "plan");
   const FileMap before = league.files();

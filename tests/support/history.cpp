@@ -26,6 +26,7 @@ std::vector<std::string> generation_folders(const LeagueDir& league) {
   }
   std::sort(found.begin(), found.end());
   std::vector<std::string> folders;
+  folders.reserve(found.size());
   for (auto& [number, folder] : found) folders.push_back(std::move(folder));
   return folders;
 }
@@ -44,7 +45,10 @@ FileMap kept_copies(const LeagueDir& league, const std::string& generation) {
     if (!entry.is_regular_file() || !is_kept_copy_name(name)) {
       continue;
     }
-    kept[name] = league.read(generation + "/" + name);
+    std::string path = generation;
+    path += '/';
+    path += name;
+    kept[name] = league.read(path);
   }
   return kept;
 }
