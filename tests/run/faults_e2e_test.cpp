@@ -428,6 +428,62 @@ TEST(FaultsTest, AnAllocationThatFailsAnywhereEndsWithAMessage) {
 #endif
 }
 
+// The same for --undo and --redo over the history: whichever allocation
+// fails, each ends with a message of its own, every report is the one
+// before the run or the one after it, and the next --undo or --redo goes
+// on from there.
+TEST(FaultsTest, AnAllocationThatFailsAnywhereInAnUndoLosesNothing) {
+#ifndef LEAGUE_FAULT_SHIM
+  GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
+#else
+  LeagueDir league;
+  write_league(league);
+  const FileMap before = league.files();
+  ASSERT_EQ(league.run_with("").console, console_after("Complete"));
+  const FileMap after = league.files();
+  const auto with_faults = [](const std::string& faults,
+                              const std::string& command) {
+    return "sh -c '" + with_shim(faults) + " exec \"$0\" " + command + "' ";
+  };
+  const std::filesystem::path count_file =
+      league.path().parent_path() / "mallocs";
+  league.run(with_faults("LEAGUE_MALLOC_COUNT=\"" + count_file.string() + "\"",
+                         "--undo"));
+  long mallocs = 0;
+  std::ifstream(count_file) >> mallocs;
+  ASSERT_GT(mallocs, 100) << "the shim counted no allocation";
+  ASSERT_EQ(league.files(), before);
+  ASSERT_EQ(league.run_with("--redo").exit_status, 1);
+  ASSERT_EQ(league.files(), after);
+  int out_of_memory = 0;
+  for (long n = 1; n <= mallocs; n += std::max(1L, mallocs / 200)) {
+    SCOPED_TRACE("allocation " + std::to_string(n) + " of " +
+                 std::to_string(mallocs));
+    const ToolRun undo = league.run(
+        with_faults("LEAGUE_FAIL_MALLOC=" + std::to_string(n), "--undo"));
+    const std::string end = console_after("");
+    ASSERT_TRUE(undo.console.ends_with(end)) << undo.console;
+    EXPECT_TRUE(undo.console.starts_with("Put back ") ||
+                undo.console.starts_with("ERROR!! ") ||
+                undo.console.starts_with("The --undo or --redo"))
+        << undo.console;
+    if (undo.console.find("out of memory") != std::string::npos) {
+      ++out_of_memory;
+    }
+    for (const auto& [name, bytes] : league.files()) {
+      ASSERT_NE(name, "~league.lock");
+      ASSERT_TRUE(bytes == before.at(name) || bytes == after.at(name)) << name;
+    }
+    // Back to the reports after the run, by the commands an official has.
+    for (int step = 0; step < 3 && league.files() != after; ++step) {
+      league.run_with(league.files() == before ? "--redo" : "--undo");
+    }
+    ASSERT_EQ(league.files(), after);
+  }
+  EXPECT_GT(out_of_memory, 0) << "no failed allocation was met";
+#endif
+}
+
 // The checker and the overview likewise: a failed allocation ends each
 // with its message (the overview's page is then the old one or none), and
 // the overview leaves no temporary file and no lock file.
