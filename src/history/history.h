@@ -31,8 +31,12 @@ inline constexpr std::size_t kRunsKeptByDefault = 52;
 inline constexpr std::string_view kRunsKeptFile = "runs-kept.txt";
 // The copy in a generation of the value settings that its run read.
 inline constexpr std::string_view kKeptSettings = "value_settings.dat";
-// The figures of the reports a generation's run wrote, for the overview.
+// The figures of the reports a generation's run wrote, for the overview:
+// a line a team in the summary, and the same with a line a player after
+// each team's in the players' file, which only a league small enough to
+// show every team's players is read for.
 inline constexpr std::string_view kSummaryFile = "summary.txt";
+inline constexpr std::string_view kPlayersFile = "players.txt";
 
 // The folder name of run `number` made at `time_shown` ("2026-12-24
 // 18:02"): the number with at least four digits, then the date and time.

@@ -239,6 +239,7 @@ void read_the_season(league::LeagueFiles& files,
     overview.basis_time = generations[generations.size() - 2].shown_time;
   }
   league::SeasonWanted wanted;
+  wanted.most_teams_with_players = league::kEverySection;
   const league::TeamList& list = overview.check.team_list;
   wanted.team_reports.resize(overview.teams.size());
   for (std::size_t i = 0; i < overview.teams.size() && i < list.size(); ++i) {

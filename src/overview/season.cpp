@@ -77,17 +77,21 @@ Season read_season(LeagueFiles& files,
     const auto extend = [at](std::vector<std::int64_t>& values) {
       values.resize(at + 1, kNoFigure);
     };
-    SummaryReader reader(
+    SummaryReader reader([&](const SummaryTeam& team) {
+      run.squad_value += team.squad_value;
+      run.wage_bill += team.wage_bill;
+      ++run.teams;
+      if (const auto found = team_of_report.find(team.report_name);
+          found != team_of_report.end()) {
+        std::vector<std::int64_t>& values = team_values[found->second];
+        extend(values);
+        values[at] = team.squad_value;
+      }
+    });
+    // The players' file, a line a player of every team, only where every
+    // team has a section: a large league's would be read for a few.
+    SummaryReader players_reader(
         [&](const SummaryTeam& team) {
-          run.squad_value += team.squad_value;
-          run.wage_bill += team.wage_bill;
-          ++run.teams;
-          if (const auto found = team_of_report.find(team.report_name);
-              found != team_of_report.end()) {
-            std::vector<std::int64_t>& values = team_values[found->second];
-            extend(values);
-            values[at] = team.squad_value;
-          }
           const auto section = section_of_report.find(team.report_name);
           if (section == section_of_report.end()) return;
           const auto& players = player_of[section->second];
@@ -106,6 +110,18 @@ Season read_season(LeagueFiles& files,
     const bool read = feed_file(
         files, generation.folder + "/" + std::string(kSummaryFile), reader);
     const SummaryHead head = reader.finish();
+    if (read && head.is_summary && !section_of_report.empty() &&
+        wanted.team_reports.size() <= wanted.most_teams_with_players) {
+      // A summary that holds its players' lines itself serves for both.
+      const std::string players =
+          generation.folder + "/" + std::string(kPlayersFile);
+      feed_file(files,
+                files.entry_kind(players) == EntryKind::kNone
+                    ? generation.folder + "/" + std::string(kSummaryFile)
+                    : players,
+                players_reader);
+      players_reader.finish();
+    }
     if (!read || !head.is_summary) {
       // A run without its summary is no point of the season; what the
       // reader handed on of it is taken back.

@@ -45,6 +45,9 @@ struct SeasonRun {
 // a section.
 struct SeasonWanted {
   std::vector<std::string> team_reports;  // by team
+  // The players' values over the season are read only for a league of at
+  // most this many teams.
+  std::size_t most_teams_with_players = 0;
   struct Section {
     std::string report;
     std::vector<std::string> players;  // in roster order

@@ -111,7 +111,8 @@ KeptReports::KeptReports(std::size_t teams, LeagueFiles& files,
       entry_of_team_(teams, kNoEntry),
       list_file_(files),
       settings_file_(files),
-      summary_file_(files) {
+      summary_file_(files),
+      players_file_(files) {
   list_.time = static_cast<std::int64_t>(std::time(nullptr));
   list_.time_shown = shown_time(list_.time);
 }
@@ -219,16 +220,21 @@ void KeptReports::keep_settings() {
 // short is read as far as it goes.
 void KeptReports::start_summary() {
   const fs::path summary = file_path(generation_.file(kSummaryFile));
-  summary_ok_ =
-      summary_file_.create(summary) &&
-      summary_file_.append(summary_header(list_.time, list_.time_shown));
-  if (summary_ok_) share(summary);
+  const fs::path players = file_path(generation_.file(kPlayersFile));
+  const std::string header = summary_header(list_.time, list_.time_shown);
+  summary_ok_ = summary_file_.create(summary) && summary_file_.append(header) &&
+                players_file_.create(players) && players_file_.append(header);
+  if (summary_ok_) {
+    share(summary);
+    share(players);
+  }
 }
 
 void KeptReports::roll_back() {
   list_file_.close();
   settings_file_.close();
   summary_file_.close();
+  players_file_.close();
   summary_ok_ = false;
   if (!generation_.folder.empty()) {
     remove_tree(file_path(generation_.folder), files_);
@@ -446,11 +452,15 @@ void KeptReports::commit_ended(std::size_t committed, std::size_t renamed) {
     age_out();
   }
   if (summary_ok_) {
-    std::string lines;
+    std::string teams;
+    std::string players;
     for (std::size_t i = 0; i < renamed && i < pending_.size(); ++i) {
-      lines += pending_[i].summary;
+      const std::string& summary = pending_[i].summary;
+      // The team's line comes first.
+      teams.append(summary, 0, summary.find('\n') + 1);
+      players += summary;
     }
-    summary_ok_ = summary_file_.append(lines);
+    summary_ok_ = summary_file_.append(teams) && players_file_.append(players);
   }
   // What was kept for a report that stays as it was goes again; a report
   // renamed keeps its old one, whether or not its folder's sync held.

@@ -105,8 +105,10 @@ class KeptReports : public ReplacedFileKeeper {
   // The copy of the settings, flushed beside the first commit's reports.
   FileReplacer::OwnFile settings_file_;
   bool settings_flushed_ = false;
-  // The figures of the reports put in place, for the overview's season.
+  // The figures of the reports put in place, for the overview's season:
+  // the teams', and the players'.
   FileReplacer::OwnFile summary_file_;
+  FileReplacer::OwnFile players_file_;
   bool summary_ok_ = false;
   bool list_ok_ = true;
   bool list_broken_ = false;  // its file may lack lines of list_text_

@@ -371,8 +371,19 @@ TEST_F(HistoryTest, AStoppedUndoNeverOverwritesAnEdit) {
 // every team once, its players with the values the reports show.
 TEST_F(HistoryTest, EachRunSummarizesTheReportsItPutInPlace) {
   ASSERT_EQ(run(disk_), "Complete");
-  const std::string summary =
-      league_.read(testing::newest_generation(league_) + "/summary.txt");
+  // The teams' summary holds their lines alone, the players' file the
+  // players too.
+  const std::string generation = testing::newest_generation(league_);
+  const std::string summary = league_.read(generation + "/players.txt");
+  std::size_t team_lines = 0;
+  read_summary(
+      league_.read(generation + "/summary.txt"),
+      [&team_lines](const SummaryTeam& team) {
+        EXPECT_TRUE(team.player_lines.empty());
+        ++team_lines;
+      },
+      [](std::string_view) { return true; });
+  EXPECT_EQ(team_lines, static_cast<std::size_t>(kTeams));
   std::vector<SummaryTeam> teams;
   const SummaryHead head = read_summary(
       summary, [&teams](const SummaryTeam& team) { teams.push_back(team); },
