@@ -478,26 +478,6 @@ std::size_t FileReplacer::commit() {
   return commit_files(staged_, lacked_room_, keeper_);
 }
 
-namespace {
-
-// Joins the threads it holds however the scope is left: a thread still
-// joinable when destroyed would end the process.
-class JoiningThreads {
- public:
-  explicit JoiningThreads(std::size_t most) { threads_.reserve(most); }
-  ~JoiningThreads() {
-    for (std::thread& thread : threads_) thread.join();
-  }
-  JoiningThreads(const JoiningThreads&) = delete;
-  JoiningThreads& operator=(const JoiningThreads&) = delete;
-  void add(std::thread thread) { threads_.push_back(std::move(thread)); }
-
- private:
-  std::vector<std::thread> threads_;
-};
-
-}  // namespace
-
 std::size_t FileReplacer::commit_files(std::vector<Staged>& batch,
                                        bool& lacked_room,
                                        ReplacedFileKeeper* keeper) {

@@ -488,6 +488,23 @@ bool open_with_default_program(const std::filesystem::path& file);
 // events arrive on a thread of their own.)
 std::thread start_worker_thread(std::function<void()> work);
 
+// Joins the threads it holds however the scope is left: a thread still
+// joinable when destroyed would end the process. Room for `most` is taken
+// first, so that adding one of them never throws.
+class JoiningThreads {
+ public:
+  explicit JoiningThreads(std::size_t most) { threads_.reserve(most); }
+  ~JoiningThreads() {
+    for (std::thread& thread : threads_) thread.join();
+  }
+  JoiningThreads(const JoiningThreads&) = delete;
+  JoiningThreads& operator=(const JoiningThreads&) = delete;
+  void add(std::thread thread) { threads_.push_back(std::move(thread)); }
+
+ private:
+  std::vector<std::thread> threads_;
+};
+
 namespace detail {
 // One slot for each file staged or committing: a handler of an
 // interruption may touch only memory set aside before it runs, so the

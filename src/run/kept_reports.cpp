@@ -13,23 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Joins the threads it holds however the scope is left: a thread still
-// joinable when destroyed would end the process. Room for all of them is
-// taken first, so that adding one never throws.
-class JoiningThreads {
- public:
-  explicit JoiningThreads(std::size_t most) { threads_.reserve(most); }
-  ~JoiningThreads() {
-    for (std::thread& thread : threads_) thread.join();
-  }
-  JoiningThreads(const JoiningThreads&) = delete;
-  JoiningThreads& operator=(const JoiningThreads&) = delete;
-  void add(std::thread thread) { threads_.push_back(std::move(thread)); }
-
- private:
-  std::vector<std::thread> threads_;
-};
-
 // What removing a generation removes: its folder, or for the run an
 // earlier version kept in the history's folder itself, the files its
 // list names and the list.

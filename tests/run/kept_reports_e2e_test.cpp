@@ -406,6 +406,28 @@ TEST(KeptReportsTest, ReportsThatAreLinksKeepTheFilesTheyLeadTo) {
   EXPECT_EQ(kept_files(league), made.new_reports);
 }
 
+// Starts the tool in the league with `argument` (none where null), empty
+// input and no output, and kills it after `delay`: whether it was still at
+// work then.
+bool run_and_kill(const LeagueDir& league, const char* argument,
+                  std::chrono::microseconds delay) {
+  const std::string tool = tool_executable();
+  const pid_t child = fork();
+  if (child == 0) {
+    const int quiet = open("/dev/null", O_RDWR);
+    if (chdir(league.path().c_str()) != 0 || quiet < 0) _exit(127);
+    dup2(quiet, 0);
+    dup2(quiet, 1);
+    execl(tool.c_str(), tool.c_str(), argument, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::this_thread::sleep_for(delay);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFSIGNALED(status);
+}
+
 // Killed at random moments over several batches: each time every report
 // and every kept report is one of its states, and --undo then puts back
 // the league as it was before the run.
@@ -413,22 +435,9 @@ TEST(KeptReportsTest, AKilledRunKeepsTheOldReportOfEveryReportItReplaced) {
   LeagueDir league;
   const League made = write_league(league, 600);
   std::mt19937 random(26);
-  const std::string tool = tool_executable();
   int renewed_somewhere = 0;
   for (int kill_at = 0; kill_at < 6; ++kill_at) {
-    const pid_t child = fork();
-    if (child == 0) {
-      const int quiet = open("/dev/null", O_RDWR);
-      if (chdir(league.path().c_str()) != 0 || quiet < 0) _exit(127);
-      dup2(quiet, 0);
-      dup2(quiet, 1);
-      execl(tool.c_str(), tool.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % 150000));
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
+    run_and_kill(league, nullptr, std::chrono::microseconds(random() % 150000));
     const int renewed = expect_consistent(league, made);
     if (renewed > 0 && renewed < 600) ++renewed_somewhere;
     if (renewed > 0) {
@@ -460,7 +469,6 @@ TEST(KeptReportsTest, KillsAcrossRunsUndosAndRedosLoseNoState) {
         [&](const FileMap& reports) { return reports.at(name) == bytes; });
   };
   std::mt19937 random(31);
-  const std::string tool = tool_executable();
   int killed = 0;
   for (int round = 0; round < 150; ++round) {
     const int op = static_cast<int>(random() % 3);
@@ -475,20 +483,10 @@ TEST(KeptReportsTest, KillsAcrossRunsUndosAndRedosLoseNoState) {
       EXPECT_EQ(other.run_with("").console, console_after("Complete"));
       possible.push_back(reports_of(other));
     }
-    const pid_t child = fork();
-    if (child == 0) {
-      const int quiet = open("/dev/null", O_RDWR);
-      if (chdir(league.path().c_str()) != 0 || quiet < 0) _exit(127);
-      dup2(quiet, 0);
-      dup2(quiet, 1);
-      execl(tool.c_str(), tool.c_str(), argument, static_cast<char*>(nullptr));
-      _exit(127);
+    if (run_and_kill(league, argument,
+                     std::chrono::microseconds(random() % 200000))) {
+      ++killed;
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % 200000));
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFSIGNALED(status)) ++killed;
     for (const auto& [name, bytes] : reports_of(league)) {
       ASSERT_TRUE(is_possible(name, bytes)) << name << " in round " << round;
     }
