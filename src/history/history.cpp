@@ -353,8 +353,7 @@ bool read_kept_copy(LeagueFiles& files, const Generation& generation,
 bool is_kept_copy_name(std::string_view name) {
   if (name.empty() || name == "." || name == ".." || name.front() == '~' ||
       name == kKeptList || name == kKeptSettings || name == kSummaryFile ||
-      name == kPlayersFile ||
-      name == kRunsKeptFile || name == "kept.tmp") {
+      name == kPlayersFile || name == kRunsKeptFile || name == "kept.tmp") {
     return false;
   }
   return std::none_of(name.begin(), name.end(), [](char c) {
