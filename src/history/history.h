@@ -37,6 +37,10 @@ inline constexpr std::string_view kKeptSettings = "value_settings.dat";
 // show every team's players is read for.
 inline constexpr std::string_view kSummaryFile = "summary.txt";
 inline constexpr std::string_view kPlayersFile = "players.txt";
+// The most teams a league may have for its players' file to be kept: the
+// overview shows every team's players only in a league of at most so
+// many (a larger one's file would take tens of megabytes a run).
+inline constexpr std::size_t kMostTeamsWithPlayers = 500;
 
 // The folder name of run `number` made at `time_shown` ("2026-12-24
 // 18:02"): the number with at least four digits, then the date and time.

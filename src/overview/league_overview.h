@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "check/check.h"
+#include "history/history.h"
 #include "overview/changes.h"
 #include "overview/season.h"
 #include "report/info_report.h"
@@ -194,7 +195,7 @@ inline constexpr std::size_t kListedChanges = 15;
 // A league of at most this many teams gets a section for every team; a
 // larger one only for the teams that need attention, at most
 // kMostSections of them, and the page says what it leaves out.
-inline constexpr std::size_t kEverySection = 500;
+inline constexpr std::size_t kEverySection = kMostTeamsWithPlayers;
 inline constexpr std::size_t kMostSections = 500;
 // In such a league the teams table holds the kTableEnds most and least
 // valuable teams and those with a section: a table of many thousands of

@@ -95,7 +95,8 @@ KeptReports::KeptReports(std::size_t teams, LeagueFiles& files,
       list_file_(files),
       settings_file_(files),
       summary_file_(files),
-      players_file_(files) {
+      players_file_(files),
+      keeps_players_(teams <= kMostTeamsWithPlayers) {
   list_.time = static_cast<std::int64_t>(std::time(nullptr));
   list_.time_shown = shown_time(list_.time);
 }
@@ -206,10 +207,11 @@ void KeptReports::start_summary() {
   const fs::path players = file_path(generation_.file(kPlayersFile));
   const std::string header = summary_header(list_.time, list_.time_shown);
   summary_ok_ = summary_file_.create(summary) && summary_file_.append(header) &&
-                players_file_.create(players) && players_file_.append(header);
+                (!keeps_players_ || (players_file_.create(players) &&
+                                     players_file_.append(header)));
   if (summary_ok_) {
     share(summary);
-    share(players);
+    if (keeps_players_) share(players);
   }
 }
 
@@ -441,9 +443,10 @@ void KeptReports::commit_ended(std::size_t committed, std::size_t renamed) {
       const std::string& summary = pending_[i].summary;
       // The team's line comes first.
       teams.append(summary, 0, summary.find('\n') + 1);
-      players += summary;
+      if (keeps_players_) players += summary;
     }
-    summary_ok_ = summary_file_.append(teams) && players_file_.append(players);
+    summary_ok_ = summary_file_.append(teams) &&
+                  (!keeps_players_ || players_file_.append(players));
   }
   // What was kept for a report that stays as it was goes again; a report
   // renamed keeps its old one, whether or not its folder's sync held.

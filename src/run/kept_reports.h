@@ -110,6 +110,7 @@ class KeptReports : public ReplacedFileKeeper {
   FileReplacer::OwnFile summary_file_;
   FileReplacer::OwnFile players_file_;
   bool summary_ok_ = false;
+  bool keeps_players_ = false;  // a league small enough for the file
   bool list_ok_ = true;
   bool list_broken_ = false;  // its file may lack lines of list_text_
   bool started_ = false;

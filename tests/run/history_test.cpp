@@ -414,6 +414,24 @@ TEST_F(HistoryTest, EachRunSummarizesTheReportsItPutInPlace) {
   EXPECT_EQ(teams[1].report_name, "INFO_t1");
 }
 
+// The players' file is kept only where the overview reads it: in a league
+// of at most kMostTeamsWithPlayers teams.
+TEST(HistoryFolderTest, ALargerLeagueKeepsTheTeamsFiguresOnly) {
+  for (const int teams : {static_cast<int>(kMostTeamsWithPlayers),
+                          static_cast<int>(kMostTeamsWithPlayers) + 1}) {
+    SCOPED_TRACE(teams);
+    LeagueDir league;
+    testing::write_league_with_notes(league, teams);
+    DiskFiles disk;
+    const InFolder in_folder(league.path());
+    ASSERT_EQ(run_league(disk, 0), "Complete");
+    const std::string generation = testing::newest_generation(league);
+    EXPECT_TRUE(league.exists(generation + "/summary.txt"));
+    EXPECT_EQ(league.exists(generation + "/players.txt"),
+              teams <= static_cast<int>(kMostTeamsWithPlayers));
+  }
+}
+
 // The next --undo and --redo are said after each, and --history lists the
 // runs with the one the league's reports are from.
 TEST_F(HistoryTest, EachSwapSaysWhatTheNextWouldDo) {
