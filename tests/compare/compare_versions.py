@@ -569,7 +569,7 @@ def kept_reports(case_dir):
     for entry in os.scandir(folder):
         if (entry.is_file(follow_symlinks=False) and
                 entry.name not in ("kept.txt", "value_settings.dat",
-                                   "summary.txt")):
+                                   "summary.txt", "players.txt")):
             with open(entry.path, "rb") as f:
                 kept[entry.name] = f.read()
     return kept
