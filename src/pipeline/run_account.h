@@ -1,8 +1,8 @@
 // What a run tells before its last line, beside Complete or the stop: the
 // notes it did not carry over, the players it did not value, the teams
 // whose values are probably wrong. An observer of the team pipeline
-// collects each team's part on the thread that prepares it; the run adds
-// up the parts of the teams whose reports it put in place, and words them
+// collects each team's share on the thread that prepares it; the run adds
+// up the shares of the teams whose reports it put in place, and words them
 // with account_lines().
 #ifndef LEAGUE_PIPELINE_RUN_ACCOUNT_H_
 #define LEAGUE_PIPELINE_RUN_ACCOUNT_H_

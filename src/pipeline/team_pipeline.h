@@ -84,7 +84,7 @@ StopMessage read_settings_step(LeagueFiles& files, ValueSettings& settings,
                                PipelineObserver* observer = nullptr,
                                std::string* bytes_read = nullptr);
 
-// One team's part of what a run tells before its last line (the run's
+// One team's share of what a run tells before its last line (the run's
 // account, run_account.h): the notes its new report does not carry over,
 // the roster lines of players it skips, whether its values are probably
 // wrong.

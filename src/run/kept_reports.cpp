@@ -288,7 +288,7 @@ bool KeptReports::lies_in_history(const fs::path& target) {
 }
 
 // Writes the list whole under another name and renames it into place: a
-// write of it that failed may have left any part of it.
+// write of it that failed may have left any piece of it.
 bool KeptReports::rewrite_list() {
   list_file_.close();
   const fs::path written = file_path(generation_.file("kept.tmp"));

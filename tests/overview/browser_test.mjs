@@ -187,10 +187,10 @@ async function checkFirstScreen(page, what) {
       departures: box(document.querySelector("#week-gone")),
     };
   });
-  for (const part of ["made", "basis", "totals", "settings", "notes", "risers", "fallers", "arrivals", "departures"]) {
-    const box = boxes[part];
+  for (const piece of ["made", "basis", "totals", "settings", "notes", "risers", "fallers", "arrivals", "departures"]) {
+    const box = boxes[piece];
     check(box && box.top >= 0 && box.bottom <= boxes.height,
-          `${what}: ${part} is not on the first screen: ${JSON.stringify(box)}`);
+          `${what}: ${piece} is not on the first screen: ${JSON.stringify(box)}`);
   }
 }
 
