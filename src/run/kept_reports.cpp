@@ -113,10 +113,6 @@ KeptReports::~KeptReports() {
 }
 
 bool KeptReports::start() {
-  if (history_folder_is_blocked(files_)) {
-    failure_ = kept_folder_not_a_folder();
-    return false;
-  }
   const fs::path root = file_path(std::string(kKeptFolder));
   made_history_folder_ = false;
   if (!history_folder_is_there(files_)) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -253,8 +255,96 @@ TEST_F(HistoryTest, AReportThatLeadsIntoTheHistoryIsNotReplaced) {
   EXPECT_EQ(run(disk_), report_links_into_history("INFO_t1"));
   EXPECT_EQ(testing::kept_copies(league_, generation), kept);
   EXPECT_EQ(league_.read("INFO_t2"), before_.at("INFO_t2"));
+  // Nor does --undo put a report back through such a link.
+  const FileMap files = league_.files();
+  EXPECT_EQ(undo(disk_), report_links_into_history("INFO_t1"));
+  EXPECT_EQ(league_.files(), files);
+  EXPECT_EQ(testing::kept_copies(league_, generation), kept);
+}
+
+// A kept copy that is a link is no kept copy, whatever it leads to: --undo
+// puts nothing back through it.
+TEST_F(HistoryTest, AKeptCopyThatIsALinkIsNotFollowed) {
+  ASSERT_EQ(run(disk_), "Complete");
+  const std::string generation = testing::newest_generation(league_);
+  league_.write("elsewhere", league_.read(generation + "/INFO_t2"));
+  fs::remove(league_.path() / generation / "INFO_t2");
+  fs::create_symlink(league_.path() / "elsewhere",
+                     league_.path() / generation / "INFO_t2");
+  const FileMap files = league_.files();
+  EXPECT_EQ(undo(disk_), undo_kept_damaged(generation + "/INFO_t2"));
+  EXPECT_EQ(league_.files(), files);
 }
 #endif
+
+// A killed run's generation is settled by the next command, while the
+// reports show what the run did: one that put reports in place is sealed
+// as a run that ends seals its own; one that put none in place goes,
+// since every copy it kept is what the report holds.
+TEST_F(HistoryTest, TheNextCommandSettlesAKilledRunsGeneration) {
+  ASSERT_EQ(run(disk_), "Complete");
+  const std::string list = testing::newest_generation(league_) + "/kept.txt";
+  const std::string sealed = league_.read(list);
+  ASSERT_TRUE(sealed.ends_with(kept_list_sealed())) << "a run seals its own";
+  const std::string unsealed =
+      sealed.substr(0, sealed.size() - kept_list_sealed().size());
+  const auto history = [this] {
+    const InFolder in_folder(league_.path());
+    return league_history(disk_);
+  };
+  // Killed after its reports went in place.
+  league_.write(list, unsealed);
+  history();
+  EXPECT_EQ(league_.read(list), sealed);
+  // Killed before any did: the reports are as the run found them.
+  const FileMap after = reports_of(league_);
+  for (const auto& [name, bytes] : before_) league_.write(name, bytes);
+  league_.write(list, unsealed);
+  const std::vector<std::string> folders = testing::generation_folders(league_);
+  history();
+  EXPECT_EQ(testing::generation_folders(league_),
+            std::vector<std::string>(folders.begin(), folders.end() - 1));
+  EXPECT_EQ(reports_of(league_), before_);
+  EXPECT_NE(reports_of(league_), after);
+}
+
+// A file of the next generation's name (the minute's, and the one after,
+// should the run cross it) is passed over for the number after it.
+TEST_F(HistoryTest, AGenerationsNameTakenByAFileIsPassedOver) {
+  const std::int64_t now = std::time(nullptr);
+  for (const std::int64_t when : {now, now + 60}) {
+    league_.write(
+        "previous-reports/" + generation_folder_name(2, shown_time(when)),
+        "an official's file");
+  }
+  ASSERT_EQ(run(disk_), "Complete");
+  EXPECT_TRUE(testing::newest_generation(league_).starts_with(
+      "previous-reports/run-0003_"))
+      << testing::newest_generation(league_);
+  EXPECT_EQ(testing::newest_kept_copies(league_), before_);
+}
+
+// A generation's folder without its list (a run killed as it made it) is
+// passed over: --undo goes on to the run before it.
+TEST_F(HistoryTest, AGenerationWithoutItsListIsPassedOver) {
+  fs::create_directories(league_.path() / "previous-reports" /
+                         generation_folder_name(9, "2026-12-24 18:02"));
+  EXPECT_TRUE(undo(disk_).starts_with("Put back 4 reports from before"));
+}
+
+// The copy of the settings is kept where it can be; one that cannot be
+// written is left out, and the reports go in place all the same.
+TEST_F(HistoryTest, ASettingsCopyThatCannotBeWrittenIsLeftOut) {
+  const FileMap after = reports_after_run();
+  FaultyFiles files(disk_);
+  // The four reports, the list's head, then the settings.
+  files.fail(FileCall::kWrite, 6, FileFailure::kNoRoom);
+  EXPECT_EQ(run(files), "Complete");
+  EXPECT_EQ(reports_of(league_), after);
+  const std::string generation = testing::newest_generation(league_);
+  EXPECT_FALSE(league_.exists(generation + "/value_settings.dat"));
+  EXPECT_EQ(testing::newest_kept_copies(league_), before_);
+}
 
 // --undo acts only on the reports of the league's teams: a list that names
 // any other file (the team list, a roster, a path out of the league, a
