@@ -129,14 +129,9 @@ bool read_list_line(std::string_view line, KeptList& list, bool& timed) {
   return true;
 }
 
-bool is_link(LeagueFiles& files, const fs::path& path) {
-  fs::path target;
-  return files.read_link(path, target);
-}
-
 // A file of the history, there as itself (no link, no folder).
 bool is_own_file(LeagueFiles& files, const std::string& name) {
-  return !is_link(files, file_path(name)) &&
+  return !is_symbolic_link(files, file_path(name)) &&
          files.entry_kind(name) == EntryKind::kFile;
 }
 
@@ -160,6 +155,11 @@ std::string time_in_name(std::string_view name) {
 }
 
 }  // namespace
+
+bool is_symbolic_link(LeagueFiles& files, const fs::path& path) {
+  fs::path target;
+  return files.read_link(path, target);
+}
 
 std::string generation_folder_name(std::uint64_t number,
                                    std::string_view time_shown) {
@@ -295,7 +295,7 @@ bool read_start(LeagueFiles& files, const std::string& name, std::size_t most,
   const fs::path path = file_path(name);
   FileHandle handle = kNoFile;
   std::uint64_t size = 0;
-  if (is_link(files, path) ||
+  if (is_symbolic_link(files, path) ||
       files.open_regular(path, handle, size) != OpenResult::kOpened) {
     return false;
   }
@@ -373,12 +373,12 @@ std::string Generation::undo_plan() const {
 
 bool history_folder_is_there(LeagueFiles& files) {
   const fs::path folder = file_path(std::string(kKeptFolder));
-  return !is_link(files, folder) && files.is_folder(folder);
+  return !is_symbolic_link(files, folder) && files.is_folder(folder);
 }
 
 bool history_folder_is_blocked(LeagueFiles& files) {
   const fs::path folder = file_path(std::string(kKeptFolder));
-  if (is_link(files, folder)) return true;
+  if (is_symbolic_link(files, folder)) return true;
   const EntryKind kind = files.entry_kind(std::string(kKeptFolder));
   return kind != EntryKind::kNone && kind != EntryKind::kFolder;
 }
@@ -404,7 +404,7 @@ std::vector<Generation> list_generations(LeagueFiles& files) {
       continue;  // a name the code page cannot show is none of ours
     }
     std::uint64_t number = 0;
-    if (!generation_number_of(name, number) || is_link(files, entry) ||
+    if (!generation_number_of(name, number) || is_symbolic_link(files, entry) ||
         !files.is_folder(entry)) {
       continue;
     }
@@ -500,7 +500,7 @@ void settle_killed_run(LeagueFiles& files) {
   const Generation& newest = generations.back();
   std::string bytes;
   KeptList list;
-  if (is_link(files, file_path(newest.list_file())) ||
+  if (is_symbolic_link(files, file_path(newest.list_file())) ||
       files.read(newest.list_file(), bytes) != OpenResult::kOpened ||
       !read_kept_list(bytes, list) || list.made == 0 || list.sealed) {
     return;  // ended, or no list: left as it is
@@ -530,7 +530,7 @@ std::size_t runs_to_keep(LeagueFiles& files) {
   std::string bytes;
   const std::string name =
       std::string(kKeptFolder) + "/" + std::string(kRunsKeptFile);
-  if (is_link(files, file_path(name)) ||
+  if (is_symbolic_link(files, file_path(name)) ||
       files.read(name, bytes) != OpenResult::kOpened) {
     return kRunsKeptByDefault;
   }

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <string_view>
@@ -41,6 +42,10 @@ inline constexpr std::string_view kPlayersFile = "players.txt";
 // overview shows every team's players only in a league of at most so
 // many (a larger one's file would take tens of megabytes a run).
 inline constexpr std::size_t kMostTeamsWithPlayers = 500;
+
+// Whether `path` is a symbolic link itself: the history is never reached
+// through one.
+bool is_symbolic_link(LeagueFiles& files, const std::filesystem::path& path);
 
 // The folder name of run `number` made at `time_shown` ("2026-12-24
 // 18:02"): the number with at least four digits, then the date and time.

@@ -101,11 +101,6 @@ bool read_plan(std::string_view bytes, Plan& plan) {
   return true;
 }
 
-bool state_of_report(LeagueFiles& files, const std::string& name,
-                     ReportState& state) {
-  return report_state_now(files, name, state);
-}
-
 // What a swap makes gets the league folder's group and rights, so that
 // another user who may run the league may finish or undo it; where they
 // cannot be given, the swap goes on.
@@ -114,23 +109,18 @@ bool shared(LeagueFiles& files, const fs::path& made) {
   return true;
 }
 
-bool is_link(LeagueFiles& files, const fs::path& path) {
-  fs::path target;
-  return files.read_link(path, target);
-}
-
 // A kept copy's bytes, never through a link.
 bool read_kept(LeagueFiles& files, const Generation& generation,
                const std::string& kept, std::string& bytes) {
   const std::string name = generation.file(kept);
-  return !is_link(files, file_path(name)) &&
+  return !is_symbolic_link(files, file_path(name)) &&
          files.read(name, bytes) == OpenResult::kOpened;
 }
 
 // Whether a file or folder is there, or a link.
 bool is_there(LeagueFiles& files, const fs::path& path) {
   FileIdentity identity;
-  return is_link(files, path) || files.identify(path, identity);
+  return is_symbolic_link(files, path) || files.identify(path, identity);
 }
 
 // A name for a kept report that no file of the generation has.
@@ -223,7 +213,7 @@ StopMessage make_plan(LeagueFiles& files, const Generation& generation,
   std::size_t changed = 0;
   for (const KeptList::Entry& entry : before.entries) {
     ReportState now;
-    if (!state_of_report(files, entry.name, now)) {
+    if (!report_state_now(files, entry.name, now)) {
       return report_unreadable(entry.name);
     }
     if (std::find(entry.league_states.begin(), entry.league_states.end(),
@@ -323,7 +313,7 @@ StopMessage put_back(LeagueFiles& files, const Generation& generation,
   for (const Swap& swap : plan.swaps) {
     const ReportState& wanted = swap.after.league_states[0];
     ReportState now;
-    if (!state_of_report(files, swap.after.name, now)) {
+    if (!report_state_now(files, swap.after.name, now)) {
       return report_unreadable(swap.after.name);
     }
     if (now == wanted) continue;
@@ -452,7 +442,7 @@ bool still_redoable(LeagueFiles& files, const KeptRun& run) {
   ReportState now;
   if (files.read(run.generation.list_file(), bytes) != OpenResult::kOpened ||
       !read_kept_list(bytes, list) || list.entries.empty() ||
-      !state_of_report(files, list.entries.front().name, now)) {
+      !report_state_now(files, list.entries.front().name, now)) {
     return false;
   }
   const std::vector<ReportState>& states = list.entries.front().league_states;
@@ -501,7 +491,7 @@ std::string finish_stopped_swap(LeagueFiles& files,
                                 const Generation& generation) {
   std::string bytes;
   Plan plan;
-  if (is_link(files, file_path(generation.undo_plan())) ||
+  if (is_symbolic_link(files, file_path(generation.undo_plan())) ||
       files.read(generation.undo_plan(), bytes) != OpenResult::kOpened ||
       !read_plan(bytes, plan) || plan.swaps.empty()) {
     return undo_list_unreadable(generation.undo_plan());
@@ -533,7 +523,7 @@ StopMessage plan_swap(LeagueFiles& files, const KeptRun& run,
                       Plan& plan, bool& replaced_nothing) {
   std::string bytes;
   KeptList list;
-  if (is_link(files, file_path(run.generation.list_file())) ||
+  if (is_symbolic_link(files, file_path(run.generation.list_file())) ||
       files.read(run.generation.list_file(), bytes) != OpenResult::kOpened ||
       !read_kept_list(bytes, list)) {
     return undo_list_unreadable(run.generation.list_file());
