@@ -186,6 +186,18 @@ bool FaultyFiles::move_over(const fs::path& from, const fs::path& to) {
   return false;
 }
 
+Exchanged FaultyFiles::exchange(const fs::path& a, const fs::path& b) {
+  const Decision decision = next_call(FileCall::kExchange);
+  if (exchanges_refused_) return Exchanged::kUnsupported;
+  if (decision.fault == Fault::kNone) {
+    const Exchanged done = inner_.exchange(a, b);
+    passed(done != Exchanged::kFailed);
+    return done;
+  }
+  failed(decision.cause);
+  return Exchanged::kFailed;
+}
+
 bool FaultyFiles::rename_folder(const fs::path& from, const fs::path& to) {
   const Decision decision = next_call(FileCall::kRenameFolder);
   if (decision.fault == Fault::kNone) {

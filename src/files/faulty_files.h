@@ -38,8 +38,9 @@ enum class FileCall {
   kList,          // names_in_folder(), folder_entries()
   kShare,         // share_like_league_folder()
   kLock,          // lock_folder()
+  kExchange,      // exchange()
 };
-inline constexpr std::size_t kFileCallKinds = 16;
+inline constexpr std::size_t kFileCallKinds = 17;
 
 class FaultyFiles : public LeagueFiles {
  public:
@@ -56,6 +57,10 @@ class FaultyFiles : public LeagueFiles {
   // what it is asked for, as a read may, and succeeds.
   void shorten(FileCall kind, std::size_t nth,
                FileFailure cause = FileFailure::kNoRoom);
+
+  // Makes every exchange() from now on change nothing and tell
+  // kUnsupported, as on Windows or a share.
+  void refuse_exchanges() { exchanges_refused_ = true; }
 
   // How many calls of `kind` came, the failed ones included.
   std::size_t calls(FileCall kind) const;
@@ -85,6 +90,8 @@ class FaultyFiles : public LeagueFiles {
                  const std::filesystem::path& to) override;
   bool rename_folder(const std::filesystem::path& from,
                      const std::filesystem::path& to) override;
+  Exchanged exchange(const std::filesystem::path& a,
+                     const std::filesystem::path& b) override;
   bool make_folder(const std::filesystem::path& path) override;
   bool remove_folder(const std::filesystem::path& path) override;
   void remove_file(const std::filesystem::path& path) override;
@@ -135,6 +142,7 @@ class FaultyFiles : public LeagueFiles {
   std::array<std::size_t, kFileCallKinds> calls_{};
   std::vector<Planned> planned_;
   std::vector<std::chrono::milliseconds> waits_;
+  bool exchanges_refused_ = false;
 };
 
 }  // namespace league

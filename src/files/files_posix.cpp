@@ -223,6 +223,20 @@ bool DiskFiles::move_over(const fs::path& from, const fs::path& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+Exchanged DiskFiles::exchange(const fs::path& a, const fs::path& b) {
+  if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) ==
+      0) {
+    return Exchanged::kExchanged;
+  }
+  // No such call in the kernel, none in this file system (a share), or
+  // two disks: nothing was changed.
+  if (errno == ENOSYS || errno == EINVAL || errno == EXDEV ||
+      errno == EOPNOTSUPP) {
+    return Exchanged::kUnsupported;
+  }
+  return Exchanged::kFailed;
+}
+
 void DiskFiles::remove_file(const fs::path& path) { ::unlink(path.c_str()); }
 
 bool DiskFiles::make_folder(const fs::path& path) {

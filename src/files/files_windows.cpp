@@ -269,6 +269,12 @@ bool DiskFiles::rename_folder(const fs::path& from, const fs::path& to) {
   return renamed(MoveFileExW(from.c_str(), to.c_str(), 0));
 }
 
+// Windows has no exchange of two names in one step: the caller writes
+// one over the other instead.
+Exchanged DiskFiles::exchange(const fs::path&, const fs::path&) {
+  return Exchanged::kUnsupported;
+}
+
 KeepResult DiskFiles::hard_link(const fs::path& existing, const fs::path& link,
                                 bool& supported) {
   supported = true;

@@ -53,6 +53,10 @@ bool LeagueFiles::rename_folder(const fs::path&, const fs::path&) {
   return false;
 }
 
+Exchanged LeagueFiles::exchange(const fs::path&, const fs::path&) {
+  return Exchanged::kUnsupported;
+}
+
 bool LeagueFiles::make_folder(const fs::path&) { return false; }
 
 bool LeagueFiles::remove_folder(const fs::path&) { return false; }

@@ -55,6 +55,11 @@ struct KeptFromOld {
 // What an attempt to make a new file did.
 enum class Created { kCreated, kNameTaken, kFailed };
 
+// What an exchange of two files did. kUnsupported changes nothing: the
+// system or the file system has no such call, or the two are on different
+// disks.
+enum class Exchanged { kExchanged, kUnsupported, kFailed };
+
 class LeagueFiles {
  public:
   virtual ~LeagueFiles() = default;
@@ -116,6 +121,12 @@ class LeagueFiles {
   // Renames the folder `from` to the new name `to`.
   virtual bool rename_folder(const std::filesystem::path& from,
                              const std::filesystem::path& to);
+  // Swaps the files that `a` and `b` name in one step (Linux: renameat2
+  // with RENAME_EXCHANGE), so that a stop at any moment, a power cut
+  // included, leaves both as they were or both swapped. By default, and
+  // on Windows, kUnsupported.
+  virtual Exchanged exchange(const std::filesystem::path& a,
+                             const std::filesystem::path& b);
   // Makes the new folder `path`: false when it cannot, or a name `path`
   // is there.
   virtual bool make_folder(const std::filesystem::path& path);
@@ -202,6 +213,8 @@ class DiskFiles : public LeagueFiles {
                  const std::filesystem::path& to) override;
   bool rename_folder(const std::filesystem::path& from,
                      const std::filesystem::path& to) override;
+  Exchanged exchange(const std::filesystem::path& a,
+                     const std::filesystem::path& b) override;
   bool make_folder(const std::filesystem::path& path) override;
   bool remove_folder(const std::filesystem::path& path) override;
   void remove_file(const std::filesystem::path& path) override;

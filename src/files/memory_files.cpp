@@ -259,6 +259,31 @@ bool MemoryFiles::move_over(const fs::path& from, const fs::path& to) {
   return true;
 }
 
+Exchanged MemoryFiles::exchange(const fs::path& a, const fs::path& b) {
+  const std::lock_guard lock(mutex_);
+  const std::string first = file_named(name_of(a));
+  const std::string second = file_named(name_of(b));
+  if (first.empty() || second.empty()) {
+    failure();
+    return Exchanged::kFailed;
+  }
+  std::swap(files.at(first), files.at(second));
+  for (std::set<std::string>* marks : {&unreadable, &read_only}) {
+    const bool first_marked = marks->erase(first) == 1;
+    const bool second_marked = marks->erase(second) == 1;
+    if (first_marked) marks->insert(second);
+    if (second_marked) marks->insert(first);
+  }
+  for (auto& [open_handle, open] : open_) {
+    if (open.name == first) {
+      open.name = second;
+    } else if (open.name == second) {
+      open.name = first;
+    }
+  }
+  return Exchanged::kExchanged;
+}
+
 bool MemoryFiles::rename_folder(const fs::path& from, const fs::path& to) {
   const std::lock_guard lock(mutex_);
   const std::string source = name_of(from);

@@ -72,6 +72,8 @@ class MemoryFiles : public LeagueFiles {
   bool flush(FileHandle handle) override;
   bool move_over(const std::filesystem::path& from,
                  const std::filesystem::path& to) override;
+  Exchanged exchange(const std::filesystem::path& a,
+                     const std::filesystem::path& b) override;
   bool rename_folder(const std::filesystem::path& from,
                      const std::filesystem::path& to) override;
   bool make_folder(const std::filesystem::path& path) override;

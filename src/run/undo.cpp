@@ -5,13 +5,14 @@
 // 1. Every report to put back is checked against the generation's list:
 //    the league's report must be one the list expects (else the league
 //    has changed since, and nothing is done), its name a report of the
-//    league's team list, and its kept copy what the list says. The
-//    league's reports are then kept in the generation's ~undo folder
-//    (links or copies), with the plan of the swap, ~undo/plan.txt, the
-//    list as it will be after it; all of it on the disk before a report
-//    changes.
-// 2. Each report is replaced with its kept copy, as a run replaces
-//    reports (staged, flushed, renamed); a report the run made for a team
+//    league's team list, and its kept copy what the list says. The plan
+//    of the swap, ~undo/plan.txt in the generation (the list as it will
+//    be after it), is put on the disk before a report changes, with the
+//    league's reports that the swap removes kept in ~undo.
+// 2. Each report changes place with its kept copy in one step where the
+//    system can (Linux); elsewhere the league's report is kept in ~undo
+//    first, and then replaced with the copy's bytes as a run replaces
+//    reports (staged, flushed, renamed). A report the run made for a team
 //    that had none is removed, its copy being in ~undo.
 // 3. The copies in ~undo take the place of those put back, the list
 //    becomes the plan's, and ~undo goes.
@@ -259,7 +260,19 @@ StopMessage make_plan(LeagueFiles& files, const Generation& generation,
   return {};
 }
 
-// Step 1, on the disk: the league's reports kept in ~undo, and the plan.
+// Keeps the league's report of `swap` in ~undo, for step 3 to move into
+// the generation; a copy left there by a stopped try goes first.
+bool keep_in_undo(LeagueFiles& files, const Generation& generation,
+                  const Swap& swap) {
+  const fs::path kept =
+      file_path(generation.undo_folder()) / file_path(swap.after.kept);
+  files.remove_file(kept);
+  return FileReplacer::keep_file(file_behind(swap.after.name, files), kept,
+                                 false, files) == KeepResult::kKept;
+}
+
+// Step 1, on the disk: the plan, and the reports that the swap removes
+// kept in ~undo.
 StopMessage keep_league_reports(LeagueFiles& files,
                                 const Generation& generation,
                                 const Plan& plan) {
@@ -273,12 +286,10 @@ StopMessage keep_league_reports(LeagueFiles& files,
   if (!files.make_folder(undo)) return failed(plan.swaps.front().after.name);
   shared(files, undo);
   for (const Swap& swap : plan.swaps) {
-    if (swap.after.kept.empty()) continue;
-    if (FileReplacer::keep_file(file_behind(swap.after.name, files),
-                                undo / file_path(swap.after.kept), false,
-                                files) != KeepResult::kKept) {
-      return failed(swap.after.name);
+    if (swap.after.kept.empty() || swap.after.league_states[0].exists) {
+      continue;
     }
+    if (!keep_in_undo(files, generation, swap)) return failed(swap.after.name);
   }
   const fs::path written = undo / "plan.tmp";
   if (!FileReplacer::write_new_file(written, compose_plan(plan), files) ||
@@ -292,53 +303,172 @@ StopMessage keep_league_reports(LeagueFiles& files,
   return {};
 }
 
-// Step 2: the kept reports back in the league. Done already for a report
-// that holds what the plan puts there.
-StopMessage put_back(LeagueFiles& files, const Generation& generation,
-                     const Plan& plan) {
-  std::set<std::string> names;
-  for (const Swap& swap : plan.swaps) names.insert(swap.after.name);
-  FileReplacer replacer(files, [&names](const std::string& name) {
-    return names.contains(name);
-  });
-  std::vector<std::string> staged;
-  std::vector<std::string> removed;
-  const auto commit = [&]() -> StopMessage {
-    const std::size_t committed = replacer.commit();
+// Step 2 for the reports that are written over: staged in batches, each
+// batch's league reports kept in ~undo and on the disk before its commit
+// renames anything. What is staged and not committed when it stops is
+// removed.
+class PutBackByCopy {
+ public:
+  PutBackByCopy(LeagueFiles& files, const Generation& generation,
+                const Plan& plan)
+      : files_(files),
+        generation_(generation),
+        names_(names_of(plan)),
+        replacer_(files, [this](const std::string& name) {
+          return names_.contains(name);
+        }) {}
+
+  // Whether a commit has begun: reports may have changed.
+  bool committed_any() const { return committed_any_; }
+
+  // Replaces the league's report of `swap` with `bytes`, its kept copy.
+  StopMessage put(const Swap& swap, std::string_view bytes) {
+    if (staged_.size() == replacer_.max_staged()) {
+      if (StopMessage stop = commit(); !stop.empty()) return stop;
+    }
+    if (swap.after.kept_state.exists) {
+      if (!keep_in_undo(files_, generation_, swap)) {
+        return committed_any_ ? report_unwritable(swap.after.name)
+                              : undo_could_not_keep(swap.after.name,
+                                                    files_.last_failure());
+      }
+      kept_in_undo_ = true;
+    }
+    if (!replacer_.stage(swap.after.name, bytes)) {
+      return report_unwritable(swap.after.name);
+    }
+    staged_.push_back(swap.after.name);
+    return {};
+  }
+
+  StopMessage commit() {
+    if (staged_.empty()) return {};
+    if (kept_in_undo_ && !FileReplacer::sync_folder_entries(
+                             file_path(generation_.undo_folder()), files_)) {
+      return committed_any_
+                 ? report_unwritable(staged_.front())
+                 : undo_could_not_keep(staged_.front(), files_.last_failure());
+    }
+    kept_in_undo_ = false;
+    committed_any_ = true;
+    const std::size_t committed = replacer_.commit();
     StopMessage stop;
-    if (committed < staged.size()) stop = report_unwritable(staged[committed]);
-    staged.clear();
+    if (committed < staged_.size())
+      stop = report_unwritable(staged_[committed]);
+    staged_.clear();
     return stop;
-  };
+  }
+
+ private:
+  static std::set<std::string> names_of(const Plan& plan) {
+    std::set<std::string> names;
+    for (const Swap& swap : plan.swaps) names.insert(swap.after.name);
+    return names;
+  }
+
+  LeagueFiles& files_;
+  const Generation& generation_;
+  const std::set<std::string> names_;
+  FileReplacer replacer_;
+  std::vector<std::string> staged_;
+  bool kept_in_undo_ = false;  // since the last commit
+  bool committed_any_ = false;
+};
+
+// How step 2 may take what step 1 found: a swap just planned has read
+// every report and kept copy a moment ago under the lock; the finish of a
+// stopped swap reads them again.
+enum class Planned { kJustNow, kBeforeAStop };
+
+// The swaps that step 2 has still to do: after a stop, those whose report
+// is still the league's, each checked against the plan first (one that
+// holds its kept copy's bytes is done), so that a report changed since
+// stops the swap before anything more changes.
+StopMessage swaps_left(LeagueFiles& files, const Generation& generation,
+                       const Plan& plan, Planned planned,
+                       std::vector<const Swap*>& left) {
   for (const Swap& swap : plan.swaps) {
     const ReportState& wanted = swap.after.league_states[0];
-    ReportState now;
-    if (!report_state_now(files, swap.after.name, now)) {
+    ReportState now = swap.after.kept_state;
+    if (planned == Planned::kBeforeAStop &&
+        !report_state_now(files, swap.after.name, now)) {
       return report_unreadable(swap.after.name);
     }
     if (now == wanted) continue;
     if (now != swap.after.kept_state) {
       return undo_changed_since(swap.after.name, 0, plan.list.time_shown);
     }
-    if (!wanted.exists) {
-      removed.push_back(swap.after.name);
-      continue;
-    }
-    std::string bytes;
-    if (!read_kept(files, generation, swap.source, bytes) ||
-        ReportState::of(bytes) != wanted) {
+    std::string kept;
+    if (planned == Planned::kBeforeAStop && wanted.exists &&
+        (!read_kept(files, generation, swap.source, kept) ||
+         ReportState::of(kept) != wanted)) {
       return undo_kept_damaged(generation.file(swap.source));
     }
-    if (staged.size() == replacer.max_staged()) {
-      if (StopMessage stop = commit(); !stop.empty()) return stop;
-    }
-    if (!replacer.stage(swap.after.name, bytes)) {
-      StopMessage stop = commit();
-      return stop.empty() ? report_unwritable(swap.after.name) : stop;
-    }
-    staged.push_back(swap.after.name);
+    left.push_back(&swap);
   }
-  if (StopMessage stop = commit(); !stop.empty()) return stop;
+  return {};
+}
+
+// Step 2: the kept reports back in the league. Where it stops before any
+// report changed, its plan goes and the league is as it was.
+StopMessage put_back(LeagueFiles& files, const Generation& generation,
+                     const Plan& plan, Planned planned, bool& changed_any) {
+  std::vector<const Swap*> left;
+  if (StopMessage stop = swaps_left(files, generation, plan, planned, left);
+      !stop.empty()) {
+    return stop;
+  }
+  const fs::path folder = file_path(generation.folder);
+  PutBackByCopy by_copy(files, generation, plan);
+  std::set<fs::path> exchanged_in;
+  bool exchanging = true;
+  std::vector<std::string> removed;
+  const auto stopped = [&](StopMessage stop) {
+    changed_any = changed_any || by_copy.committed_any();
+    return stop;
+  };
+  for (const Swap* swap : left) {
+    const std::string& name = swap->after.name;
+    if (!swap->after.league_states[0].exists) {
+      removed.push_back(name);
+      continue;
+    }
+    if (exchanging && swap->after.kept_state.exists) {
+      const fs::path report = file_behind(name, files);
+      bool had_old = false;
+      KeptFromOld attributes;
+      if (!files.may_replace(report, had_old, attributes)) {
+        return stopped(report_unwritable(name));
+      }
+      const Exchanged done =
+          files.exchange(report, folder / file_path(swap->source));
+      if (done == Exchanged::kFailed) return stopped(report_unwritable(name));
+      if (done == Exchanged::kExchanged) {
+        changed_any = true;
+        const fs::path in = report.parent_path();
+        exchanged_in.insert(in.empty() ? fs::path(".") : in);
+        continue;
+      }
+      exchanging = false;
+    }
+    std::string bytes;
+    if (!read_kept(files, generation, swap->source, bytes) ||
+        ReportState::of(bytes) != swap->after.league_states[0]) {
+      return stopped(undo_kept_damaged(generation.file(swap->source)));
+    }
+    if (StopMessage stop = by_copy.put(*swap, bytes); !stop.empty()) {
+      return stopped(stop);
+    }
+  }
+  if (StopMessage stop = by_copy.commit(); !stop.empty()) {
+    return stopped(stop);
+  }
+  changed_any = changed_any || by_copy.committed_any() || !removed.empty();
+  for (const fs::path& in : exchanged_in) {
+    if (!FileReplacer::sync_folder_entries(in, files)) {
+      return report_unwritable(plan.swaps.front().after.name);
+    }
+  }
   // Made by the run for a team that had none: its copy is in ~undo.
   for (const std::string& name : removed) {
     files.remove_file(file_behind(name, files));
@@ -359,9 +489,15 @@ StopMessage finish_plan(LeagueFiles& files, const Generation& generation,
   const auto failed = [&files, &generation] {
     return swap_not_recorded(generation.list_file(), files.last_failure());
   };
+  // Only where a report was written over, or removed, is its old one in
+  // ~undo; one that changed place with its copy is in the generation.
+  std::set<fs::path> kept_in_undo;
+  for (const fs::path& entry : files.folder_entries(undo)) {
+    kept_in_undo.insert(entry.filename());
+  }
   for (const Swap& swap : plan.swaps) {
     const std::string& kept = swap.after.kept;
-    if (!kept.empty() && is_there(files, undo / file_path(kept)) &&
+    if (!kept.empty() && kept_in_undo.contains(file_path(kept)) &&
         !FileReplacer::rename_over(undo / file_path(kept),
                                    folder / file_path(kept), files)) {
       return failed();
@@ -480,7 +616,15 @@ StopMessage swap(LeagueFiles& files, const Generation& generation,
       !stop.empty()) {
     return stop;
   }
-  if (StopMessage stop = put_back(files, generation, plan); !stop.empty()) {
+  bool changed_any = false;
+  if (StopMessage stop =
+          put_back(files, generation, plan, Planned::kJustNow, changed_any);
+      !stop.empty()) {
+    // Nothing changed: the league is as it was, and no plan is left.
+    if (!changed_any) {
+      remove_tree(file_path(generation.undo_folder()), files);
+      FileReplacer::sync_folder_entries(file_path(generation.folder), files);
+    }
     return stop;
   }
   return finish_plan(files, generation, plan);
@@ -504,7 +648,10 @@ std::string finish_stopped_swap(LeagueFiles& files,
       !stop.empty()) {
     return stop;
   }
-  if (StopMessage stop = put_back(files, generation, plan); !stop.empty()) {
+  bool changed_any = false;
+  if (StopMessage stop =
+          put_back(files, generation, plan, Planned::kBeforeAStop, changed_any);
+      !stop.empty()) {
     return stop;
   }
   if (StopMessage stop = finish_plan(files, generation, plan); !stop.empty()) {

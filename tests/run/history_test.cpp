@@ -383,49 +383,106 @@ TEST_F(HistoryTest, UndoActsOnlyOnTheLeaguesReports) {
   }
 }
 
-// Each step of an --undo that fails: before a report changes nothing is
-// put back; once reports change, the message says what is left to do,
-// and the next --undo finishes it.
+// Whether this disk swaps two files in one step, as most Linux file
+// systems do: the swap then goes by exchange, else by copy.
+bool disk_exchanges_files(const LeagueDir& league) {
+  league.write("a.probe", "a");
+  league.write("b.probe", "b");
+  DiskFiles disk;
+  const bool exchanged =
+      disk.exchange(league.path() / "a.probe", league.path() / "b.probe") ==
+      Exchanged::kExchanged;
+  fs::remove(league.path() / "a.probe");
+  fs::remove(league.path() / "b.probe");
+  return exchanged;
+}
+
+// Each step of an --undo that fails, whether the reports change place
+// with their copies or are written over: before a report changes nothing
+// is put back and no plan is left; once reports change, the message says
+// what is left to do, and the next --undo finishes it.
 TEST_F(HistoryTest, EachFaultOfAnUndoIsToldAndTheNextUndoFinishes) {
   ASSERT_EQ(run(disk_), "Complete");
   const FileMap after = reports_of(league_);
   struct Case {
     const char* what;
+    bool by_exchange;
     std::function<void(FaultyFiles&)> plan;
     std::string message;
     bool changes_reports;
   };
   const std::string list = testing::newest_generation(league_) + "/kept.txt";
   const Case cases[] = {
-      {"no room to keep the league's reports",
-       [](FaultyFiles& f) { f.fail(FileCall::kLink, 1, FileFailure::kNoRoom); },
+      {"no room for the plan", true,
+       [](FaultyFiles& f) {
+         f.fail(FileCall::kCreate, 1, FileFailure::kNoRoom);
+       },
        undo_could_not_keep("INFO_t0", FileFailure::kNoRoom), false},
-      {"a report held by another program",
-       [](FaultyFiles& f) { f.fail(FileCall::kLink, 2, FileFailure::kBusy); },
-       undo_could_not_keep("INFO_t1", FileFailure::kBusy), false},
-      {"the plan's folder cannot be synced",
+      {"the plan's folder cannot be synced", true,
        [](FaultyFiles& f) {
          f.fail(FileCall::kSyncFolder, 1, FileFailure::kOther);
        },
        undo_could_not_keep("INFO_t0", FileFailure::kOther), false},
-      {"the second report cannot be renamed",
+      {"the first report cannot change place", true,
+       [](FaultyFiles& f) {
+         f.fail(FileCall::kExchange, 1, FileFailure::kOther);
+       },
+       report_unwritable("INFO_t0"), false},
+      {"the second report cannot change place", true,
+       [](FaultyFiles& f) {
+         f.fail(FileCall::kExchange, 2, FileFailure::kOther);
+       },
+       report_unwritable("INFO_t1"), true},
+      {"the league's folder cannot be synced after the exchanges", true,
+       [](FaultyFiles& f) {
+         // The plan's folder and the generation's, then the league's.
+         f.fail(FileCall::kSyncFolder, 3, FileFailure::kOther);
+       },
+       report_unwritable("INFO_t0"), true},
+      {"the new list cannot be written after the exchanges", true,
+       [](FaultyFiles& f) {
+         // The plan, then the list.
+         f.fail(FileCall::kCreate, 2, FileFailure::kNoRoom);
+       },
+       swap_not_recorded(list, FileFailure::kNoRoom), true},
+      {"no room to keep the league's reports", false,
+       [](FaultyFiles& f) { f.fail(FileCall::kLink, 1, FileFailure::kNoRoom); },
+       undo_could_not_keep("INFO_t0", FileFailure::kNoRoom), false},
+      {"a report held by another program", false,
+       [](FaultyFiles& f) { f.fail(FileCall::kLink, 2, FileFailure::kBusy); },
+       undo_could_not_keep("INFO_t1", FileFailure::kBusy), false},
+      {"the kept reports' folder cannot be synced", false,
+       [](FaultyFiles& f) {
+         // The plan's folder and the generation's, then ~undo's.
+         f.fail(FileCall::kSyncFolder, 3, FileFailure::kOther);
+       },
+       undo_could_not_keep("INFO_t0", FileFailure::kOther), false},
+      {"the second report cannot be renamed", false,
        [](FaultyFiles& f) {
          // The plan, then the reports.
          f.fail(FileCall::kRename, 3, FileFailure::kOther);
        },
        report_unwritable("INFO_t1"), true},
-      {"the new list cannot be written",
+      {"the new list cannot be written", false,
        [](FaultyFiles& f) {
          // The plan, the four reports, then the list.
          f.fail(FileCall::kCreate, 6, FileFailure::kNoRoom);
        },
        swap_not_recorded(list, FileFailure::kNoRoom), true},
   };
+  const bool disk_exchanges = disk_exchanges_files(league_);
+  if (!disk_exchanges) RecordProperty("by_exchange", "not on this disk");
   for (const Case& c : cases) {
+    if (c.by_exchange && !disk_exchanges) continue;
     SCOPED_TRACE(c.what);
     FaultyFiles files(disk_);
+    if (!c.by_exchange) files.refuse_exchanges();
     c.plan(files);
     EXPECT_EQ(undo(files), c.message);
+    // By exchange no report is written: the plan and the list are all.
+    if (c.by_exchange) {
+      EXPECT_LE(files.calls(FileCall::kCreate), 2u);
+    }
     if (!c.changes_reports) {
       EXPECT_EQ(reports_of(league_), after);
       EXPECT_FALSE(fs::exists(league_.path() /
@@ -444,18 +501,37 @@ TEST_F(HistoryTest, EachFaultOfAnUndoIsToldAndTheNextUndoFinishes) {
   }
 }
 
-// An --undo that was stopped, and a report edited before it is finished:
-// the edit is never overwritten.
-TEST_F(HistoryTest, AStoppedUndoNeverOverwritesAnEdit) {
+// An --undo that was stopped at its second report, and a report edited
+// before it is finished: the edit is never overwritten, and nothing more
+// changes.
+class StoppedUndoTest : public HistoryTest,
+                        public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StoppedUndoTest, NeverOverwritesAnEdit) {
+  const bool by_exchange = GetParam();
+  if (by_exchange && !disk_exchanges_files(league_)) {
+    GTEST_SKIP() << "this disk swaps no files in one step";
+  }
   ASSERT_EQ(run(disk_), "Complete");
+  const std::string left = league_.read("INFO_t1");
   FaultyFiles files(disk_);
-  files.fail(FileCall::kRename, 3, FileFailure::kOther);
+  if (by_exchange) {
+    files.fail(FileCall::kExchange, 2, FileFailure::kOther);
+  } else {
+    files.refuse_exchanges();
+    files.fail(FileCall::kRename, 3, FileFailure::kOther);
+  }
   ASSERT_EQ(undo(files), report_unwritable("INFO_t1"));
+  ASSERT_EQ(league_.read("INFO_t0"), before_.at("INFO_t0"));
   const std::string edited = league_.read("INFO_t2") + "edited\r\n";
   league_.write("INFO_t2", edited);
   EXPECT_TRUE(undo(disk_).starts_with("ERROR!! Nothing was put back"));
   EXPECT_EQ(league_.read("INFO_t2"), edited);
+  EXPECT_EQ(league_.read("INFO_t1"), left);
 }
+
+INSTANTIATE_TEST_SUITE_P(ByExchangeAndByCopy, StoppedUndoTest,
+                         ::testing::Bool());
 
 // Each run's generation holds the summary of the reports it put in place:
 // every team once, its players with the values the reports show.

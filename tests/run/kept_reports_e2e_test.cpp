@@ -483,16 +483,18 @@ TEST(KeptReportsTest, KillsAcrossRunsUndosAndRedosLoseNoState) {
       EXPECT_EQ(other.run_with("").console, console_after("Complete"));
       possible.push_back(reports_of(other));
     }
+    // A swap takes a few milliseconds where reports change place with
+    // their copies in one step, a run about a tenth of a second.
+    const unsigned most_delay = argument == nullptr ? 200000 : 30000;
     if (run_and_kill(league, argument,
-                     std::chrono::microseconds(random() % 200000))) {
+                     std::chrono::microseconds(random() % most_delay))) {
       ++killed;
     }
     for (const auto& [name, bytes] : reports_of(league)) {
       ASSERT_TRUE(is_possible(name, bytes)) << name << " in round " << round;
     }
   }
-  // Many were killed before their end (a run or a swap takes about a
-  // tenth of a second here).
+  // Many were killed before their end.
   RecordProperty("killed", killed);
   EXPECT_GT(killed, 20);
   // Every run undone, the league is as it was before the first.
