@@ -166,6 +166,39 @@ TEST_F(HistoryTest, AListWithoutRoomIsWrittenWholeAgain) {
   EXPECT_EQ(reports_of(league_), before_);
 }
 
+// The list's flush alone fails, and no report is renamed before its list
+// is on the disk: for want of room the list is written whole again and
+// the report then replaced, which --undo puts back; for any other cause
+// the run stops with the report and the history as they were. With one
+// team the list is the first file flushed.
+TEST(HistoryFolderTest, AListWhoseFlushFailsKeepsItsReportUnreplaced) {
+  for (const FileFailure cause : {FileFailure::kNoRoom, FileFailure::kOther}) {
+    SCOPED_TRACE(cause == FileFailure::kNoRoom ? "no room" : "other");
+    LeagueDir league;
+    testing::write_league_with_notes(league, 1);
+    DiskFiles disk;
+    const InFolder in_folder(league.path());
+    ASSERT_EQ(run_league(disk, 0), "Complete");
+    const FileMap before = reports_of(league);
+    const std::vector<std::string> history =
+        testing::generation_folders(league);
+    set_second_skill(league, 420);
+    FaultyFiles files(disk);
+    files.fail(FileCall::kFlush, 1, cause);
+    if (cause == FileFailure::kOther) {
+      EXPECT_EQ(run_league(files, 0), report_unwritable("INFO_t0"));
+      EXPECT_EQ(reports_of(league), before);
+      EXPECT_EQ(testing::generation_folders(league), history);
+      continue;
+    }
+    EXPECT_EQ(run_league(files, 0), "Complete");
+    EXPECT_NE(reports_of(league), before);
+    EXPECT_EQ(testing::newest_kept_copies(league), before);
+    EXPECT_TRUE(undo_league(disk).starts_with("Put back 1 report from"));
+    EXPECT_EQ(reports_of(league), before);
+  }
+}
+
 // Whatever stops a run before a report of it is in place, the history is
 // as it was: no generation is added and none is taken away.
 TEST_F(HistoryTest, ARunThatReplacesNothingLeavesTheHistoryAsItWas) {
