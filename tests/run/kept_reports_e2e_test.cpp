@@ -24,7 +24,9 @@
 #include "support/history.h"
 #include "support/league_dir.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -560,6 +562,31 @@ TEST(KeptReportsTest, OnAFatDiskTheOldReportsAreCopies) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(now), {}), bytes)
         << name;
   }
+}
+#endif
+
+#ifdef _WIN32
+// A report that another program keeps to itself while --undo looks at it:
+// nothing is put back and nothing changes; once it is free, --undo and
+// --redo swap every report, which Windows does by writing them over.
+TEST(KeptReportsTest, AReportHeldByAnotherProgramStopsAnUndoBeforeAnything) {
+  LeagueDir league;
+  const League made = write_league(league, 3);
+  ASSERT_EQ(league.run().console, console_after("Complete"));
+  const FileMap before = league.files();
+  HANDLE holder =
+      CreateFileW((league.path() / "INFO_t1").c_str(), GENERIC_READ, 0, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  const ToolRun held = league.run_with("--undo");
+  CloseHandle(holder);
+  EXPECT_EQ(held.console,
+            console_after("ERROR!! Failed to read report INFO_t1"));
+  EXPECT_EQ(league.files(), before);
+  EXPECT_TRUE(league.run_with("--undo").console.starts_with("Put back 3"));
+  EXPECT_EQ(reports_of(league), made.old_reports);
+  EXPECT_TRUE(league.run_with("--redo").console.starts_with("Put back 3"));
+  EXPECT_EQ(reports_of(league), made.new_reports);
 }
 #endif
 
