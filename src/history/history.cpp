@@ -366,6 +366,15 @@ std::string Generation::file(std::string_view name) const {
   return folder + "/" + std::string(name);
 }
 std::string Generation::list_file() const { return file(kKeptList); }
+
+bool read_generation_list(LeagueFiles& files, const Generation& generation,
+                          KeptList& list, std::string* bytes) {
+  std::string own;
+  std::string& read = bytes != nullptr ? *bytes : own;
+  return !is_symbolic_link(files, file_path(generation.list_file())) &&
+         files.read(generation.list_file(), read) == OpenResult::kOpened &&
+         read_kept_list(read, list);
+}
 std::string Generation::undo_folder() const { return file(kUndoFolder); }
 std::string Generation::undo_plan() const {
   return undo_folder() + "/" + std::string(kUndoPlan);
@@ -500,9 +509,8 @@ void settle_killed_run(LeagueFiles& files) {
   const Generation& newest = generations.back();
   std::string bytes;
   KeptList list;
-  if (is_symbolic_link(files, file_path(newest.list_file())) ||
-      files.read(newest.list_file(), bytes) != OpenResult::kOpened ||
-      !read_kept_list(bytes, list) || list.made == 0 || list.sealed) {
+  if (!read_generation_list(files, newest, list, &bytes) || list.made == 0 ||
+      list.sealed) {
     return;  // ended, or no list: left as it is
   }
   bool readable = true;

@@ -132,6 +132,12 @@ std::vector<Generation> list_generations(LeagueFiles& files);
 // finished, if any: false when there is none.
 bool unfinished_swap(LeagueFiles& files, Generation& generation);
 
+// A generation's list, whole and never through a link: false when it is a
+// link, cannot be read or is no such list. `bytes`, where given, gets the
+// file as it is.
+bool read_generation_list(LeagueFiles& files, const Generation& generation,
+                          KeptList& list, std::string* bytes = nullptr);
+
 // The head of a generation's list (its run, direction and turn, no
 // entries), from the first bytes of the file only; false when they are no
 // such list or the file cannot be read.

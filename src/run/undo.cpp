@@ -573,11 +573,10 @@ const KeptRun* next_to_redo(const std::vector<KeptRun>& runs) {
 // left, as far as its first report tells: a run after the undo replaced
 // them.
 bool still_redoable(LeagueFiles& files, const KeptRun& run) {
-  std::string bytes;
   KeptList list;
   ReportState now;
-  if (files.read(run.generation.list_file(), bytes) != OpenResult::kOpened ||
-      !read_kept_list(bytes, list) || list.entries.empty() ||
+  if (!read_generation_list(files, run.generation, list) ||
+      list.entries.empty() ||
       !report_state_now(files, list.entries.front().name, now)) {
     return false;
   }
@@ -668,11 +667,8 @@ std::string finish_stopped_swap(LeagueFiles& files,
 StopMessage plan_swap(LeagueFiles& files, const KeptRun& run,
                       const std::set<std::string>& reports, std::uint64_t turn,
                       Plan& plan, bool& replaced_nothing) {
-  std::string bytes;
   KeptList list;
-  if (is_symbolic_link(files, file_path(run.generation.list_file())) ||
-      files.read(run.generation.list_file(), bytes) != OpenResult::kOpened ||
-      !read_kept_list(bytes, list)) {
+  if (!read_generation_list(files, run.generation, list)) {
     return undo_list_unreadable(run.generation.list_file());
   }
   if (StopMessage stop = check_names(files, run.generation, list, reports);
@@ -801,10 +797,8 @@ std::string league_history(LeagueFiles& files) {
   for (const Generation& generation : list_generations(files)) {
     if (files.entry_kind(generation.list_file()) == EntryKind::kNone) continue;
     KeptRun run{generation, {}};
-    std::string bytes;
     // Whole, for the counts of reports and notes.
-    if (files.read(generation.list_file(), bytes) != OpenResult::kOpened ||
-        !read_kept_list(bytes, run.head)) {
+    if (!read_generation_list(files, generation, run.head)) {
       return undo_list_unreadable(generation.list_file());
     }
     runs.push_back(std::move(run));

@@ -308,6 +308,22 @@ TEST_F(HistoryTest, AKeptCopyThatIsALinkIsNotFollowed) {
   EXPECT_EQ(undo(disk_), undo_kept_damaged(generation + "/INFO_t2"));
   EXPECT_EQ(league_.files(), files);
 }
+
+// A generation's list that is a link is no list: --undo, --redo and
+// --history read none through it.
+TEST_F(HistoryTest, AListThatIsALinkIsNotRead) {
+  ASSERT_EQ(run(disk_), "Complete");
+  const std::string list = testing::newest_generation(league_) + "/kept.txt";
+  league_.write("elsewhere", league_.read(list));
+  fs::remove(league_.path() / list);
+  fs::create_symlink(league_.path() / "elsewhere", league_.path() / list);
+  const FileMap files = league_.files();
+  const InFolder in_folder(league_.path());
+  for (const auto& command : {undo_league, redo_league, league_history}) {
+    EXPECT_EQ(command(disk_), undo_list_unreadable(list));
+  }
+  EXPECT_EQ(league_.files(), files);
+}
 #endif
 
 // A killed run's generation is settled by the next command, while the
