@@ -545,6 +545,7 @@ std::size_t FileReplacer::commit_files(std::vector<Staged>& batch,
       may_rename && committed < batch.size() && batch[committed].flushed &&
       move_over(files_, batch[committed].temporary, batch[committed].target)) {
     detail::remove_on_interruption(batch[committed].slot, {});
+    if (committed == 0 && keeper != nullptr) keeper->first_renamed();
     const fs::path folder = batch[committed].target.parent_path();
     if (std::none_of(
             folders.begin(), folders.end(),

@@ -164,6 +164,9 @@ class ReplacedFileKeeper {
   // On the committing thread, once every keep and flush is done: makes
   // what was kept durable (syncs its folder). False: nothing is renamed.
   virtual bool kept_durably() = 0;
+  // On the committing thread, once the commit's first file took its
+  // target's place, before the rest are renamed and their folders synced.
+  virtual void first_renamed() {}
   // After the renames and the folder syncs: how many files took their
   // target's place, as commit() returns it, and how many were renamed
   // (more, where a folder sync failed after the renames: those files are

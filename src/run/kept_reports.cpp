@@ -56,10 +56,14 @@ void remove_generations(const std::vector<Generation>& generations,
       }
     }
     constexpr std::size_t kRemovers = 8;
+    // A generation holds plain files: each is removed by its name alone,
+    // which never follows a link and leaves a folder be. What is left
+    // (a folder inside, a link to one) goes with its generation's folder
+    // below, the slower way.
     const auto remove_share = [&entries, &files](std::size_t first) noexcept {
       for (std::size_t i = first; i < entries.size(); i += kRemovers) {
         try {
-          remove_tree(entries[i], files);
+          files.remove_file(entries[i]);
         } catch (...) {
           // Left to a later run.
         }
@@ -79,7 +83,9 @@ void remove_generations(const std::vector<Generation>& generations,
       }
       remove_share(0);
     }
-    for (const fs::path& folder : folders) files.remove_folder(folder);
+    for (const fs::path& folder : folders) {
+      if (!files.remove_folder(folder)) remove_tree(folder, files);
+    }
   } catch (...) {
     // No memory for the names: a later run removes them.
   }
@@ -416,6 +422,10 @@ bool KeptReports::kept_durably() {
   }
   return true;
 }
+
+// A report of the run is in place: the generations that age out go now,
+// beside the renames and folder syncs that are left.
+void KeptReports::first_renamed() { age_out(); }
 
 void KeptReports::commit_ended(std::size_t committed, std::size_t renamed) {
   if (committed < pending_.size() && failure_.empty() &&

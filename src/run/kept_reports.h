@@ -69,6 +69,7 @@ class KeptReports : public ReplacedFileKeeper {
   bool keep(std::size_t index, const std::filesystem::path& target) override;
   bool flush_own() override;
   bool kept_durably() override;
+  void first_renamed() override;
   void commit_ended(std::size_t committed, std::size_t renamed) override;
   bool short_of_room() const override { return short_of_room_; }
 

@@ -223,7 +223,14 @@ TEST_F(HistoryTest, ARunThatReplacesNothingLeavesTheHistoryAsItWas) {
        [](FaultyFiles& f) {
          f.fail(FileCall::kSyncFolder, 2, FileFailure::kOther);
        }},
+      {"the first report cannot be renamed",
+       [](FaultyFiles& f) {
+         f.fail(FileCall::kRename, 1, FileFailure::kOther);
+       }},
   };
+  // A history that keeps one run: each of these runs would age the last
+  // run's generation out, once a report of its own were in place.
+  league_.write("previous-reports/runs-kept.txt", "1\r\n");
   const std::vector<std::string> history = testing::generation_folders(league_);
   const FileMap kept = testing::newest_kept_copies(league_);
   for (const Case& c : cases) {
