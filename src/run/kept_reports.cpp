@@ -282,8 +282,10 @@ bool KeptReports::share(const fs::path& made) {
 }
 
 bool KeptReports::lies_in_history(const fs::path& target) {
-  fs::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
+  // The league folder holds the history and is none of its folders: most
+  // reports need no look at the disk.
+  const fs::path folder = target.parent_path();
+  if (folder.empty()) return false;
   FileIdentity identity;
   return files_.identify(folder, identity) &&
          history_folders_.contains(identity);
