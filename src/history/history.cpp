@@ -455,12 +455,19 @@ std::set<FileIdentity> history_folder_identities(LeagueFiles& files) {
   return folders;
 }
 
-bool leads_into(LeagueFiles& files, const std::string& name,
-                const std::set<FileIdentity>& folders) {
-  fs::path folder = file_behind(name, files).parent_path();
-  if (folder.empty()) folder = ".";
+bool lies_in_folders(LeagueFiles& files, const fs::path& file,
+                     const std::set<FileIdentity>& folders) {
+  // The league folder holds the history and is none of its folders: most
+  // reports need no look at the disk.
+  const fs::path folder = file.parent_path();
+  if (folder.empty()) return false;
   FileIdentity identity;
   return files.identify(folder, identity) && folders.contains(identity);
+}
+
+bool leads_into(LeagueFiles& files, const std::string& name,
+                const std::set<FileIdentity>& folders) {
+  return lies_in_folders(files, file_behind(name, files), folders);
 }
 
 bool report_state_now(LeagueFiles& files, const std::string& name,

@@ -147,6 +147,9 @@ bool read_kept_list_head(LeagueFiles& files, const Generation& generation,
 // The identities of the history's folders: its own, each generation's and
 // each one's ~undo.
 std::set<FileIdentity> history_folder_identities(LeagueFiles& files);
+// Whether `file`, a path free of links, lies in one of `folders`.
+bool lies_in_folders(LeagueFiles& files, const std::filesystem::path& file,
+                     const std::set<FileIdentity>& folders);
 // Whether the file that the league name `name` stands for, its links
 // followed, lies in one of `folders`.
 bool leads_into(LeagueFiles& files, const std::string& name,

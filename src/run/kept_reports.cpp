@@ -282,13 +282,7 @@ bool KeptReports::share(const fs::path& made) {
 }
 
 bool KeptReports::lies_in_history(const fs::path& target) {
-  // The league folder holds the history and is none of its folders: most
-  // reports need no look at the disk.
-  const fs::path folder = target.parent_path();
-  if (folder.empty()) return false;
-  FileIdentity identity;
-  return files_.identify(folder, identity) &&
-         history_folders_.contains(identity);
+  return lies_in_folders(files_, target, history_folders_);
 }
 
 // Writes the list whole under another name and renames it into place: a
