@@ -472,7 +472,10 @@ TEST(KeptReportsTest, KillsAcrossRunsUndosAndRedosLoseNoState) {
   };
   std::mt19937 random(31);
   int killed = 0;
-  for (int round = 0; round < 150; ++round) {
+  // LEAGUE_KILL_ROUNDS sets more rounds for a longer campaign.
+  const char* const asked = std::getenv("LEAGUE_KILL_ROUNDS");
+  const int rounds = asked != nullptr ? std::atoi(asked) : 150;
+  for (int round = 0; round < rounds; ++round) {
     const int op = static_cast<int>(random() % 3);
     const char* argument = op == 1 ? "--undo" : op == 2 ? "--redo" : nullptr;
     if (argument == nullptr) {
@@ -487,7 +490,7 @@ TEST(KeptReportsTest, KillsAcrossRunsUndosAndRedosLoseNoState) {
     }
     // A swap takes a few milliseconds where reports change place with
     // their copies in one step, a run about a tenth of a second.
-    const unsigned most_delay = argument == nullptr ? 200000 : 30000;
+    const unsigned most_delay = argument == nullptr ? 120000 : 15000;
     if (run_and_kill(league, argument,
                      std::chrono::microseconds(random() % most_delay))) {
       ++killed;
@@ -498,9 +501,9 @@ TEST(KeptReportsTest, KillsAcrossRunsUndosAndRedosLoseNoState) {
   }
   // Many were killed before their end.
   RecordProperty("killed", killed);
-  EXPECT_GT(killed, 20);
+  EXPECT_GT(killed, rounds / 5);
   // Every run undone, the league is as it was before the first.
-  for (int undo = 0; undo < 200; ++undo) {
+  for (int undo = 0; undo < rounds + 50; ++undo) {
     const ToolRun step = league.run_with("--undo");
     if (!step.console.starts_with("Put back") &&
         !step.console.starts_with("The --undo or --redo that was stopped")) {
