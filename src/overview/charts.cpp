@@ -68,11 +68,18 @@ struct Axis {
   std::int64_t step = 1;
 };
 
-// Round ends around [least, most], about `ticks` steps apart.
+// Round ends around [least, most], about `ticks` steps apart. A flat line
+// stands in the middle of an axis a tenth of its amount wide, so that the
+// axis has round ticks to name.
 Axis fitted_axis(std::int64_t least, std::int64_t most, int ticks,
                  bool from_zero) {
   if (from_zero) least = std::min<std::int64_t>(least, 0);
-  if (most <= least) most = least + 1;
+  if (most <= least) {
+    const std::int64_t pad =
+        std::max<std::int64_t>(1, std::max(most, -most) / 20);
+    most += pad;
+    if (!from_zero) least -= pad;
+  }
   Axis axis;
   axis.step = axis_step(most - least, ticks);
   const auto floor_to = [](std::int64_t amount, std::int64_t step) {
@@ -84,6 +91,20 @@ Axis fitted_axis(std::int64_t least, std::int64_t most, int ticks,
   if (axis.high < most) axis.high += axis.step;
   if (axis.high <= axis.low) axis.high = axis.low + axis.step;
   return axis;
+}
+
+// A tick's amount with as many decimals as the axis's step needs, so that
+// no two ticks of a nearly flat line read the same: "48.25M", "48.251M".
+std::string tick_text(std::int64_t tick, const Axis& axis) {
+  const std::int64_t size = std::max(tick, -tick);
+  const std::int64_t unit = size >= 1000000 ? 1000000 : size >= 1000 ? 1000 : 1;
+  int decimals = 2;
+  std::int64_t shown = axis.step * 100;
+  while (decimals < 6 && shown < unit) {
+    shown *= 10;
+    ++decimals;
+  }
+  return short_amount(tick, decimals);
 }
 
 }  // namespace
@@ -140,7 +161,7 @@ std::string squad_value_bars(const std::vector<ChartTeam>& teams,
     const std::int64_t x =
         kLeft + along(tick, axis.low, axis.high, kRight - kLeft);
     svg += line(x, kTop - 50, x, height - 100, "rule");
-    svg += text_at(x, kTop - 100, "middle", short_amount(tick), "tick");
+    svg += text_at(x, kTop - 100, "middle", tick_text(tick, axis), "tick");
     svg += '\n';
   }
   std::int64_t row = 0;
@@ -212,7 +233,8 @@ std::string wage_value_scatter(const std::vector<ChartTeam>& teams,
         kLeft + along(tick, x_axis.low, x_axis.high, kRight - kLeft);
     svg += line(x, kTop, x, kBottom, "rule");
     svg +=
-        text_at(x, kBottom + 230, "middle", "$" + short_amount(tick), "tick");
+        text_at(x, kBottom + 230, "middle", "$" + tick_text(tick, x_axis),
+                "tick");
     svg += '\n';
   }
   for (std::int64_t tick = y_axis.low; tick <= y_axis.high;
@@ -220,7 +242,7 @@ std::string wage_value_scatter(const std::vector<ChartTeam>& teams,
     const std::int64_t y =
         kBottom - along(tick, y_axis.low, y_axis.high, kBottom - kTop);
     svg += line(kLeft, y, kRight, y, "rule");
-    svg += text_at(kLeft - 80, y + 40, "end", short_amount(tick), "tick");
+    svg += text_at(kLeft - 80, y + 40, "end", tick_text(tick, y_axis), "tick");
     svg += '\n';
   }
   svg += text_at((kLeft + kRight) / 2, kHeight - 150, "middle", "Wage bill",
@@ -311,7 +333,7 @@ std::string season_line(const std::vector<SeasonPoint>& points,
         kBottom - along(tick, axis.low, axis.high, kBottom - kTop);
     svg += line(kLeft, y, right, y, "rule");
     svg +=
-        text_at(kLeft - 80, y + 40, "end", unit + short_amount(tick), "tick");
+        text_at(kLeft - 80, y + 40, "end", unit + tick_text(tick, axis), "tick");
     svg += '\n';
   }
   const auto count = static_cast<std::int64_t>(points.size());

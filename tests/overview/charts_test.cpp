@@ -121,5 +121,41 @@ TEST(ChartsTest, EachTeamIsAPointWhereItsWagesAndValueAre) {
   EXPECT_EQ(wage_value_scatter({}), "");
 }
 
+// The labels of an axis's ticks, which must all differ however flat the
+// line is: a value axis of one run, of a change below a tenth of a
+// percent, and of one of a single unit.
+TEST(ChartsTest, NoTwoTicksOfANearlyFlatLineReadTheSame) {
+  struct Case {
+    std::vector<std::int64_t> amounts;
+    std::vector<std::string> ticks;
+  };
+  const std::vector<Case> cases = {
+      {{48251000, 48252500, 48254000},
+       {"48.251M", "48.252M", "48.253M", "48.254M"}},
+      {{48250000}, {"44M", "46M", "48M", "50M", "52M"}},
+      {{7000001, 7000002}, {"7.000001M", "7.000002M"}},
+      {{0}, {"-1", "0", "1"}},
+  };
+  for (const Case& test : cases) {
+    std::vector<SeasonPoint> points;
+    for (const std::int64_t amount : test.amounts) {
+      points.push_back({"2027-01-04", amount});
+    }
+    const std::string svg = season_line(points, "Squad value", true);
+    EXPECT_EQ(each_between(svg, "class=\"tick\">$", "</text>"), test.ticks)
+        << test.amounts.front();
+  }
+  // The scatter's axes alike: wage bills a few units apart.
+  const std::string scatter = wage_value_scatter(
+      {{"a", 2000000, 1000010}, {"b", 2000000, 1000030}});
+  const std::vector<std::string> wages =
+      each_between(scatter, "class=\"tick\">$", "</text>");
+  ASSERT_GE(wages.size(), 2u);
+  for (std::size_t i = 1; i < wages.size(); ++i) {
+    EXPECT_NE(wages[i - 1], wages[i]) << scatter;
+  }
+  EXPECT_EQ(wages.front(), "1.00001M");
+}
+
 }  // namespace
 }  // namespace league
