@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -612,124 +613,187 @@ void write_week(Page& page, const LeagueOverview& overview) {
   page.raw("</div>\n</section>\n");
 }
 
-void write_attention(Page& page, const LeagueOverview& overview,
-                     const std::vector<SweepingChange>& sweeping) {
-  const CheckResult& check = overview.check;
+// An item of the needs-attention box: its markup, with, where it has
+// them, a link to one team (" at ...") or the teams it counts.
+struct AttentionItem {
+  std::string opening;
+  std::size_t at_team = kNoTeam;
+  std::function<std::size_t(const TeamRow&)> per_team;
+  std::string closing;
+  bool asks_action = true;  // false for the one that says nothing does
+
+  static constexpr std::size_t kNoTeam = static_cast<std::size_t>(-1);
+};
+
+// What the box counts across the league.
+struct AttentionCounts {
+  std::size_t errors = 0;
+  std::size_t error_teams = 0;
+  std::size_t wrong = 0;            // findings that give wrong values
+  std::size_t wrong_elsewhere = 0;  // of them, in the settings or the list
+  std::size_t wrong_teams = 0;
+  std::size_t changed_teams = 0;  // whose every player changed
+  std::size_t at_risk = 0;        // notes
+  std::size_t risk_teams = 0;
+};
+
+std::size_t errors_of(const TeamRow& row) { return row.found.errors; }
+std::size_t wrong_values_of(const TeamRow& row) { return row.wrong_values; }
+std::size_t changed_throughout(const TeamRow& row) {
+  return row.changed_throughout ? row.figures.compared.compared : 0;
+}
+std::size_t notes_at_risk_of(const TeamRow& row) {
+  return row.found.notes_at_risk;
+}
+
+AttentionCounts count_attention(const LeagueOverview& overview) {
+  AttentionCounts counts;
   std::size_t total = 0;
-  const std::size_t error_teams = teams_with(
-      overview, [](const TeamRow& row) { return row.found.errors; }, total);
-  const std::size_t errors = check.count(Severity::kError);
-  std::size_t wrong = 0;
-  std::size_t wrong_elsewhere = 0;
-  for (const Finding& finding : check.findings) {
+  counts.error_teams = teams_with(overview, errors_of, total);
+  counts.errors = overview.check.count(Severity::kError);
+  for (const Finding& finding : overview.check.findings) {
     if (!gives_wrong_values(finding)) continue;
     const std::size_t n = std::max<std::size_t>(finding.folded, 1);
-    wrong += n;
+    counts.wrong += n;
     if (finding.file == kSettingsFile || finding.file == kTeamListFile) {
-      wrong_elsewhere += n;
+      counts.wrong_elsewhere += n;
     }
   }
-  std::size_t wrong_total = 0;
-  const std::size_t wrong_teams = teams_with(
-      overview, [](const TeamRow& row) { return row.wrong_values; },
-      wrong_total);
-  std::size_t changed_total = 0;
-  const std::size_t changed_teams = teams_with(
-      overview,
-      [](const TeamRow& row) {
-        return row.changed_throughout ? row.figures.compared.compared : 0;
-      },
-      changed_total);
-  std::size_t at_risk = 0;
-  const std::size_t risk_teams = teams_with(
-      overview, [](const TeamRow& row) { return row.found.notes_at_risk; },
-      at_risk);
-  const std::size_t all_warnings = check.count(Severity::kWarning);
-  const bool calm = errors == 0 && wrong == 0 && changed_teams == 0 &&
-                    sweeping.empty() && check.notes_at_risk == 0;
+  counts.wrong_teams = teams_with(overview, wrong_values_of, total);
+  counts.changed_teams = teams_with(overview, changed_throughout, total);
+  counts.risk_teams = teams_with(overview, notes_at_risk_of, counts.at_risk);
+  return counts;
+}
+
+std::optional<AttentionItem> stop_item(const LeagueOverview& overview) {
+  if (overview.check.run_stop.empty()) return std::nullopt;
+  AttentionItem item;
+  item.opening =
+      "<li><span class=\"stop\">The run stops</span> with <span "
+      "class=\"message\">" +
+      html_text(overview.check.run_stop) + "</span>";
+  for (std::size_t i = 0; i < overview.teams.size(); ++i) {
+    if (overview.teams[i].found.errors == 0) continue;
+    item.at_team = i;
+    break;
+  }
+  item.closing = ": it writes no report from there on.</li>\n";
+  return item;
+}
+
+std::optional<AttentionItem> errors_item(const AttentionCounts& counts) {
+  if (counts.errors == 0) return std::nullopt;
+  return AttentionItem{
+      "<li><strong>" + count_of(counts.errors, "error", "errors") +
+          "</strong>, in " + count_of(counts.error_teams, "team", "teams"),
+      AttentionItem::kNoTeam, errors_of,
+      "; <a href=\"#findings\">how to fix each</a>.</li>\n"};
+}
+
+std::optional<AttentionItem> wrong_values_item(const AttentionCounts& counts) {
+  if (counts.wrong == 0) return std::nullopt;
+  AttentionItem item;
+  item.opening = "<li><strong>Wrong values</strong>: " +
+                 count_of(counts.wrong, "finding says", "findings say") +
+                 " that the next reports hold values other than meant";
+  if (counts.wrong_teams > 0) {
+    item.opening += ", in " + count_of(counts.wrong_teams, "team", "teams");
+    item.per_team = wrong_values_of;
+  }
+  if (counts.wrong_elsewhere > 0) {
+    item.closing = (counts.wrong_teams > 0 ? "; " : ": ") +
+                   count_of(counts.wrong_elsewhere,
+                            "in value_settings.dat or teams.dir",
+                            "in value_settings.dat or teams.dir");
+  }
+  item.closing += "; <a href=\"#findings\">the findings</a>.</li>\n";
+  return item;
+}
+
+AttentionItem sweeping_item(const LeagueOverview& overview,
+                            const SweepingChange& change) {
+  return {"<li><strong>League-wide change</strong>: " + html_text(change.who) +
+              ": " + html_text(change.what) + ". " +
+              html_text(cause_of(overview, change)) +
+              " (<a href=\"#league-wide\">details</a>).</li>\n",
+          AttentionItem::kNoTeam, nullptr, ""};
+}
+
+std::optional<AttentionItem> whole_teams_item(const AttentionCounts& counts) {
+  if (counts.changed_teams == 0) return std::nullopt;
+  return AttentionItem{
+      "<li><strong>Whole teams changed</strong>: nearly every player of " +
+          count_of(counts.changed_teams, "team", "teams") +
+          " changed at once, while the league did not; check its roster's "
+          "header and columns",
+      AttentionItem::kNoTeam, changed_throughout, ".</li>\n"};
+}
+
+std::optional<AttentionItem> notes_item(const AttentionCounts& counts) {
+  if (counts.at_risk == 0) return std::nullopt;
+  return AttentionItem{
+      "<li><strong>Notes at risk</strong>: the next run drops " +
+          count_of(counts.at_risk, "note", "notes") + " of " +
+          count_of(counts.risk_teams, "team", "teams"),
+      AttentionItem::kNoTeam, notes_at_risk_of, ".</li>\n"};
+}
+
+AttentionItem calm_item(const LeagueOverview& overview) {
+  std::string text =
+      "<li>Nothing to do: no error, no wrong value, no note at risk";
+  const std::size_t warnings = overview.check.count(Severity::kWarning);
+  if (warnings > 0) {
+    text += " (" + count_of(warnings, "warning", "warnings") +
+            " in <a href=\"#findings\">the findings</a>)";
+  }
+  text += ", and no change reaches across the league.</li>\n";
+  return {text, AttentionItem::kNoTeam, nullptr, "", false};
+}
+
+// The box's items, most urgent first; one that says so when none asks
+// for an action.
+std::vector<AttentionItem> attention_items(
+    const LeagueOverview& overview,
+    const std::vector<SweepingChange>& sweeping) {
+  const AttentionCounts counts = count_attention(overview);
+  std::vector<AttentionItem> items;
+  for (std::optional<AttentionItem> item :
+       {stop_item(overview), errors_item(counts), wrong_values_item(counts)}) {
+    if (item) items.push_back(std::move(*item));
+  }
+  for (const SweepingChange& change : sweeping) {
+    items.push_back(sweeping_item(overview, change));
+  }
+  for (std::optional<AttentionItem> item :
+       {whole_teams_item(counts), notes_item(counts)}) {
+    if (item) items.push_back(std::move(*item));
+  }
+  const bool calm = counts.errors == 0 && counts.wrong == 0 &&
+                    counts.changed_teams == 0 && sweeping.empty() &&
+                    overview.check.notes_at_risk == 0;
+  if (calm) items.push_back(calm_item(overview));
+  return items;
+}
+
+void write_attention(Page& page, const LeagueOverview& overview,
+                     const std::vector<SweepingChange>& sweeping) {
+  const std::vector<AttentionItem> items = attention_items(overview, sweeping);
+  const bool calm =
+      std::any_of(items.begin(), items.end(),
+                  [](const AttentionItem& item) { return !item.asks_action; });
   page.raw(calm ? "<section id=\"attention\" class=\"attention calm\" "
                   "aria-labelledby=\"attention-title\">\n"
                 : "<section id=\"attention\" class=\"attention\" "
                   "aria-labelledby=\"attention-title\">\n");
   page.raw("<h2 id=\"attention-title\">Needs attention</h2>\n<ul>\n");
-  if (!check.run_stop.empty()) {
-    page.raw(
-        "<li><span class=\"stop\">The run stops</span> with <span "
-        "class=\"message\">");
-    page.text(check.run_stop);
-    page.raw("</span>");
-    for (std::size_t i = 0; i < overview.teams.size(); ++i) {
-      if (overview.teams[i].found.errors == 0) continue;
+  for (const AttentionItem& item : items) {
+    page.raw(item.opening);
+    if (item.at_team != AttentionItem::kNoTeam) {
       page.raw(" at ");
-      team_link(page, overview, i);
-      break;
+      team_link(page, overview, item.at_team);
     }
-    page.raw(": it writes no report from there on.</li>\n");
-  }
-  if (errors > 0) {
-    page.raw("<li><strong>");
-    page.raw(count_of(errors, "error", "errors"));
-    page.raw("</strong>, in ");
-    page.raw(count_of(error_teams, "team", "teams"));
-    team_links(page, overview,
-               [](const TeamRow& row) { return row.found.errors; });
-    page.raw("; <a href=\"#findings\">how to fix each</a>.</li>\n");
-  }
-  if (wrong > 0) {
-    page.raw("<li><strong>Wrong values</strong>: ");
-    page.raw(count_of(wrong, "finding says", "findings say"));
-    page.raw(" that the next reports hold values other than meant");
-    if (wrong_teams > 0) {
-      page.raw(", in ");
-      page.raw(count_of(wrong_teams, "team", "teams"));
-      team_links(page, overview,
-                 [](const TeamRow& row) { return row.wrong_values; });
-    }
-    if (wrong_elsewhere > 0) {
-      page.raw(wrong_teams > 0 ? "; " : ": ");
-      page.raw(count_of(wrong_elsewhere, "in value_settings.dat or teams.dir",
-                        "in value_settings.dat or teams.dir"));
-    }
-    page.raw("; <a href=\"#findings\">the findings</a>.</li>\n");
-  }
-  for (const SweepingChange& change : sweeping) {
-    page.raw("<li><strong>League-wide change</strong>: ");
-    page.text(change.who);
-    page.raw(": ");
-    page.text(change.what);
-    page.raw(". ");
-    page.text(cause_of(overview, change));
-    page.raw(" (<a href=\"#league-wide\">details</a>).</li>\n");
-  }
-  if (changed_teams > 0) {
-    page.raw(
-        "<li><strong>Whole teams changed</strong>: nearly every player of ");
-    page.raw(count_of(changed_teams, "team", "teams"));
-    page.raw(
-        " changed at once, while the league did not; check its roster's "
-        "header and columns");
-    team_links(page, overview, [](const TeamRow& row) {
-      return row.changed_throughout ? row.figures.compared.compared : 0;
-    });
-    page.raw(".</li>\n");
-  }
-  if (at_risk > 0) {
-    page.raw("<li><strong>Notes at risk</strong>: the next run drops ");
-    page.raw(count_of(at_risk, "note", "notes"));
-    page.raw(" of ");
-    page.raw(count_of(risk_teams, "team", "teams"));
-    team_links(page, overview,
-               [](const TeamRow& row) { return row.found.notes_at_risk; });
-    page.raw(".</li>\n");
-  }
-  if (calm) {
-    page.raw("<li>Nothing to do: no error, no wrong value, no note at risk");
-    if (all_warnings > 0) {
-      page.raw(" (");
-      page.raw(count_of(all_warnings, "warning", "warnings"));
-      page.raw(" in <a href=\"#findings\">the findings</a>)");
-    }
-    page.raw(", and no change reaches across the league.</li>\n");
+    if (item.per_team) team_links(page, overview, item.per_team);
+    page.raw(item.closing);
   }
   page.raw("</ul>\n</section>\n");
 }
