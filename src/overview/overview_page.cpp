@@ -1593,11 +1593,177 @@ std::vector<std::vector<const Finding*>> findings_per_section(
   return found;
 }
 
+// What a cell of a team section's players table is made from.
+struct PlayerCell {
+  const OverviewPlayer& player;
+  // The player's values over the season; nullptr without them.
+  const std::vector<std::int64_t>* season;
+};
+
+// The change of a compared player's value or wage; "new" for a new
+// player, missing without a previous report.
+void player_change_cell(Page& page, const PlayerCell& row, bool value) {
+  const OverviewPlayer& player = row.player;
+  switch (player.change.standing) {
+    case Standing::kCompared: {
+      const std::int64_t change =
+          value ? value_as_shown(player.value) - player.change.old_value
+                : player.wage - player.change.old_wage;
+      page.change_cell(change,
+                       value ? signed_short(change) : signed_amount(change));
+      break;
+    }
+    case Standing::kNew:
+      page.cell("new");
+      break;
+    case Standing::kNoPrevious:
+      page.missing();
+      break;
+  }
+}
+
+template <std::int32_t OverviewPlayer::*kSkill>
+void skill_cell(Page& page, const PlayerCell& row) {
+  page.number_cell(row.player.*kSkill);
+}
+
+// A column of a team's players table, the report's columns first: its
+// heading, its kind, and for each player its cell.
+struct PlayerColumn {
+  std::string_view title;
+  ColumnKind kind;
+  void (*cell)(Page& page, const PlayerCell& row);
+};
+
+constexpr auto kPlayerColumns = std::to_array<PlayerColumn>({
+    {"Name", ColumnKind::kText,
+     [](Page& page, const PlayerCell& row) {
+       page.raw("<th scope=\"row\">");
+       page.text(row.player.name);
+       page.raw("</th>");
+     }},
+    {"Age", ColumnKind::kNumber,
+     [](Page& page, const PlayerCell& row) {
+       page.number_cell(row.player.age);
+     }},
+    {"Pos", ColumnKind::kText,
+     [](Page& page, const PlayerCell& row) {
+       page.text_cell(position_name(row.player.position));
+     }},
+    {"St", ColumnKind::kNumber, skill_cell<&OverviewPlayer::st>},
+    {"Tk", ColumnKind::kNumber, skill_cell<&OverviewPlayer::tk>},
+    {"Ps", ColumnKind::kNumber, skill_cell<&OverviewPlayer::ps>},
+    {"Sh", ColumnKind::kNumber, skill_cell<&OverviewPlayer::sh>},
+    {"Wage", ColumnKind::kNumber,
+     [](Page& page, const PlayerCell& row) {
+       wage_cell(page, row.player.wage);
+     }},
+    {"Sta", ColumnKind::kText,
+     [](Page& page, const PlayerCell& row) {
+       page.text_cell(status_name(row.player.status));
+     }},
+    {"Value", ColumnKind::kNumber,
+     [](Page& page, const PlayerCell& row) {
+       value_cell(page, row.player.value);
+     }},
+    {"Information", ColumnKind::kText,
+     [](Page& page, const PlayerCell& row) {
+       page.text_cell(row.player.note);
+     }},
+    {"Value change", ColumnKind::kNumber,
+     [](Page& page, const PlayerCell& row) {
+       player_change_cell(page, row, true);
+     }},
+    {"Wage change", ColumnKind::kNumber,
+     [](Page& page, const PlayerCell& row) {
+       player_change_cell(page, row, false);
+     }},
+    {"Season", ColumnKind::kNumber,
+     [](Page& page, const PlayerCell& row) {
+       season_cell(page, row.season, row.player.value);
+     }},
+});
+
+// The line under a team's heading: its next report's figures and their
+// change against the report compared with.
+void write_team_summary(Page& page, const LeagueOverview& overview,
+                        std::size_t index, const OverviewTeam* team) {
+  const TeamRow& row = overview.teams[index];
+  const TeamFigures& figures = row.figures;
+  page.raw("<p>");
+  if (!row.valued) {
+    page.raw("Not valued: the findings for ");
+    page.text(row.roster_file);
+    page.raw(" say why.</p>\n");
+    return;
+  }
+  page.raw("Its next report ");
+  page.text(overview.check.team_list.info_file(index));
+  page.raw(": " + count_of(figures.players, "player", "players") +
+           ", squad value " + group_thousands(figures.squad_value) +
+           ", wage bill $" + group_thousands(figures.wage_bill));
+  if (!compared(row.compared_with)) {
+    page.raw("; no previous report.</p>\n");
+    return;
+  }
+  page.raw(std::string("; against the ") +
+           (row.compared_with == Comparison::kKept ? "kept copy of the report"
+                                                   : "report it replaces") +
+           ": values " +
+           signed_amount(figures.shown_value - figures.old_shown_value) +
+           ", wages " +
+           signed_amount(figures.wage_bill - figures.old_wage_bill) + ", " +
+           count_of(figures.new_players, "new player", "new players") + ", ");
+  page.count(figures.departed);
+  page.raw(" gone");
+  if (team != nullptr && !team->departed.empty()) {
+    page.raw(" (");
+    for (std::size_t i = 0; i < team->departed.size(); ++i) {
+      if (i > 0) page.raw(", ");
+      page.text(team->departed[i].name);
+    }
+    page.raw(")");
+  }
+  page.raw(".</p>\n");
+}
+
+// A team's players, a row each, made from the column table.
+void write_players_table(Page& page, const LeagueOverview& overview,
+                         const std::string& anchor, const OverviewTeam& team) {
+  const TeamRow& row = overview.teams[team.index];
+  page.raw(
+      "<div class=\"scroll\" tabindex=\"0\" role=\"region\" "
+      "aria-labelledby=\"");
+  page.raw(anchor);
+  page.raw("-h\"><table class=\"sortable\" data-title=\"Players of ");
+  page.text(row.roster_file);
+  page.raw("\">\n<thead><tr class=\"print-name\"><th colspan=\"");
+  page.count(kPlayerColumns.size());
+  page.raw("\" scope=\"colgroup\">");
+  page.text(row.roster_file);
+  page.raw("</th></tr><tr>");
+  for (const PlayerColumn& column : kPlayerColumns) {
+    page.head(column.title, column.kind == ColumnKind::kNumber);
+  }
+  page.raw("</tr></thead>\n<tbody>\n");
+  const auto section = static_cast<std::size_t>(&team - overview.sections.data());
+  const auto& season = overview.season.player_values;
+  for (std::size_t p = 0; p < team.players.size(); ++p) {
+    const PlayerCell cell{team.players[p],
+                          section < season.size() && p < season[section].size()
+                              ? &season[section][p]
+                              : nullptr};
+    page.raw("<tr>");
+    for (const PlayerColumn& column : kPlayerColumns) column.cell(page, cell);
+    page.raw("</tr>\n");
+  }
+  page.raw("</tbody>\n</table></div>\n");
+}
+
 void write_team_section(Page& page, const LeagueOverview& overview,
                         std::size_t index, const OverviewTeam* team,
                         const std::vector<const Finding*>& findings) {
   const TeamRow& row = overview.teams[index];
-  const TeamFigures& figures = row.figures;
   const std::string anchor = team_anchor(index);
   page.raw("<section class=\"team\" id=\"");
   page.raw(anchor);
@@ -1605,47 +1771,8 @@ void write_team_section(Page& page, const LeagueOverview& overview,
   page.raw(anchor);
   page.raw("-h\">");
   page.text(row.roster_file);
-  page.raw("</h2>\n<p>");
-  if (!row.valued) {
-    page.raw("Not valued: the findings for ");
-    page.text(row.roster_file);
-    page.raw(" say why.</p>\n");
-  } else {
-    page.raw("Its next report ");
-    page.text(overview.check.team_list.info_file(index));
-    page.raw(": ");
-    page.raw(count_of(figures.players, "player", "players"));
-    page.raw(", squad value ");
-    page.raw(group_thousands(figures.squad_value));
-    page.raw(", wage bill $");
-    page.raw(group_thousands(figures.wage_bill));
-    if (compared(row.compared_with)) {
-      page.raw("; against the ");
-      page.raw(row.compared_with == Comparison::kKept
-                   ? "kept copy of the report"
-                   : "report it replaces");
-      page.raw(": values ");
-      page.raw(signed_amount(figures.shown_value - figures.old_shown_value));
-      page.raw(", wages ");
-      page.raw(signed_amount(figures.wage_bill - figures.old_wage_bill));
-      page.raw(", ");
-      page.raw(count_of(figures.new_players, "new player", "new players"));
-      page.raw(", ");
-      page.count(figures.departed);
-      page.raw(" gone");
-      if (team != nullptr && !team->departed.empty()) {
-        page.raw(" (");
-        for (std::size_t i = 0; i < team->departed.size(); ++i) {
-          if (i > 0) page.raw(", ");
-          page.text(team->departed[i].name);
-        }
-        page.raw(")");
-      }
-    } else {
-      page.raw("; no previous report");
-    }
-    page.raw(".</p>\n");
-  }
+  page.raw("</h2>\n");
+  write_team_summary(page, overview, index, team);
   if (!findings.empty()) {
     page.raw("<ul class=\"findings\">\n");
     for (const Finding* finding : findings) write_finding(page, *finding);
@@ -1654,76 +1781,10 @@ void write_team_section(Page& page, const LeagueOverview& overview,
   if (row.valued && team == nullptr) {
     page.raw("<p class=\"muted\">Its players are in the CSV file.</p>\n");
   }
-  if (team == nullptr || !row.valued) {
-    page.raw("</section>\n");
-    return;
+  if (team != nullptr && row.valued) {
+    write_players_table(page, overview, anchor, *team);
   }
-  page.raw(
-      "<div class=\"scroll\" tabindex=\"0\" role=\"region\" "
-      "aria-labelledby=\"");
-  page.raw(anchor);
-  page.raw("-h\"><table class=\"sortable\" data-title=\"Players of ");
-  page.text(row.roster_file);
-  page.raw(
-      "\">\n<thead><tr class=\"print-name\"><th colspan=\"14\" "
-      "scope=\"colgroup\">");
-  page.text(row.roster_file);
-  page.raw("</th></tr><tr>");
-  page.head("Name", false);
-  page.head("Age");
-  page.head("Pos", false);
-  for (std::string_view skill : {"St", "Tk", "Ps", "Sh"}) page.head(skill);
-  page.head("Wage");
-  page.head("Sta", false);
-  page.head("Value");
-  page.head("Information", false);
-  page.head("Value change");
-  page.head("Wage change");
-  page.head("Season");
-  page.raw("</tr></thead>\n<tbody>\n");
-  const auto section =
-      static_cast<std::size_t>(team - overview.sections.data());
-  const auto& season = overview.season.player_values;
-  for (std::size_t p = 0; p < team->players.size(); ++p) {
-    const OverviewPlayer& player = team->players[p];
-    page.raw("<tr><th scope=\"row\">");
-    page.text(player.name);
-    page.raw("</th>");
-    page.number_cell(player.age);
-    page.text_cell(position_name(player.position));
-    for (std::int32_t skill : {player.st, player.tk, player.ps, player.sh}) {
-      page.number_cell(skill);
-    }
-    wage_cell(page, player.wage);
-    page.text_cell(status_name(player.status));
-    value_cell(page, player.value);
-    page.text_cell(player.note);
-    switch (player.change.standing) {
-      case Standing::kCompared: {
-        const std::int64_t value =
-            value_as_shown(player.value) - player.change.old_value;
-        const std::int64_t wage = player.wage - player.change.old_wage;
-        page.change_cell(value, signed_short(value));
-        page.change_cell(wage, signed_amount(wage));
-        break;
-      }
-      case Standing::kNew:
-        page.cell("new");
-        page.cell("new");
-        break;
-      case Standing::kNoPrevious:
-        page.missing();
-        page.missing();
-        break;
-    }
-    season_cell(page,
-                section < season.size() && p < season[section].size()
-                    ? &season[section][p]
-                    : nullptr,
-                player.value);
-    page.raw("</tr>\n");
-  }
-  page.raw("</tbody>\n</table></div>\n</section>\n");
+  page.raw("</section>\n");
 }
 
 }  // namespace
