@@ -1271,64 +1271,90 @@ void player_change_table(Page& page, const LeagueOverview& overview,
   page.raw("</div>\n");
 }
 
-void write_changes(Page& page, const LeagueOverview& overview,
-                   const std::vector<SweepingChange>& sweeping) {
-  std::size_t kept = 0;
-  std::size_t previous = 0;
-  std::size_t up_to_date = 0;
-  std::size_t none = 0;
-  for (const TeamRow& row : overview.teams) {
-    if (!row.valued) continue;
-    switch (row.compared_with) {
-      case Comparison::kPrevious:
-        ++previous;
-        break;
-      case Comparison::kKept:
-        ++kept;
-        break;
-      case Comparison::kUpToDate:
-        ++up_to_date;
-        break;
-      case Comparison::kNone:
-        ++none;
-        break;
-    }
+// One of the tables of players whose value or wage changed.
+struct ChangeTable {
+  const Leaders& leaders;
+  std::string_view id;
+  std::string_view title;
+  std::string_view none;  // said when no player is in it
+  bool gone;              // players who left: only what they were
+};
+
+void write_change_tables(Page& page, const LeagueOverview& overview,
+                         const std::vector<ChangeTable>& tables) {
+  page.raw("<div class=\"columns\">\n");
+  for (const ChangeTable& table : tables) {
+    player_change_table(page, overview, table.leaders, table.id, table.title,
+                        table.none, table.gone);
   }
-  page.raw(
-      "<section id=\"changes\">\n<h2 "
-      "id=\"changes-title\">The week's changes in full</h2>\n<p>");
-  if (previous + kept + up_to_date == 0) {
+  page.raw("</div>\n");
+}
+
+// How many valued teams were compared with each kind of report.
+std::array<std::size_t, 4> teams_by_comparison(const LeagueOverview& overview) {
+  std::array<std::size_t, 4> teams{};
+  for (const TeamRow& row : overview.teams) {
+    if (row.valued) ++teams[static_cast<std::size_t>(row.compared_with)];
+  }
+  return teams;
+}
+
+std::size_t compared_by(const std::array<std::size_t, 4>& teams,
+                        Comparison comparison) {
+  return teams[static_cast<std::size_t>(comparison)];
+}
+
+// The valued teams whose report was there to compare with.
+std::size_t with_a_report(const std::array<std::size_t, 4>& teams) {
+  return compared_by(teams, Comparison::kPrevious) +
+         compared_by(teams, Comparison::kKept) +
+         compared_by(teams, Comparison::kUpToDate);
+}
+
+// The week's changes counted, and the teams that have none to show.
+void write_changes_summary(Page& page, const LeagueOverview& overview,
+                           const std::array<std::size_t, 4>& teams) {
+  const std::size_t up_to_date = compared_by(teams, Comparison::kUpToDate);
+  const std::size_t none = compared_by(teams, Comparison::kNone);
+  page.raw("<p>");
+  if (with_a_report(teams) == 0) {
     page.raw("No team's report holds values to compare with.");
   } else {
-    page.raw("Each player's value and wage since the basis above");
-    page.raw(", values as the reports show them: ");
     const GroupChange& all = overview.changes.all;
-    page.raw(count_of(all.value_up, "player is", "players are"));
-    page.raw(" worth more, ");
+    page.raw(
+        "Each player's value and wage since the basis above, values as the "
+        "reports show them: " +
+        count_of(all.value_up, "player is", "players are") + " worth more, ");
     page.count(all.value_down);
     page.raw(" worth less; ");
     page.count(all.wage_up);
     page.raw(" paid more, ");
     page.count(all.wage_down);
-    page.raw(" paid less; ");
-    page.raw(count_of(overview.arrivals.offered(), "player is", "players are"));
-    page.raw(" new and ");
+    page.raw(" paid less; " +
+             count_of(overview.arrivals.offered(), "player is", "players are") +
+             " new and ");
     page.count(overview.departures.offered());
     page.raw(" gone.");
   }
   if (up_to_date > 0) {
-    page.raw(" ");
-    page.raw(count_of(up_to_date, "team's report", "teams' reports"));
-    page.raw(
-        " already hold what the next run writes, and no report before "
-        "them is kept: they show no change.");
+    page.raw(" " + count_of(up_to_date, "team's report", "teams' reports") +
+             " already hold what the next run writes, and no report before "
+             "them is kept: they show no change.");
   }
   if (none > 0) {
-    page.raw(" ");
-    page.raw(count_of(none, "team has", "teams have"));
-    page.raw(" no previous report.");
+    page.raw(" " + count_of(none, "team has", "teams have") +
+             " no previous report.");
   }
   page.raw("</p>\n");
+}
+
+void write_changes(Page& page, const LeagueOverview& overview,
+                   const std::vector<SweepingChange>& sweeping) {
+  const std::array<std::size_t, 4> teams = teams_by_comparison(overview);
+  page.raw(
+      "<section id=\"changes\">\n<h2 "
+      "id=\"changes-title\">The week's changes in full</h2>\n");
+  write_changes_summary(page, overview, teams);
   if (!sweeping.empty()) {
     page.raw(
         "<h3 id=\"league-wide\">Changes across the whole league</h3>\n<ul>\n");
@@ -1343,66 +1369,24 @@ void write_changes(Page& page, const LeagueOverview& overview,
     }
     page.raw("</ul>\n");
   }
-  if (previous + kept + up_to_date > 0) {
-    page.raw("<div class=\"columns\">\n");
-    player_change_table(page, overview, overview.risers, "risers",
-                        "Risers: most value gained", "No player is worth more.",
-                        false);
-    player_change_table(page, overview, overview.fallers, "fallers",
-                        "Fallers: most value lost", "No player is worth less.",
-                        false);
-    player_change_table(page, overview, overview.arrivals, "arrivals",
-                        "New players", "No new player.", false);
-    player_change_table(page, overview, overview.departures, "departures",
-                        "Players gone", "No player left.", true);
-    page.raw("</div>\n");
+  if (with_a_report(teams) > 0) {
+    write_change_tables(
+        page, overview,
+        {{overview.risers, "risers", "Risers: most value gained",
+          "No player is worth more.", false},
+         {overview.fallers, "fallers", "Fallers: most value lost",
+          "No player is worth less.", false},
+         {overview.arrivals, "arrivals", "New players", "No new player.",
+          false},
+         {overview.departures, "departures", "Players gone", "No player left.",
+          true}});
   }
   page.raw("</section>\n");
 }
 
-// The league's squad value and wage bill over the kept runs, and the
-// players whose value moved most since the first of them.
-void write_season(Page& page, const LeagueOverview& overview) {
-  const std::vector<SeasonRun>& runs = overview.season.runs;
-  page.raw(
-      "<section id=\"season\" aria-labelledby=\"season-title\">\n<h2 "
-      "id=\"season-title\">The season</h2>\n<p>");
-  if (runs.empty()) {
-    page.raw("No run's summary is kept in ");
-    page.raw(kKeptFolder);
-    page.raw(" yet: the season starts with the next run.</p>\n</section>\n");
-    return;
-  }
-  page.raw(count_of(runs.size(), "kept run", "kept runs"));
-  page.raw(", from ");
-  page.text(runs.front().shown_time);
-  page.raw(" to ");
-  page.text(runs.back().shown_time);
-  page.raw(", a point each: the figures of the reports each run wrote.</p>\n");
-  std::vector<SeasonPoint> values;
-  std::vector<SeasonPoint> wages;
-  for (const SeasonRun& run : runs) {
-    const std::string day = run.shown_time.substr(0, 10);
-    values.push_back({day, run.squad_value});
-    wages.push_back({day, run.wage_bill});
-  }
-  page.raw(
-      "<div class=\"columns\">\n<figure id=\"season-value\">\n"
-      "<figcaption>The league's squad value, a point per run"
-      "</figcaption>\n");
-  for (const std::int64_t width : {kWideChart, kNarrowChart}) {
-    page.raw(season_line(values, "The league's squad value over the season",
-                         false, width));
-  }
-  page.raw(
-      "\n</figure>\n<figure id=\"season-wages\">\n<figcaption>The "
-      "league's wage bill, a point per run</figcaption>\n");
-  for (const std::int64_t width : {kWideChart, kNarrowChart}) {
-    page.raw(season_line(wages, "The league's wage bill over the season", true,
-                         width));
-  }
-  page.raw("\n</figure>\n</div>\n");
-  // The players' season, from the first run that has them to now.
+// The players whose value moved most since the first kept run that has
+// them: the season's risers and fallers.
+std::pair<Leaders, Leaders> season_movers(const LeagueOverview& overview) {
   Leaders risers{kListedChanges};
   Leaders fallers{kListedChanges};
   for (std::size_t s = 0; s < overview.sections.size(); ++s) {
@@ -1430,16 +1414,76 @@ void write_season(Page& page, const LeagueOverview& overview) {
       if (line.value < line.old_value) fallers.offer(*first - line.value, line);
     }
   }
-  page.raw("<div class=\"columns\">\n");
-  player_change_table(page, overview, risers, "season-risers",
-                      "The season's risers, since their first kept run",
-                      "No player is worth more than at his first kept run.",
-                      false);
-  player_change_table(page, overview, fallers, "season-fallers",
-                      "The season's fallers, since their first kept run",
-                      "No player is worth less than at his first kept run.",
-                      false);
-  page.raw("</div>\n");
+  return {std::move(risers), std::move(fallers)};
+}
+
+// A chart of the league over the season, drawn for both widths.
+struct SeasonChart {
+  std::string_view id;
+  std::string_view caption;
+  std::string_view label;
+  bool money;
+  std::int64_t SeasonRun::*amount;
+};
+
+constexpr auto kSeasonCharts = std::to_array<SeasonChart>({
+    {"season-value", "The league's squad value, a point per run",
+     "The league's squad value over the season", false,
+     &SeasonRun::squad_value},
+    {"season-wages", "The league's wage bill, a point per run",
+     "The league's wage bill over the season", true, &SeasonRun::wage_bill},
+});
+
+void write_season_charts(Page& page, const std::vector<SeasonRun>& runs) {
+  page.raw("<div class=\"columns\">");
+  for (const SeasonChart& chart : kSeasonCharts) {
+    std::vector<SeasonPoint> points;
+    for (const SeasonRun& run : runs) {
+      points.push_back({run.shown_time.substr(0, 10), run.*chart.amount});
+    }
+    page.raw("\n<figure id=\"");
+    page.raw(chart.id);
+    page.raw("\">\n<figcaption>");
+    page.raw(chart.caption);
+    page.raw("</figcaption>\n");
+    for (const std::int64_t width : {kWideChart, kNarrowChart}) {
+      page.raw(season_line(points, std::string(chart.label), chart.money,
+                           width));
+    }
+    page.raw("\n</figure>");
+  }
+  page.raw("\n</div>\n");
+}
+
+// The league's squad value and wage bill over the kept runs, and the
+// players whose value moved most since the first of them.
+void write_season(Page& page, const LeagueOverview& overview) {
+  const std::vector<SeasonRun>& runs = overview.season.runs;
+  page.raw(
+      "<section id=\"season\" aria-labelledby=\"season-title\">\n<h2 "
+      "id=\"season-title\">The season</h2>\n<p>");
+  if (runs.empty()) {
+    page.raw("No run's summary is kept in ");
+    page.raw(kKeptFolder);
+    page.raw(" yet: the season starts with the next run.</p>\n</section>\n");
+    return;
+  }
+  page.raw(count_of(runs.size(), "kept run", "kept runs"));
+  page.raw(", from ");
+  page.text(runs.front().shown_time);
+  page.raw(" to ");
+  page.text(runs.back().shown_time);
+  page.raw(", a point each: the figures of the reports each run wrote.</p>\n");
+  write_season_charts(page, runs);
+  const auto [risers, fallers] = season_movers(overview);
+  write_change_tables(
+      page, overview,
+      {{risers, "season-risers",
+        "The season's risers, since their first kept run",
+        "No player is worth more than at his first kept run.", false},
+       {fallers, "season-fallers",
+        "The season's fallers, since their first kept run",
+        "No player is worth less than at his first kept run.", false}});
   if (!overview.every_section) {
     page.raw(
         "<p class=\"muted\">The players' season counts the teams with a "
