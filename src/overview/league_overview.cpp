@@ -291,8 +291,11 @@ void OverviewCollector::add(OverviewTeam team) {
   if (needs_section(team)) overview_.sections.push_back(std::move(team));
 }
 
-LeagueOverview OverviewCollector::finish(CheckResult check) {
-  LeagueOverview overview = std::move(overview_);
+namespace {
+
+// A row per team of the list, with its findings and the findings that
+// give wrong values in its files counted.
+void list_teams(LeagueOverview& overview, const CheckResult& check) {
   const TeamList& list = check.team_list;
   overview.teams.resize(list.size());
   // The files of each team, for its findings.
@@ -304,12 +307,6 @@ LeagueOverview OverviewCollector::finish(CheckResult check) {
     teams_of_file[row.roster_file].push_back(i);
     teams_of_file[list.info_file(i)].push_back(i);
   }
-  std::unordered_map<std::size_t, std::size_t> team_of_line;
-  if (overview.team_lines.size() == list.size()) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      team_of_line.emplace(overview.team_lines[i], i);
-    }
-  }
   for (const Finding& finding : check.findings) {
     if (!gives_wrong_values(finding)) continue;
     const std::size_t count = std::max<std::size_t>(finding.folded, 1);
@@ -320,30 +317,39 @@ LeagueOverview OverviewCollector::finish(CheckResult check) {
       }
     }
   }
-  overview.every_section = list.size() <= kEverySection;
+}
+
+void add_to_totals(LeagueTotals& totals, const TeamRow& row) {
+  const TeamFigures& figures = row.figures;
+  ++totals.valued_teams;
+  totals.players += figures.players;
+  totals.injured += figures.injured;
+  totals.suspended += figures.suspended;
+  totals.squad_value += figures.squad_value;
+  totals.wage_bill += figures.wage_bill;
+  if (row.compared_with != Comparison::kNone) {
+    ++totals.compared_teams;
+    totals.shown_value += figures.shown_value;
+    totals.old_shown_value += figures.old_shown_value;
+    totals.compared_wage_bill += figures.wage_bill;
+    totals.old_wage_bill += figures.old_wage_bill;
+  }
+}
+
+// The league's totals, and which teams get a section: every team of a
+// small league, else those that need attention, at most kMostSections.
+void total_and_choose_sections(LeagueOverview& overview) {
+  overview.every_section = overview.teams.size() <= kEverySection;
   LeagueTotals& totals = overview.totals;
   totals = {};
-  totals.teams = list.size();
+  totals.teams = overview.teams.size();
   overview.sections_wanted = 0;
   std::size_t sections = 0;
   for (TeamRow& row : overview.teams) {
-    const TeamFigures& figures = row.figures;
     if (row.valued) {
-      ++totals.valued_teams;
-      totals.players += figures.players;
-      totals.injured += figures.injured;
-      totals.suspended += figures.suspended;
-      totals.squad_value += figures.squad_value;
-      totals.wage_bill += figures.wage_bill;
+      add_to_totals(totals, row);
       row.changed_throughout =
-          changed_throughout(figures, overview.changes.all);
-      if (row.compared_with != Comparison::kNone) {
-        ++totals.compared_teams;
-        totals.shown_value += figures.shown_value;
-        totals.old_shown_value += figures.old_shown_value;
-        totals.compared_wage_bill += figures.wage_bill;
-        totals.old_wage_bill += figures.old_wage_bill;
-      }
+          changed_throughout(row.figures, overview.changes.all);
     }
     const bool wanted = overview.every_section || row.found.errors > 0 ||
                         row.found.warnings > 0 || row.found.notes_at_risk > 0 ||
@@ -356,8 +362,11 @@ LeagueOverview OverviewCollector::finish(CheckResult check) {
   std::erase_if(overview.sections, [&overview](const OverviewTeam& team) {
     return !overview.teams[team.index].has_section;
   });
-  // The rows of the teams table: every team, or in a large league the
-  // ends of the ranking and the teams with a section.
+}
+
+// The rows of the teams table: every team, or in a large league the
+// ends of the ranking and the teams with a section.
+void choose_table_rows(LeagueOverview& overview) {
   std::vector<std::size_t> ranked;
   for (std::size_t i = 0; i < overview.teams.size(); ++i) {
     if (overview.teams[i].valued) ranked.push_back(i);
@@ -377,6 +386,15 @@ LeagueOverview OverviewCollector::finish(CheckResult check) {
     row.in_table = overview.every_section || row.in_table || row.has_section;
     if (row.in_table) ++overview.table_rows;
   }
+}
+
+}  // namespace
+
+LeagueOverview OverviewCollector::finish(CheckResult check) {
+  LeagueOverview overview = std::move(overview_);
+  list_teams(overview, check);
+  total_and_choose_sections(overview);
+  choose_table_rows(overview);
   overview.check = std::move(check);
   return overview;
 }
