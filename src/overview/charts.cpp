@@ -112,8 +112,8 @@ std::string tick_text(std::int64_t tick, const Axis& axis) {
 // its label on the left).
 struct TickLayout {
   bool across = true;
-  std::int64_t start = 0;   // the axis's low end: x, or y counted upwards
-  std::int64_t length = 0;  // in tenths
+  std::int64_t start = 0;      // the axis's low end: x, or y counted upwards
+  std::int64_t length = 0;     // in tenths
   std::int64_t rule_from = 0;  // the rules' other coordinate
   std::int64_t rule_to = 0;
   std::int64_t label_at = 0;  // the labels' y across, their right end up
@@ -338,8 +338,8 @@ std::string wage_value_scatter(const std::vector<ChartTeam>& teams,
   for (const ChartTeam& team : teams) {
     const Point point{
         kLeft + along(team.wage_bill, x_axis.low, x_axis.high, kRight - kLeft),
-        kBottom - along(team.squad_value, y_axis.low, y_axis.high,
-                        kBottom - kTop)};
+        kBottom -
+            along(team.squad_value, y_axis.low, y_axis.high, kBottom - kTop)};
     points.push_back(point);
     svg += "<g><title>" + html_text(team.name) + ": wage bill $" +
            group_thousands(team.wage_bill) + ", squad value " +

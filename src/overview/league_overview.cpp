@@ -30,8 +30,8 @@ std::optional<Position> position_of(std::string_view cell) {
 bool same_number(std::string_view token, std::int32_t number) {
   char digits[kMaxNumberChars];
   const auto written = std::to_chars(digits, digits + sizeof digits, number);
-  return token == std::string_view(digits, static_cast<std::size_t>(
-                                               written.ptr - digits));
+  return token == std::string_view(
+                      digits, static_cast<std::size_t>(written.ptr - digits));
 }
 
 PlayerLine line_of(std::size_t team, std::size_t order,
@@ -143,7 +143,7 @@ void compare_with(OverviewTeam& team, const std::vector<InfoRecord>& previous,
   struct Line {
     std::optional<std::int64_t> value;
     std::optional<std::int64_t> wage;
-    bool first = false;        // the first line of its name
+    bool first = false;       // the first line of its name
     bool has_player = false;  // a player of the team has its name
   };
   std::vector<Line> lines(previous.size());

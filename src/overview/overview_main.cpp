@@ -290,18 +290,17 @@ league::CheckResult read_league(league::LeagueFiles& files,
   bool checked = false;
   csv_staged = false;
   if (!csv_file.empty()) {
-    csv_staged =
-        replacer.stage(csv_file.string(),
-                       [&](const league::FileReplacer::Appender& append) {
-                         csv = &append;
-                         csv_written = append(league::players_csv_start());
-                         check = league::check_league(files, add_team);
-                         checked = true;
-                         if (!csv_piece.empty())
-                           csv_written = append(csv_piece) && csv_written;
-                         csv = nullptr;
-                         return csv_written;
-                       });
+    csv_staged = replacer.stage(
+        csv_file.string(), [&](const league::FileReplacer::Appender& append) {
+          csv = &append;
+          csv_written = append(league::players_csv_start());
+          check = league::check_league(files, add_team);
+          checked = true;
+          if (!csv_piece.empty())
+            csv_written = append(csv_piece) && csv_written;
+          csv = nullptr;
+          return csv_written;
+        });
   }
   if (!checked) check = league::check_league(files, add_team);
   return check;
@@ -396,8 +395,8 @@ int write_overview(league::LeagueFiles& files, const Options& options,
     std::cout << "ERROR!! Failed to write " << page_file.string() << "\n";
     return kNotWritten;
   }
-  const bool written = commit_and_tell(replacer, page_file, options.csv,
-                                       csv_wanted, csv_staged);
+  const bool written =
+      commit_and_tell(replacer, page_file, options.csv, csv_wanted, csv_staged);
   if (written && open_page) league::open_with_default_program(page_file);
   return !written || csv_refused || (csv_wanted && !csv_staged) ? kNotWritten
                                                                 : kWritten;

@@ -701,10 +701,10 @@ std::optional<AttentionItem> wrong_values_item(const AttentionCounts& counts) {
     item.per_team = wrong_values_of;
   }
   if (counts.wrong_elsewhere > 0) {
-    item.closing = (counts.wrong_teams > 0 ? "; " : ": ") +
-                   count_of(counts.wrong_elsewhere,
-                            "in value_settings.dat or teams.dir",
-                            "in value_settings.dat or teams.dir");
+    item.closing =
+        (counts.wrong_teams > 0 ? "; " : ": ") +
+        count_of(counts.wrong_elsewhere, "in value_settings.dat or teams.dir",
+                 "in value_settings.dat or teams.dir");
   }
   item.closing += "; <a href=\"#findings\">the findings</a>.</li>\n";
   return item;
@@ -1438,6 +1438,7 @@ void write_season_charts(Page& page, const std::vector<SeasonRun>& runs) {
   page.raw("<div class=\"columns\">");
   for (const SeasonChart& chart : kSeasonCharts) {
     std::vector<SeasonPoint> points;
+    points.reserve(runs.size());
     for (const SeasonRun& run : runs) {
       points.push_back({run.shown_time.substr(0, 10), run.*chart.amount});
     }
@@ -1447,8 +1448,8 @@ void write_season_charts(Page& page, const std::vector<SeasonRun>& runs) {
     page.raw(chart.caption);
     page.raw("</figcaption>\n");
     for (const std::int64_t width : {kWideChart, kNarrowChart}) {
-      page.raw(season_line(points, std::string(chart.label), chart.money,
-                           width));
+      page.raw(
+          season_line(points, std::string(chart.label), chart.money, width));
     }
     page.raw("\n</figure>");
   }
@@ -1790,7 +1791,8 @@ void write_players_table(Page& page, const LeagueOverview& overview,
     page.head(column.title, column.kind == ColumnKind::kNumber);
   }
   page.raw("</tr></thead>\n<tbody>\n");
-  const auto section = static_cast<std::size_t>(&team - overview.sections.data());
+  const auto section =
+      static_cast<std::size_t>(&team - overview.sections.data());
   const auto& season = overview.season.player_values;
   for (std::size_t p = 0; p < team.players.size(); ++p) {
     const PlayerCell cell{team.players[p],

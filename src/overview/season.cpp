@@ -188,7 +188,8 @@ Season read_season(LeagueFiles& files,
   }
   const std::size_t runs = season.runs.size();
   for (std::size_t i = 0; i < season.team_values.size(); ++i) {
-    if (!wanted.team_reports[i].empty()) fit_to_runs(season.team_values[i], runs);
+    if (!wanted.team_reports[i].empty())
+      fit_to_runs(season.team_values[i], runs);
   }
   for (auto& section : season.player_values) {
     for (auto& values : section) fit_to_runs(values, runs);

@@ -160,8 +160,8 @@ TEST(ChangesTest, APlayerIsComparedWithTheFirstLineOfHisName) {
   EXPECT_EQ(team.departed[0].value, 1000000);
   EXPECT_EQ(team.departed[0].wage, 4000);
   // Every line counts in the old totals.
-  EXPECT_EQ(team.old_value_total, 450000 + 1000000 + 90000 + 2000000 +
-                                      3000000 + 5000000);
+  EXPECT_EQ(team.old_value_total,
+            450000 + 1000000 + 90000 + 2000000 + 3000000 + 5000000);
   EXPECT_EQ(team.old_wage_total, 3000 + 4000 + 1000 + 9000 + 5000 + 7000);
 }
 

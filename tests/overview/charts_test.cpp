@@ -156,14 +156,12 @@ TEST(ChartsTest, NoTwoTicksOfANearlyFlatLineReadTheSame) {
       points.push_back({"2027-01-04", amount});
     }
     const std::string svg = season_line(points, "Squad value", true);
-    EXPECT_EQ(money_ticks(svg), test.ticks)
-        << test.amounts.front();
+    EXPECT_EQ(money_ticks(svg), test.ticks) << test.amounts.front();
   }
   // The scatter's axes alike: wage bills a few units apart.
-  const std::string scatter = wage_value_scatter(
-      {{"a", 2000000, 1000010}, {"b", 2000000, 1000030}});
-  const std::vector<std::string> wages =
-      money_ticks(scatter);
+  const std::string scatter =
+      wage_value_scatter({{"a", 2000000, 1000010}, {"b", 2000000, 1000030}});
+  const std::vector<std::string> wages = money_ticks(scatter);
   ASSERT_GE(wages.size(), 2u);
   for (std::size_t i = 1; i < wages.size(); ++i) {
     EXPECT_NE(wages[i - 1], wages[i]) << scatter;

@@ -117,10 +117,17 @@ TEST(OverviewPageTest, ShowsTheReportsCellsAndTheExactSums) {
   ASSERT_EQ(players.rows.size(), 1u);
   // The player line as the report writes it, cell by cell; wage and value
   // sort by their exact amounts.
-  const std::map<std::string, std::string> kAna = {
-      {"Name", "Ana"},  {"Age", "32"},  {"Pos", "GK"},   {"St", "15"},
-      {"Tk", "0"},      {"Ps", "0"},    {"Sh", "0"},     {"Wage", "$3,475"},
-      {"Sta", "OK"},    {"Value", "450K"}, {"Information", "captain"}};
+  const std::map<std::string, std::string> kAna = {{"Name", "Ana"},
+                                                   {"Age", "32"},
+                                                   {"Pos", "GK"},
+                                                   {"St", "15"},
+                                                   {"Tk", "0"},
+                                                   {"Ps", "0"},
+                                                   {"Sh", "0"},
+                                                   {"Wage", "$3,475"},
+                                                   {"Sta", "OK"},
+                                                   {"Value", "450K"},
+                                                   {"Information", "captain"}};
   const std::map<std::string, std::string> ana = players.by_heading(0);
   for (const auto& [heading, cell] : kAna) {
     EXPECT_EQ(ana.at(heading), cell) << heading;
@@ -246,8 +253,10 @@ TEST(OverviewPageTest, WhatNeedsAttentionComesFirst) {
   }
   EXPECT_EQ(errors, std::vector<std::string>{
                         "teams.dir:2: error: Failed to open roster tigers"});
-  EXPECT_TRUE(by_id(page, "teams").first("p")->text_content().starts_with(
-      "2 teams (1 valued)"));
+  EXPECT_TRUE(by_id(page, "teams")
+                  .first("p")
+                  ->text_content()
+                  .starts_with("2 teams (1 valued)"));
   EXPECT_EQ(team_section(page, "tigers")->first("p")->text_content(),
             "Not valued: the findings for tigers say why.");
   const Table teams = read_table(by_id(page, "teams-table"));
@@ -300,7 +309,9 @@ TEST(OverviewPageTest, ChangesAgainstThePreviousReport) {
   const Table teams = read_table(by_id(page, "teams-table"));
   const Element* value_change = teams.cell(0, "Value change");
   ASSERT_NE(value_change, nullptr);
-  EXPECT_EQ(value_change->text_content(), "\xE2\x88\x92" "950,000");
+  EXPECT_EQ(value_change->text_content(),
+            "\xE2\x88\x92"
+            "950,000");
   EXPECT_TRUE(value_change->has_class("down"));
   EXPECT_NE(lions->first("p")->text_content().find("1 gone (Eve)"),
             std::string::npos);
@@ -431,12 +442,13 @@ TEST(OverviewPageTest, CountsAreWordedForOneAndForMany) {
   };
   for (const auto& c : kCases) {
     const Element page = parse_markup(compose_overview_page(c.overview, "1.0"));
-    EXPECT_TRUE(by_id(page, "teams").first("p")->text_content().starts_with(
-        c.teams))
-        << c.league;
     EXPECT_TRUE(
-        team_section(page, "lions")->first("p")->text_content().starts_with(
-            c.section))
+        by_id(page, "teams").first("p")->text_content().starts_with(c.teams))
+        << c.league;
+    EXPECT_TRUE(team_section(page, "lions")
+                    ->first("p")
+                    ->text_content()
+                    .starts_with(c.section))
         << c.league;
     const std::vector<std::string> items = attention_items(page);
     EXPECT_TRUE(std::any_of(items.begin(), items.end(),

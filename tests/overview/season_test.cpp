@@ -23,8 +23,7 @@ struct KeptTeam {
 // A kept run's folder in `files`: its summary of team lines, and, unless
 // `players_file` is false, its players' file of team and player lines.
 Generation kept_run(MemoryFiles& files, std::uint64_t number,
-                    const std::string& day,
-                    const std::vector<KeptTeam>& teams,
+                    const std::string& day, const std::vector<KeptTeam>& teams,
                     bool players_file = true) {
   Generation generation;
   generation.number = number;
@@ -43,8 +42,7 @@ Generation kept_run(MemoryFiles& files, std::uint64_t number,
   }
   files.files[generation.folder + "/" + std::string(kSummaryFile)] = summary;
   if (players_file) {
-    files.files[generation.folder + "/" + std::string(kPlayersFile)] =
-        players;
+    files.files[generation.folder + "/" + std::string(kPlayersFile)] = players;
   }
   return generation;
 }
@@ -92,7 +90,7 @@ TEST(SeasonTest, RunsComeInTheOrderGivenAndATeamMissingFromOneIsNoFigure) {
 // back: the runs on either side keep their places.
 TEST(SeasonTest, AGenerationWithoutASummaryIsNoPoint) {
   const std::vector<std::string> unusable = {
-      "",  // no file at all
+      "",                                           // no file at all
       "team 999 9 1 INFO_a\r\nplayer 999 9 x\r\n",  // no mark
       "#summary 2\r\n#run 0 2027-01-08 10:00\r\nteam 999 9 1 INFO_a\r\n",
   };
@@ -121,8 +119,7 @@ TEST(SeasonTest, AGenerationWithoutASummaryIsNoPoint) {
     EXPECT_EQ(season.runs[1].squad_value, 300);
     EXPECT_EQ(season.team_values[0], (std::vector<std::int64_t>{100, 300}))
         << middle;
-    EXPECT_EQ(season.player_values[0][0],
-              (std::vector<std::int64_t>{100, 300}))
+    EXPECT_EQ(season.player_values[0][0], (std::vector<std::int64_t>{100, 300}))
         << middle;
   }
 }

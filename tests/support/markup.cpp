@@ -37,8 +37,8 @@ void append_utf8(std::string& out, std::uint32_t code) {
 // one it does not know stays as it is written.
 std::string decoded(std::string_view text) {
   static const std::map<std::string, std::uint32_t, std::less<>> kNamed = {
-      {"amp", '&'},     {"lt", '<'},      {"gt", '>'},
-      {"quot", '"'},    {"apos", '\''},   {"nbsp", 0xA0},
+      {"amp", '&'},      {"lt", '<'},       {"gt", '>'},
+      {"quot", '"'},     {"apos", '\''},    {"nbsp", 0xA0},
       {"ndash", 0x2013}, {"mdash", 0x2014}, {"minus", 0x2212},
       {"hellip", 0x2026}};
   std::string out;
@@ -55,7 +55,7 @@ std::string decoded(std::string_view text) {
       const bool hex = name[1] == 'x' || name[1] == 'X';
       known = name.size() > (hex ? 2u : 1u);
       for (char c : name.substr(hex ? 2 : 1)) {
-        const int digit = c >= '0' && c <= '9'          ? c - '0'
+        const int digit = c >= '0' && c <= '9' ? c - '0'
                           : hex && lower(c) >= 'a' && lower(c) <= 'f'
                               ? lower(c) - 'a' + 10
                               : -1;
@@ -79,7 +79,7 @@ std::string decoded(std::string_view text) {
 
 bool is_void(const std::string& tag) {
   static const std::set<std::string> kVoid = {
-      "area", "base", "br",   "col",   "embed",  "hr",    "img",
+      "area",  "base", "br",   "col",   "embed",  "hr",    "img",
       "input", "link", "meta", "param", "source", "track", "wbr"};
   return kVoid.contains(tag);
 }
@@ -115,15 +115,13 @@ class Parser {
 
   void skip_past(std::string_view end) {
     const std::size_t found = markup_.find(end, at_);
-    at_ = found == std::string_view::npos ? markup_.size()
-                                          : found + end.size();
+    at_ = found == std::string_view::npos ? markup_.size() : found + end.size();
   }
 
   std::string name() {
     std::string read;
     while (at_ < markup_.size() && !is_blank(markup_[at_]) &&
-           markup_[at_] != '>' && markup_[at_] != '/' &&
-           markup_[at_] != '=') {
+           markup_[at_] != '>' && markup_[at_] != '/' && markup_[at_] != '=') {
       read += lower(markup_[at_++]);
     }
     return read;
@@ -280,14 +278,11 @@ const Element* Element::first(std::string_view tag,
   return found.empty() ? nullptr : found.front();
 }
 
-Element parse_markup(std::string_view markup) {
-  return Parser(markup).parse();
-}
+Element parse_markup(std::string_view markup) { return Parser(markup).parse(); }
 
 std::map<std::string, std::string> Table::by_heading(std::size_t row) const {
   std::map<std::string, std::string> cells;
-  for (std::size_t i = 0; i < headings.size() && i < rows.at(row).size();
-       ++i) {
+  for (std::size_t i = 0; i < headings.size() && i < rows.at(row).size(); ++i) {
     cells[headings[i]] = rows[row][i];
   }
   return cells;
