@@ -639,7 +639,7 @@ struct AttentionCounts {
 
 std::size_t errors_of(const TeamRow& row) { return row.found.errors; }
 std::size_t wrong_values_of(const TeamRow& row) { return row.wrong_values; }
-std::size_t changed_throughout(const TeamRow& row) {
+std::size_t players_changed_throughout(const TeamRow& row) {
   return row.changed_throughout ? row.figures.compared.compared : 0;
 }
 std::size_t notes_at_risk_of(const TeamRow& row) {
@@ -660,7 +660,8 @@ AttentionCounts count_attention(const LeagueOverview& overview) {
     }
   }
   counts.wrong_teams = teams_with(overview, wrong_values_of, total);
-  counts.changed_teams = teams_with(overview, changed_throughout, total);
+  counts.changed_teams =
+      teams_with(overview, players_changed_throughout, total);
   counts.risk_teams = teams_with(overview, notes_at_risk_of, counts.at_risk);
   return counts;
 }
@@ -726,7 +727,7 @@ std::optional<AttentionItem> whole_teams_item(const AttentionCounts& counts) {
           count_of(counts.changed_teams, "team", "teams") +
           " changed at once, while the league did not; check its roster's "
           "header and columns",
-      AttentionItem::kNoTeam, changed_throughout, ".</li>\n"};
+      AttentionItem::kNoTeam, players_changed_throughout, ".</li>\n"};
 }
 
 std::optional<AttentionItem> notes_item(const AttentionCounts& counts) {
