@@ -68,11 +68,18 @@ struct Axis {
   std::int64_t step = 1;
 };
 
-// Round ends around [least, most], about `ticks` steps apart.
+// Round ends around [least, most], about `ticks` steps apart. A flat line
+// stands in the middle of an axis a tenth of its amount wide, so that the
+// axis has round ticks to name.
 Axis fitted_axis(std::int64_t least, std::int64_t most, int ticks,
                  bool from_zero) {
   if (from_zero) least = std::min<std::int64_t>(least, 0);
-  if (most <= least) most = least + 1;
+  if (most <= least) {
+    const std::int64_t pad =
+        std::max<std::int64_t>(1, std::max(most, -most) / 20);
+    most += pad;
+    if (!from_zero) least -= pad;
+  }
   Axis axis;
   axis.step = axis_step(most - least, ticks);
   const auto floor_to = [](std::int64_t amount, std::int64_t step) {
@@ -84,6 +91,117 @@ Axis fitted_axis(std::int64_t least, std::int64_t most, int ticks,
   if (axis.high < most) axis.high += axis.step;
   if (axis.high <= axis.low) axis.high = axis.low + axis.step;
   return axis;
+}
+
+// A tick's amount with as many decimals as the axis's step needs, so that
+// no two ticks of a nearly flat line read the same: "48.25M", "48.251M".
+std::string tick_text(std::int64_t tick, const Axis& axis) {
+  const std::int64_t size = std::max(tick, -tick);
+  const std::int64_t unit = size >= 1000000 ? 1000000 : size >= 1000 ? 1000 : 1;
+  int decimals = 2;
+  std::int64_t shown = axis.step * 100;
+  while (decimals < 6 && shown < unit) {
+    shown *= 10;
+    ++decimals;
+  }
+  return short_amount(tick, decimals);
+}
+
+// Where an axis's ticks go: across the chart (a rule up and down at each
+// tick, its label above or below) or up it (a rule across at each tick,
+// its label on the left).
+struct TickLayout {
+  bool across = true;
+  std::int64_t start = 0;      // the axis's low end: x, or y counted upwards
+  std::int64_t length = 0;     // in tenths
+  std::int64_t rule_from = 0;  // the rules' other coordinate
+  std::int64_t rule_to = 0;
+  std::int64_t label_at = 0;  // the labels' y across, their right end up
+  std::string_view unit;      // "$" before each amount, or nothing
+};
+
+std::string axis_ticks(const Axis& axis, const TickLayout& layout) {
+  std::string svg;
+  for (std::int64_t tick = axis.low; tick <= axis.high; tick += axis.step) {
+    const std::int64_t at = along(tick, axis.low, axis.high, layout.length);
+    const std::string label = std::string(layout.unit) + tick_text(tick, axis);
+    if (layout.across) {
+      const std::int64_t x = layout.start + at;
+      svg += line(x, layout.rule_from, x, layout.rule_to, "rule");
+      svg += text_at(x, layout.label_at, "middle", label, "tick");
+    } else {
+      const std::int64_t y = layout.start - at;
+      svg += line(layout.rule_from, y, layout.rule_to, y, "rule");
+      svg += text_at(layout.label_at, y + 40, "end", label, "tick");
+    }
+    svg += '\n';
+  }
+  return svg;
+}
+
+// The teams the scatter names: every one while there are few, else the
+// most and least valuable and those that pay most and least.
+std::vector<bool> named_teams(const std::vector<ChartTeam>& teams) {
+  constexpr std::size_t kAllNamed = 12;
+  constexpr std::size_t kEdgeNamed = 3;
+  std::vector<bool> named(teams.size(), teams.size() <= kAllNamed);
+  if (teams.size() <= kAllNamed) return named;
+  std::vector<std::size_t> order(teams.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const auto name_edges = [&](auto key) {
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) {
+                       return key(teams[a]) > key(teams[b]);
+                     });
+    for (std::size_t i = 0; i < kEdgeNamed; ++i) {
+      named[order[i]] = true;
+      named[order[order.size() - 1 - i]] = true;
+    }
+  };
+  name_edges([](const ChartTeam& team) { return team.squad_value; });
+  name_edges([](const ChartTeam& team) { return team.wage_bill; });
+  return named;
+}
+
+struct Point {
+  std::int64_t x = 0;
+  std::int64_t y = 0;
+};
+
+// The names of the named teams beside their points, over them, each kept
+// clear of those before it: moved up or down a line, or left out.
+std::string team_names(const std::vector<ChartTeam>& teams,
+                       const std::vector<Point>& points, std::int64_t width) {
+  struct Box {
+    std::int64_t left, top, right, bottom;
+  };
+  const std::vector<bool> named = named_teams(teams);
+  std::vector<Box> taken;
+  std::string svg;
+  for (std::size_t i = 0; i < teams.size(); ++i) {
+    if (!named[i]) continue;
+    const std::string name = shortened(teams[i].name, 16);
+    const std::int64_t text = text_width(name);
+    const auto [x, y] = points[i];
+    const bool on_left = x + 80 + text > width - 50;
+    const Box box{on_left ? x - 80 - text : x + 80, y - 130,
+                  on_left ? x - 80 : x + 80 + text, y + 20};
+    for (const std::int64_t shift : {0, 170, -170, 340, -340}) {
+      const Box tried{box.left, box.top + shift, box.right, box.bottom + shift};
+      const bool clear =
+          std::none_of(taken.begin(), taken.end(), [&](const Box& other) {
+            return tried.left < other.right && other.left < tried.right &&
+                   tried.top < other.bottom && other.top < tried.bottom;
+          });
+      if (!clear) continue;
+      taken.push_back(tried);
+      svg += text_at(on_left ? tried.right : tried.left, tried.bottom - 30,
+                     on_left ? "end" : "start", html_text(name), "label");
+      svg += '\n';
+      break;
+    }
+  }
+  return svg;
 }
 
 }  // namespace
@@ -136,13 +254,13 @@ std::string squad_value_bars(const std::vector<ChartTeam>& teams,
                               std::to_string(each) + " least valuable teams"
                         : "every team";
   std::string svg = svg_start(width, height, label);
-  for (std::int64_t tick = axis.low; tick <= axis.high; tick += axis.step) {
-    const std::int64_t x =
-        kLeft + along(tick, axis.low, axis.high, kRight - kLeft);
-    svg += line(x, kTop - 50, x, height - 100, "rule");
-    svg += text_at(x, kTop - 100, "middle", short_amount(tick), "tick");
-    svg += '\n';
-  }
+  svg += axis_ticks(axis, {.across = true,
+                           .start = kLeft,
+                           .length = kRight - kLeft,
+                           .rule_from = kTop - 50,
+                           .rule_to = height - 100,
+                           .label_at = kTop - 100,
+                           .unit = ""});
   std::int64_t row = 0;
   for (std::size_t i = 0; i < order.size(); ++i, ++row) {
     if (left_out > 0 && i == each) {
@@ -180,9 +298,6 @@ std::string wage_value_scatter(const std::vector<ChartTeam>& teams,
   constexpr std::int64_t kTop = 200;
   constexpr std::int64_t kBottom = 3400;
   constexpr std::int64_t kHeight = 4000;
-  // Every team named while there are few; else those at the edges.
-  constexpr std::size_t kAllNamed = 12;
-  constexpr std::size_t kEdgeNamed = 3;
   if (teams.empty()) return {};
   std::int64_t least_wages = teams.front().wage_bill;
   std::int64_t most_wages = least_wages;
@@ -196,94 +311,43 @@ std::string wage_value_scatter(const std::vector<ChartTeam>& teams,
   }
   const Axis x_axis = fitted_axis(least_wages, most_wages, 4, false);
   const Axis y_axis = fitted_axis(least_value, most_value, 4, false);
-  const auto x_of = [&](const ChartTeam& team) {
-    return kLeft +
-           along(team.wage_bill, x_axis.low, x_axis.high, kRight - kLeft);
-  };
-  const auto y_of = [&](const ChartTeam& team) {
-    return kBottom -
-           along(team.squad_value, y_axis.low, y_axis.high, kBottom - kTop);
-  };
   std::string svg = svg_start(
       width, kHeight, "Wage bill against squad value, a point per team");
-  for (std::int64_t tick = x_axis.low; tick <= x_axis.high;
-       tick += x_axis.step) {
-    const std::int64_t x =
-        kLeft + along(tick, x_axis.low, x_axis.high, kRight - kLeft);
-    svg += line(x, kTop, x, kBottom, "rule");
-    svg +=
-        text_at(x, kBottom + 230, "middle", "$" + short_amount(tick), "tick");
-    svg += '\n';
-  }
-  for (std::int64_t tick = y_axis.low; tick <= y_axis.high;
-       tick += y_axis.step) {
-    const std::int64_t y =
-        kBottom - along(tick, y_axis.low, y_axis.high, kBottom - kTop);
-    svg += line(kLeft, y, kRight, y, "rule");
-    svg += text_at(kLeft - 80, y + 40, "end", short_amount(tick), "tick");
-    svg += '\n';
-  }
+  svg += axis_ticks(x_axis, {.across = true,
+                             .start = kLeft,
+                             .length = kRight - kLeft,
+                             .rule_from = kTop,
+                             .rule_to = kBottom,
+                             .label_at = kBottom + 230,
+                             .unit = "$"});
+  svg += axis_ticks(y_axis, {.across = false,
+                             .start = kBottom,
+                             .length = kBottom - kTop,
+                             .rule_from = kLeft,
+                             .rule_to = kRight,
+                             .label_at = kLeft - 80,
+                             .unit = ""});
   svg += text_at((kLeft + kRight) / 2, kHeight - 150, "middle", "Wage bill",
                  "axis");
   svg += "<text transform=\"translate(" + coordinate(200) + " " +
          coordinate((kTop + kBottom) / 2) +
          ") rotate(-90)\" text-anchor=\"middle\" class=\"axis\">Squad "
          "value</text>\n";
-  // The teams to name: every one, or the edges of both axes.
-  std::vector<bool> named(teams.size(), teams.size() <= kAllNamed);
-  if (teams.size() > kAllNamed) {
-    std::vector<std::size_t> order(teams.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    const auto name_edges = [&](auto key) {
-      std::stable_sort(order.begin(), order.end(),
-                       [&](std::size_t a, std::size_t b) {
-                         return key(teams[a]) > key(teams[b]);
-                       });
-      for (std::size_t i = 0; i < kEdgeNamed; ++i) {
-        named[order[i]] = true;
-        named[order[order.size() - 1 - i]] = true;
-      }
-    };
-    name_edges([](const ChartTeam& team) { return team.squad_value; });
-    name_edges([](const ChartTeam& team) { return team.wage_bill; });
-  }
+  std::vector<Point> points;
+  points.reserve(teams.size());
   for (const ChartTeam& team : teams) {
+    const Point point{
+        kLeft + along(team.wage_bill, x_axis.low, x_axis.high, kRight - kLeft),
+        kBottom -
+            along(team.squad_value, y_axis.low, y_axis.high, kBottom - kTop)};
+    points.push_back(point);
     svg += "<g><title>" + html_text(team.name) + ": wage bill $" +
            group_thousands(team.wage_bill) + ", squad value " +
            group_thousands(team.squad_value) + "</title>";
-    svg += "<circle cx=\"" + coordinate(x_of(team)) + "\" cy=\"" +
-           coordinate(y_of(team)) + "\" r=\"4\" class=\"point\"/></g>\n";
+    svg += "<circle cx=\"" + coordinate(point.x) + "\" cy=\"" +
+           coordinate(point.y) + "\" r=\"4\" class=\"point\"/></g>\n";
   }
-  // The names last, over the points, each kept clear of those before it.
-  struct Box {
-    std::int64_t left, top, right, bottom;
-  };
-  std::vector<Box> taken;
-  for (std::size_t i = 0; i < teams.size(); ++i) {
-    if (!named[i]) continue;
-    const ChartTeam& team = teams[i];
-    const std::string name = html_text(shortened(team.name, 16));
-    const std::int64_t text = text_width(shortened(team.name, 16));
-    const std::int64_t x = x_of(team);
-    const std::int64_t y = y_of(team);
-    const bool on_left = x + 80 + text > width - 50;
-    Box box{on_left ? x - 80 - text : x + 80, y - 130,
-            on_left ? x - 80 : x + 80 + text, y + 20};
-    for (const std::int64_t shift : {0, 170, -170, 340, -340}) {
-      const Box tried{box.left, box.top + shift, box.right, box.bottom + shift};
-      const bool clear =
-          std::none_of(taken.begin(), taken.end(), [&](const Box& other) {
-            return tried.left < other.right && other.left < tried.right &&
-                   tried.top < other.bottom && other.top < tried.bottom;
-          });
-      if (!clear) continue;
-      taken.push_back(tried);
-      svg += text_at(on_left ? tried.right : tried.left, tried.bottom - 30,
-                     on_left ? "end" : "start", name, "label");
-      svg += '\n';
-      break;
-    }
-  }
+  svg += team_names(teams, points, width);
   svg += "</svg>";
   return svg;
 }
@@ -306,14 +370,13 @@ std::string season_line(const std::vector<SeasonPoint>& points,
   const Axis axis = fitted_axis(least, most, 3, false);
   const std::string unit = money ? "$" : "";
   std::string svg = svg_start(width, kHeight, label);
-  for (std::int64_t tick = axis.low; tick <= axis.high; tick += axis.step) {
-    const std::int64_t y =
-        kBottom - along(tick, axis.low, axis.high, kBottom - kTop);
-    svg += line(kLeft, y, right, y, "rule");
-    svg +=
-        text_at(kLeft - 80, y + 40, "end", unit + short_amount(tick), "tick");
-    svg += '\n';
-  }
+  svg += axis_ticks(axis, {.across = false,
+                           .start = kBottom,
+                           .length = kBottom - kTop,
+                           .rule_from = kLeft,
+                           .rule_to = right,
+                           .label_at = kLeft - 80,
+                           .unit = unit});
   const auto count = static_cast<std::int64_t>(points.size());
   const auto x_of = [&](std::int64_t i) {
     return count == 1 ? (kLeft + right) / 2

@@ -1,9 +1,9 @@
 #include "overview/league_overview.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "report/info_report.h"
@@ -28,7 +28,10 @@ std::optional<Position> position_of(std::string_view cell) {
 }
 
 bool same_number(std::string_view token, std::int32_t number) {
-  return token == std::to_string(number);
+  char digits[kMaxNumberChars];
+  const auto written = std::to_chars(digits, digits + sizeof digits, number);
+  return token == std::string_view(
+                      digits, static_cast<std::size_t>(written.ptr - digits));
 }
 
 PlayerLine line_of(std::size_t team, std::size_t order,
@@ -135,38 +138,44 @@ void compare_with(OverviewTeam& team, const std::vector<InfoRecord>& previous,
     for (OverviewPlayer& player : team.players) player.change = {};
     return;
   }
+  // Each line's amounts, read once; a player is compared with the first
+  // line of his name.
+  struct Line {
+    std::optional<std::int64_t> value;
+    std::optional<std::int64_t> wage;
+    bool first = false;       // the first line of its name
+    bool has_player = false;  // a player of the team has its name
+  };
+  std::vector<Line> lines(previous.size());
   std::unordered_map<std::string_view, std::size_t> first_line;
+  first_line.reserve(previous.size());
   for (std::size_t i = 0; i < previous.size(); ++i) {
-    first_line.emplace(previous[i].name, i);
-    team.old_value_total += shown_value(previous[i].value).value_or(0);
-    team.old_wage_total += shown_wage(previous[i].wage).value_or(0);
+    lines[i].first = first_line.emplace(previous[i].name, i).second;
+    lines[i].value = shown_value(previous[i].value);
+    lines[i].wage = shown_wage(previous[i].wage);
+    team.old_value_total += lines[i].value.value_or(0);
+    team.old_wage_total += lines[i].wage.value_or(0);
   }
-  std::unordered_set<std::string_view> names;
   for (OverviewPlayer& player : team.players) {
-    names.insert(player.name);
     player.change = {};
     const auto found = first_line.find(player.name);
     if (found == first_line.end()) {
       player.change.standing = Standing::kNew;
       continue;
     }
-    const InfoRecord& line = previous[found->second];
-    const auto value = shown_value(line.value);
-    const auto wage = shown_wage(line.wage);
-    if (!value || !wage) continue;  // a line that no report writes
+    Line& line = lines[found->second];
+    line.has_player = true;
+    if (!line.value || !line.wage) continue;  // a line that no report writes
     player.change.standing = Standing::kCompared;
-    player.change.old_value = *value;
-    player.change.old_wage = *wage;
-    player.change.old_position = position_of(line.pos);
+    player.change.old_value = *line.value;
+    player.change.old_wage = *line.wage;
+    player.change.old_position = position_of(previous[found->second].pos);
   }
-  std::unordered_set<std::string_view> listed;
-  for (const InfoRecord& line : previous) {
-    if (names.contains(line.name) || !listed.insert(line.name).second) {
-      continue;
-    }
-    team.departed.push_back({std::string(line.name),
-                             shown_value(line.value).value_or(0),
-                             shown_wage(line.wage).value_or(0)});
+  for (std::size_t i = 0; i < previous.size(); ++i) {
+    if (!lines[i].first || lines[i].has_player) continue;
+    team.departed.push_back({std::string(previous[i].name),
+                             lines[i].value.value_or(0),
+                             lines[i].wage.value_or(0)});
   }
 }
 
@@ -181,12 +190,13 @@ TeamFigures team_figures(const OverviewTeam& team) {
     if (player.status == PlayerStatus::kInjured) ++figures.injured;
     if (player.status == PlayerStatus::kSuspended) ++figures.suspended;
     if (player.note != kNoNote) ++figures.notes_carried;
-    figures.shown_value += value_as_shown(player.value);
+    const std::int64_t shown = value_as_shown(player.value);
+    figures.shown_value += shown;
     const PlayerChange& change = player.change;
     if (change.standing == Standing::kNew) ++figures.new_players;
     if (change.standing != Standing::kCompared) continue;
-    figures.compared.add(0, change.old_value, value_as_shown(player.value),
-                         change.old_wage, player.wage);
+    figures.compared.add(0, change.old_value, shown, change.old_wage,
+                         player.wage);
     if (change.old_position && *change.old_position != player.position) {
       ++figures.position_changed;
     }
@@ -291,8 +301,11 @@ void OverviewCollector::add(OverviewTeam team) {
   if (needs_section(team)) overview_.sections.push_back(std::move(team));
 }
 
-LeagueOverview OverviewCollector::finish(CheckResult check) {
-  LeagueOverview overview = std::move(overview_);
+namespace {
+
+// A row per team of the list, with its findings and the findings that
+// give wrong values in its files counted.
+void list_teams(LeagueOverview& overview, const CheckResult& check) {
   const TeamList& list = check.team_list;
   overview.teams.resize(list.size());
   // The files of each team, for its findings.
@@ -304,12 +317,6 @@ LeagueOverview OverviewCollector::finish(CheckResult check) {
     teams_of_file[row.roster_file].push_back(i);
     teams_of_file[list.info_file(i)].push_back(i);
   }
-  std::unordered_map<std::size_t, std::size_t> team_of_line;
-  if (overview.team_lines.size() == list.size()) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      team_of_line.emplace(overview.team_lines[i], i);
-    }
-  }
   for (const Finding& finding : check.findings) {
     if (!gives_wrong_values(finding)) continue;
     const std::size_t count = std::max<std::size_t>(finding.folded, 1);
@@ -320,30 +327,39 @@ LeagueOverview OverviewCollector::finish(CheckResult check) {
       }
     }
   }
-  overview.every_section = list.size() <= kEverySection;
+}
+
+void add_to_totals(LeagueTotals& totals, const TeamRow& row) {
+  const TeamFigures& figures = row.figures;
+  ++totals.valued_teams;
+  totals.players += figures.players;
+  totals.injured += figures.injured;
+  totals.suspended += figures.suspended;
+  totals.squad_value += figures.squad_value;
+  totals.wage_bill += figures.wage_bill;
+  if (row.compared_with != Comparison::kNone) {
+    ++totals.compared_teams;
+    totals.shown_value += figures.shown_value;
+    totals.old_shown_value += figures.old_shown_value;
+    totals.compared_wage_bill += figures.wage_bill;
+    totals.old_wage_bill += figures.old_wage_bill;
+  }
+}
+
+// The league's totals, and which teams get a section: every team of a
+// small league, else those that need attention, at most kMostSections.
+void total_and_choose_sections(LeagueOverview& overview) {
+  overview.every_section = overview.teams.size() <= kEverySection;
   LeagueTotals& totals = overview.totals;
   totals = {};
-  totals.teams = list.size();
+  totals.teams = overview.teams.size();
   overview.sections_wanted = 0;
   std::size_t sections = 0;
   for (TeamRow& row : overview.teams) {
-    const TeamFigures& figures = row.figures;
     if (row.valued) {
-      ++totals.valued_teams;
-      totals.players += figures.players;
-      totals.injured += figures.injured;
-      totals.suspended += figures.suspended;
-      totals.squad_value += figures.squad_value;
-      totals.wage_bill += figures.wage_bill;
+      add_to_totals(totals, row);
       row.changed_throughout =
-          changed_throughout(figures, overview.changes.all);
-      if (row.compared_with != Comparison::kNone) {
-        ++totals.compared_teams;
-        totals.shown_value += figures.shown_value;
-        totals.old_shown_value += figures.old_shown_value;
-        totals.compared_wage_bill += figures.wage_bill;
-        totals.old_wage_bill += figures.old_wage_bill;
-      }
+          changed_throughout(row.figures, overview.changes.all);
     }
     const bool wanted = overview.every_section || row.found.errors > 0 ||
                         row.found.warnings > 0 || row.found.notes_at_risk > 0 ||
@@ -356,8 +372,11 @@ LeagueOverview OverviewCollector::finish(CheckResult check) {
   std::erase_if(overview.sections, [&overview](const OverviewTeam& team) {
     return !overview.teams[team.index].has_section;
   });
-  // The rows of the teams table: every team, or in a large league the
-  // ends of the ranking and the teams with a section.
+}
+
+// The rows of the teams table: every team, or in a large league the
+// ends of the ranking and the teams with a section.
+void choose_table_rows(LeagueOverview& overview) {
   std::vector<std::size_t> ranked;
   for (std::size_t i = 0; i < overview.teams.size(); ++i) {
     if (overview.teams[i].valued) ranked.push_back(i);
@@ -377,6 +396,15 @@ LeagueOverview OverviewCollector::finish(CheckResult check) {
     row.in_table = overview.every_section || row.in_table || row.has_section;
     if (row.in_table) ++overview.table_rows;
   }
+}
+
+}  // namespace
+
+LeagueOverview OverviewCollector::finish(CheckResult check) {
+  LeagueOverview overview = std::move(overview_);
+  list_teams(overview, check);
+  total_and_choose_sections(overview);
+  choose_table_rows(overview);
   overview.check = std::move(check);
   return overview;
 }

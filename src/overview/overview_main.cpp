@@ -266,6 +266,78 @@ bool may_write(const fs::path& file, league::LeagueFileSet& names) {
   return false;
 }
 
+// Reads the league through the checker into `collector`; with a CSV
+// file named, stages it as the teams come (`csv_staged` says whether it
+// was). The checker's result.
+league::CheckResult read_league(league::LeagueFiles& files,
+                                WeekCollector& collector,
+                                league::FileReplacer& replacer,
+                                const fs::path& csv_file, bool& csv_staged) {
+  const league::FileReplacer::Appender* csv = nullptr;
+  std::string csv_piece;
+  bool csv_written = true;
+  const auto add_team = [&](const league::ValuedTeam& valued) {
+    collector.add(valued, [&](const league::OverviewTeam& team) {
+      if (csv == nullptr) return;
+      league::append_players_csv(csv_piece, team);
+      if (csv_piece.size() >= std::size_t{64} * 1024) {
+        csv_written = (*csv)(csv_piece) && csv_written;
+        csv_piece.clear();
+      }
+    });
+  };
+  league::CheckResult check;
+  bool checked = false;
+  csv_staged = false;
+  if (!csv_file.empty()) {
+    csv_staged = replacer.stage(
+        csv_file.string(), [&](const league::FileReplacer::Appender& append) {
+          csv = &append;
+          csv_written = append(league::players_csv_start());
+          check = league::check_league(files, add_team);
+          checked = true;
+          if (!csv_piece.empty())
+            csv_written = append(csv_piece) && csv_written;
+          csv = nullptr;
+          return csv_written;
+        });
+  }
+  if (!checked) check = league::check_league(files, add_team);
+  return check;
+}
+
+// The league's folder as the page names it: its own name, and its path.
+void name_the_folder(league::LeagueOverview& overview) {
+  std::error_code error;
+  const fs::path folder = fs::current_path(error);
+  overview.folder_name = folder.filename().string();
+  if (overview.folder_name.empty()) overview.folder_name = folder.string();
+  overview.folder_shown = folder.string();
+}
+
+// Puts the staged page (and CSV) in place and says what was written:
+// false when the page was not.
+bool commit_and_tell(league::FileReplacer& replacer, const fs::path& page_file,
+                     const fs::path& csv_file, bool csv_wanted,
+                     bool csv_staged) {
+  const std::size_t staged = replacer.staged();
+  const std::size_t committed = replacer.commit();
+  if (csv_wanted && !csv_staged) {
+    std::cout << "ERROR!! Failed to write " << csv_file.string() << "\n";
+  }
+  if (committed < staged) {
+    if (csv_staged) {
+      std::cout << (committed == 0 ? "ERROR!! Failed to write " : "Wrote ")
+                << csv_file.string() << "\n";
+    }
+    std::cout << "ERROR!! Failed to write " << page_file.string() << "\n";
+    return false;
+  }
+  std::cout << "Wrote " << page_file.string() << "\n";
+  if (csv_staged) std::cout << "Wrote " << csv_file.string() << "\n";
+  return true;
+}
+
 int write_overview(league::LeagueFiles& files, const Options& options,
                    bool open_page) {
   // Held while the league is read and the page written: a run in the same
@@ -293,50 +365,19 @@ int write_overview(league::LeagueFiles& files, const Options& options,
   const std::vector<league::Generation> generations =
       league::list_generations(files);
   WeekCollector collector(files, generations);
-  const league::FileReplacer::Appender* csv = nullptr;
-  std::string csv_piece;
-  bool csv_written = true;
-  const auto add_team = [&](const league::ValuedTeam& valued) {
-    collector.add(valued, [&](const league::OverviewTeam& team) {
-      if (csv == nullptr) return;
-      league::append_players_csv(csv_piece, team);
-      if (csv_piece.size() >= std::size_t{64} * 1024) {
-        csv_written = (*csv)(csv_piece) && csv_written;
-        csv_piece.clear();
-      }
-    });
-  };
-  league::CheckResult check;
-  bool checked = false;
-  bool csv_staged = false;
   const bool csv_refused =
       !options.csv.empty() && !may_write(options.csv, names);
   const bool csv_wanted = !options.csv.empty() && !csv_refused;
-  if (csv_wanted) {
-    csv_staged =
-        replacer.stage(options.csv.string(),
-                       [&](const league::FileReplacer::Appender& append) {
-                         csv = &append;
-                         csv_written = append(league::players_csv_start());
-                         check = league::check_league(files, add_team);
-                         checked = true;
-                         if (!csv_piece.empty())
-                           csv_written = append(csv_piece) && csv_written;
-                         csv = nullptr;
-                         return csv_written;
-                       });
-  }
-  if (!checked) check = league::check_league(files, add_team);
+  bool csv_staged = false;
+  league::CheckResult check =
+      read_league(files, collector, replacer,
+                  csv_wanted ? options.csv : fs::path(), csv_staged);
   league::LeagueFileSet checked_names(check.team_list, files);
   league::LeagueOverview overview = collector.finish(std::move(check));
   if (listed.size() == overview.teams.size()) overview.team_lines = team_lines;
   compare_settings(files, generations, overview);
   read_the_season(files, generations, overview);
-  std::error_code error;
-  const fs::path folder = fs::current_path(error);
-  overview.folder_name = folder.filename().string();
-  if (overview.folder_name.empty()) overview.folder_name = folder.string();
-  overview.folder_shown = folder.string();
+  name_the_folder(overview);
   note_the_time(overview);
   std::cout << league::summary_line(overview.check) << "\n";
   if (!overview.check.run_stop.empty()) {
@@ -354,23 +395,11 @@ int write_overview(league::LeagueFiles& files, const Options& options,
     std::cout << "ERROR!! Failed to write " << page_file.string() << "\n";
     return kNotWritten;
   }
-  const std::size_t staged = replacer.staged();
-  const std::size_t committed = replacer.commit();
-  if (csv_wanted && !csv_staged) {
-    std::cout << "ERROR!! Failed to write " << options.csv.string() << "\n";
-  }
-  if (committed < staged) {
-    if (csv_staged) {
-      std::cout << (committed == 0 ? "ERROR!! Failed to write " : "Wrote ")
-                << options.csv.string() << "\n";
-    }
-    std::cout << "ERROR!! Failed to write " << page_file.string() << "\n";
-    return kNotWritten;
-  }
-  std::cout << "Wrote " << page_file.string() << "\n";
-  if (csv_staged) std::cout << "Wrote " << options.csv.string() << "\n";
-  if (open_page) league::open_with_default_program(page_file);
-  return csv_refused || (csv_wanted && !csv_staged) ? kNotWritten : kWritten;
+  const bool written =
+      commit_and_tell(replacer, page_file, options.csv, csv_wanted, csv_staged);
+  if (written && open_page) league::open_with_default_program(page_file);
+  return !written || csv_refused || (csv_wanted && !csv_staged) ? kNotWritten
+                                                                : kWritten;
 }
 
 int run(const Options& options, bool open_page) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -612,124 +613,188 @@ void write_week(Page& page, const LeagueOverview& overview) {
   page.raw("</div>\n</section>\n");
 }
 
-void write_attention(Page& page, const LeagueOverview& overview,
-                     const std::vector<SweepingChange>& sweeping) {
-  const CheckResult& check = overview.check;
+// An item of the needs-attention box: its markup, with, where it has
+// them, a link to one team (" at ...") or the teams it counts.
+struct AttentionItem {
+  std::string opening;
+  std::size_t at_team = kNoTeam;
+  std::function<std::size_t(const TeamRow&)> per_team;
+  std::string closing;
+  bool asks_action = true;  // false for the one that says nothing does
+
+  static constexpr std::size_t kNoTeam = static_cast<std::size_t>(-1);
+};
+
+// What the box counts across the league.
+struct AttentionCounts {
+  std::size_t errors = 0;
+  std::size_t error_teams = 0;
+  std::size_t wrong = 0;            // findings that give wrong values
+  std::size_t wrong_elsewhere = 0;  // of them, in the settings or the list
+  std::size_t wrong_teams = 0;
+  std::size_t changed_teams = 0;  // whose every player changed
+  std::size_t at_risk = 0;        // notes
+  std::size_t risk_teams = 0;
+};
+
+std::size_t errors_of(const TeamRow& row) { return row.found.errors; }
+std::size_t wrong_values_of(const TeamRow& row) { return row.wrong_values; }
+std::size_t players_changed_throughout(const TeamRow& row) {
+  return row.changed_throughout ? row.figures.compared.compared : 0;
+}
+std::size_t notes_at_risk_of(const TeamRow& row) {
+  return row.found.notes_at_risk;
+}
+
+AttentionCounts count_attention(const LeagueOverview& overview) {
+  AttentionCounts counts;
   std::size_t total = 0;
-  const std::size_t error_teams = teams_with(
-      overview, [](const TeamRow& row) { return row.found.errors; }, total);
-  const std::size_t errors = check.count(Severity::kError);
-  std::size_t wrong = 0;
-  std::size_t wrong_elsewhere = 0;
-  for (const Finding& finding : check.findings) {
+  counts.error_teams = teams_with(overview, errors_of, total);
+  counts.errors = overview.check.count(Severity::kError);
+  for (const Finding& finding : overview.check.findings) {
     if (!gives_wrong_values(finding)) continue;
     const std::size_t n = std::max<std::size_t>(finding.folded, 1);
-    wrong += n;
+    counts.wrong += n;
     if (finding.file == kSettingsFile || finding.file == kTeamListFile) {
-      wrong_elsewhere += n;
+      counts.wrong_elsewhere += n;
     }
   }
-  std::size_t wrong_total = 0;
-  const std::size_t wrong_teams = teams_with(
-      overview, [](const TeamRow& row) { return row.wrong_values; },
-      wrong_total);
-  std::size_t changed_total = 0;
-  const std::size_t changed_teams = teams_with(
-      overview,
-      [](const TeamRow& row) {
-        return row.changed_throughout ? row.figures.compared.compared : 0;
-      },
-      changed_total);
-  std::size_t at_risk = 0;
-  const std::size_t risk_teams = teams_with(
-      overview, [](const TeamRow& row) { return row.found.notes_at_risk; },
-      at_risk);
-  const std::size_t all_warnings = check.count(Severity::kWarning);
-  const bool calm = errors == 0 && wrong == 0 && changed_teams == 0 &&
-                    sweeping.empty() && check.notes_at_risk == 0;
+  counts.wrong_teams = teams_with(overview, wrong_values_of, total);
+  counts.changed_teams =
+      teams_with(overview, players_changed_throughout, total);
+  counts.risk_teams = teams_with(overview, notes_at_risk_of, counts.at_risk);
+  return counts;
+}
+
+std::optional<AttentionItem> stop_item(const LeagueOverview& overview) {
+  if (overview.check.run_stop.empty()) return std::nullopt;
+  AttentionItem item;
+  item.opening =
+      "<li><span class=\"stop\">The run stops</span> with <span "
+      "class=\"message\">" +
+      html_text(overview.check.run_stop) + "</span>";
+  for (std::size_t i = 0; i < overview.teams.size(); ++i) {
+    if (overview.teams[i].found.errors == 0) continue;
+    item.at_team = i;
+    break;
+  }
+  item.closing = ": it writes no report from there on.</li>\n";
+  return item;
+}
+
+std::optional<AttentionItem> errors_item(const AttentionCounts& counts) {
+  if (counts.errors == 0) return std::nullopt;
+  return AttentionItem{
+      "<li><strong>" + count_of(counts.errors, "error", "errors") +
+          "</strong>, in " + count_of(counts.error_teams, "team", "teams"),
+      AttentionItem::kNoTeam, errors_of,
+      "; <a href=\"#findings\">how to fix each</a>.</li>\n"};
+}
+
+std::optional<AttentionItem> wrong_values_item(const AttentionCounts& counts) {
+  if (counts.wrong == 0) return std::nullopt;
+  AttentionItem item;
+  item.opening = "<li><strong>Wrong values</strong>: " +
+                 count_of(counts.wrong, "finding says", "findings say") +
+                 " that the next reports hold values other than meant";
+  if (counts.wrong_teams > 0) {
+    item.opening += ", in " + count_of(counts.wrong_teams, "team", "teams");
+    item.per_team = wrong_values_of;
+  }
+  if (counts.wrong_elsewhere > 0) {
+    item.closing =
+        (counts.wrong_teams > 0 ? "; " : ": ") +
+        count_of(counts.wrong_elsewhere, "in value_settings.dat or teams.dir",
+                 "in value_settings.dat or teams.dir");
+  }
+  item.closing += "; <a href=\"#findings\">the findings</a>.</li>\n";
+  return item;
+}
+
+AttentionItem sweeping_item(const LeagueOverview& overview,
+                            const SweepingChange& change) {
+  return {"<li><strong>League-wide change</strong>: " + html_text(change.who) +
+              ": " + html_text(change.what) + ". " +
+              html_text(cause_of(overview, change)) +
+              " (<a href=\"#league-wide\">details</a>).</li>\n",
+          AttentionItem::kNoTeam, nullptr, ""};
+}
+
+std::optional<AttentionItem> whole_teams_item(const AttentionCounts& counts) {
+  if (counts.changed_teams == 0) return std::nullopt;
+  return AttentionItem{
+      "<li><strong>Whole teams changed</strong>: nearly every player of " +
+          count_of(counts.changed_teams, "team", "teams") +
+          " changed at once, while the league did not; check its roster's "
+          "header and columns",
+      AttentionItem::kNoTeam, players_changed_throughout, ".</li>\n"};
+}
+
+std::optional<AttentionItem> notes_item(const AttentionCounts& counts) {
+  if (counts.at_risk == 0) return std::nullopt;
+  return AttentionItem{
+      "<li><strong>Notes at risk</strong>: the next run drops " +
+          count_of(counts.at_risk, "note", "notes") + " of " +
+          count_of(counts.risk_teams, "team", "teams"),
+      AttentionItem::kNoTeam, notes_at_risk_of, ".</li>\n"};
+}
+
+AttentionItem calm_item(const LeagueOverview& overview) {
+  std::string text =
+      "<li>Nothing to do: no error, no wrong value, no note at risk";
+  const std::size_t warnings = overview.check.count(Severity::kWarning);
+  if (warnings > 0) {
+    text += " (" + count_of(warnings, "warning", "warnings") +
+            " in <a href=\"#findings\">the findings</a>)";
+  }
+  text += ", and no change reaches across the league.</li>\n";
+  return {text, AttentionItem::kNoTeam, nullptr, "", false};
+}
+
+// The box's items, most urgent first; one that says so when none asks
+// for an action.
+std::vector<AttentionItem> attention_items(
+    const LeagueOverview& overview,
+    const std::vector<SweepingChange>& sweeping) {
+  const AttentionCounts counts = count_attention(overview);
+  std::vector<AttentionItem> items;
+  for (std::optional<AttentionItem> item :
+       {stop_item(overview), errors_item(counts), wrong_values_item(counts)}) {
+    if (item) items.push_back(std::move(*item));
+  }
+  for (const SweepingChange& change : sweeping) {
+    items.push_back(sweeping_item(overview, change));
+  }
+  for (std::optional<AttentionItem> item :
+       {whole_teams_item(counts), notes_item(counts)}) {
+    if (item) items.push_back(std::move(*item));
+  }
+  const bool calm = counts.errors == 0 && counts.wrong == 0 &&
+                    counts.changed_teams == 0 && sweeping.empty() &&
+                    overview.check.notes_at_risk == 0;
+  if (calm) items.push_back(calm_item(overview));
+  return items;
+}
+
+void write_attention(Page& page, const LeagueOverview& overview,
+                     const std::vector<SweepingChange>& sweeping) {
+  const std::vector<AttentionItem> items = attention_items(overview, sweeping);
+  const bool calm =
+      std::any_of(items.begin(), items.end(),
+                  [](const AttentionItem& item) { return !item.asks_action; });
   page.raw(calm ? "<section id=\"attention\" class=\"attention calm\" "
                   "aria-labelledby=\"attention-title\">\n"
                 : "<section id=\"attention\" class=\"attention\" "
                   "aria-labelledby=\"attention-title\">\n");
   page.raw("<h2 id=\"attention-title\">Needs attention</h2>\n<ul>\n");
-  if (!check.run_stop.empty()) {
-    page.raw(
-        "<li><span class=\"stop\">The run stops</span> with <span "
-        "class=\"message\">");
-    page.text(check.run_stop);
-    page.raw("</span>");
-    for (std::size_t i = 0; i < overview.teams.size(); ++i) {
-      if (overview.teams[i].found.errors == 0) continue;
+  for (const AttentionItem& item : items) {
+    page.raw(item.opening);
+    if (item.at_team != AttentionItem::kNoTeam) {
       page.raw(" at ");
-      team_link(page, overview, i);
-      break;
+      team_link(page, overview, item.at_team);
     }
-    page.raw(": it writes no report from there on.</li>\n");
-  }
-  if (errors > 0) {
-    page.raw("<li><strong>");
-    page.raw(count_of(errors, "error", "errors"));
-    page.raw("</strong>, in ");
-    page.raw(count_of(error_teams, "team", "teams"));
-    team_links(page, overview,
-               [](const TeamRow& row) { return row.found.errors; });
-    page.raw("; <a href=\"#findings\">how to fix each</a>.</li>\n");
-  }
-  if (wrong > 0) {
-    page.raw("<li><strong>Wrong values</strong>: ");
-    page.raw(count_of(wrong, "finding says", "findings say"));
-    page.raw(" that the next reports hold values other than meant");
-    if (wrong_teams > 0) {
-      page.raw(", in ");
-      page.raw(count_of(wrong_teams, "team", "teams"));
-      team_links(page, overview,
-                 [](const TeamRow& row) { return row.wrong_values; });
-    }
-    if (wrong_elsewhere > 0) {
-      page.raw(wrong_teams > 0 ? "; " : ": ");
-      page.raw(count_of(wrong_elsewhere, "in value_settings.dat or teams.dir",
-                        "in value_settings.dat or teams.dir"));
-    }
-    page.raw("; <a href=\"#findings\">the findings</a>.</li>\n");
-  }
-  for (const SweepingChange& change : sweeping) {
-    page.raw("<li><strong>League-wide change</strong>: ");
-    page.text(change.who);
-    page.raw(": ");
-    page.text(change.what);
-    page.raw(". ");
-    page.text(cause_of(overview, change));
-    page.raw(" (<a href=\"#league-wide\">details</a>).</li>\n");
-  }
-  if (changed_teams > 0) {
-    page.raw(
-        "<li><strong>Whole teams changed</strong>: nearly every player of ");
-    page.raw(count_of(changed_teams, "team", "teams"));
-    page.raw(
-        " changed at once, while the league did not; check its roster's "
-        "header and columns");
-    team_links(page, overview, [](const TeamRow& row) {
-      return row.changed_throughout ? row.figures.compared.compared : 0;
-    });
-    page.raw(".</li>\n");
-  }
-  if (at_risk > 0) {
-    page.raw("<li><strong>Notes at risk</strong>: the next run drops ");
-    page.raw(count_of(at_risk, "note", "notes"));
-    page.raw(" of ");
-    page.raw(count_of(risk_teams, "team", "teams"));
-    team_links(page, overview,
-               [](const TeamRow& row) { return row.found.notes_at_risk; });
-    page.raw(".</li>\n");
-  }
-  if (calm) {
-    page.raw("<li>Nothing to do: no error, no wrong value, no note at risk");
-    if (all_warnings > 0) {
-      page.raw(" (");
-      page.raw(count_of(all_warnings, "warning", "warnings"));
-      page.raw(" in <a href=\"#findings\">the findings</a>)");
-    }
-    page.raw(", and no change reaches across the league.</li>\n");
+    if (item.per_team) team_links(page, overview, item.per_team);
+    page.raw(item.closing);
   }
   page.raw("</ul>\n</section>\n");
 }
@@ -1207,64 +1272,90 @@ void player_change_table(Page& page, const LeagueOverview& overview,
   page.raw("</div>\n");
 }
 
-void write_changes(Page& page, const LeagueOverview& overview,
-                   const std::vector<SweepingChange>& sweeping) {
-  std::size_t kept = 0;
-  std::size_t previous = 0;
-  std::size_t up_to_date = 0;
-  std::size_t none = 0;
-  for (const TeamRow& row : overview.teams) {
-    if (!row.valued) continue;
-    switch (row.compared_with) {
-      case Comparison::kPrevious:
-        ++previous;
-        break;
-      case Comparison::kKept:
-        ++kept;
-        break;
-      case Comparison::kUpToDate:
-        ++up_to_date;
-        break;
-      case Comparison::kNone:
-        ++none;
-        break;
-    }
+// One of the tables of players whose value or wage changed.
+struct ChangeTable {
+  const Leaders& leaders;
+  std::string_view id;
+  std::string_view title;
+  std::string_view none;  // said when no player is in it
+  bool gone;              // players who left: only what they were
+};
+
+void write_change_tables(Page& page, const LeagueOverview& overview,
+                         const std::vector<ChangeTable>& tables) {
+  page.raw("<div class=\"columns\">\n");
+  for (const ChangeTable& table : tables) {
+    player_change_table(page, overview, table.leaders, table.id, table.title,
+                        table.none, table.gone);
   }
-  page.raw(
-      "<section id=\"changes\">\n<h2 "
-      "id=\"changes-title\">The week's changes in full</h2>\n<p>");
-  if (previous + kept + up_to_date == 0) {
+  page.raw("</div>\n");
+}
+
+// How many valued teams were compared with each kind of report.
+std::array<std::size_t, 4> teams_by_comparison(const LeagueOverview& overview) {
+  std::array<std::size_t, 4> teams{};
+  for (const TeamRow& row : overview.teams) {
+    if (row.valued) ++teams[static_cast<std::size_t>(row.compared_with)];
+  }
+  return teams;
+}
+
+std::size_t compared_by(const std::array<std::size_t, 4>& teams,
+                        Comparison comparison) {
+  return teams[static_cast<std::size_t>(comparison)];
+}
+
+// The valued teams whose report was there to compare with.
+std::size_t with_a_report(const std::array<std::size_t, 4>& teams) {
+  return compared_by(teams, Comparison::kPrevious) +
+         compared_by(teams, Comparison::kKept) +
+         compared_by(teams, Comparison::kUpToDate);
+}
+
+// The week's changes counted, and the teams that have none to show.
+void write_changes_summary(Page& page, const LeagueOverview& overview,
+                           const std::array<std::size_t, 4>& teams) {
+  const std::size_t up_to_date = compared_by(teams, Comparison::kUpToDate);
+  const std::size_t none = compared_by(teams, Comparison::kNone);
+  page.raw("<p>");
+  if (with_a_report(teams) == 0) {
     page.raw("No team's report holds values to compare with.");
   } else {
-    page.raw("Each player's value and wage since the basis above");
-    page.raw(", values as the reports show them: ");
     const GroupChange& all = overview.changes.all;
-    page.raw(count_of(all.value_up, "player is", "players are"));
-    page.raw(" worth more, ");
+    page.raw(
+        "Each player's value and wage since the basis above, values as the "
+        "reports show them: " +
+        count_of(all.value_up, "player is", "players are") + " worth more, ");
     page.count(all.value_down);
     page.raw(" worth less; ");
     page.count(all.wage_up);
     page.raw(" paid more, ");
     page.count(all.wage_down);
-    page.raw(" paid less; ");
-    page.raw(count_of(overview.arrivals.offered(), "player is", "players are"));
-    page.raw(" new and ");
+    page.raw(" paid less; " +
+             count_of(overview.arrivals.offered(), "player is", "players are") +
+             " new and ");
     page.count(overview.departures.offered());
     page.raw(" gone.");
   }
   if (up_to_date > 0) {
-    page.raw(" ");
-    page.raw(count_of(up_to_date, "team's report", "teams' reports"));
-    page.raw(
-        " already hold what the next run writes, and no report before "
-        "them is kept: they show no change.");
+    page.raw(" " + count_of(up_to_date, "team's report", "teams' reports") +
+             " already hold what the next run writes, and no report before "
+             "them is kept: they show no change.");
   }
   if (none > 0) {
-    page.raw(" ");
-    page.raw(count_of(none, "team has", "teams have"));
-    page.raw(" no previous report.");
+    page.raw(" " + count_of(none, "team has", "teams have") +
+             " no previous report.");
   }
   page.raw("</p>\n");
+}
+
+void write_changes(Page& page, const LeagueOverview& overview,
+                   const std::vector<SweepingChange>& sweeping) {
+  const std::array<std::size_t, 4> teams = teams_by_comparison(overview);
+  page.raw(
+      "<section id=\"changes\">\n<h2 "
+      "id=\"changes-title\">The week's changes in full</h2>\n");
+  write_changes_summary(page, overview, teams);
   if (!sweeping.empty()) {
     page.raw(
         "<h3 id=\"league-wide\">Changes across the whole league</h3>\n<ul>\n");
@@ -1279,66 +1370,24 @@ void write_changes(Page& page, const LeagueOverview& overview,
     }
     page.raw("</ul>\n");
   }
-  if (previous + kept + up_to_date > 0) {
-    page.raw("<div class=\"columns\">\n");
-    player_change_table(page, overview, overview.risers, "risers",
-                        "Risers: most value gained", "No player is worth more.",
-                        false);
-    player_change_table(page, overview, overview.fallers, "fallers",
-                        "Fallers: most value lost", "No player is worth less.",
-                        false);
-    player_change_table(page, overview, overview.arrivals, "arrivals",
-                        "New players", "No new player.", false);
-    player_change_table(page, overview, overview.departures, "departures",
-                        "Players gone", "No player left.", true);
-    page.raw("</div>\n");
+  if (with_a_report(teams) > 0) {
+    write_change_tables(
+        page, overview,
+        {{overview.risers, "risers", "Risers: most value gained",
+          "No player is worth more.", false},
+         {overview.fallers, "fallers", "Fallers: most value lost",
+          "No player is worth less.", false},
+         {overview.arrivals, "arrivals", "New players", "No new player.",
+          false},
+         {overview.departures, "departures", "Players gone", "No player left.",
+          true}});
   }
   page.raw("</section>\n");
 }
 
-// The league's squad value and wage bill over the kept runs, and the
-// players whose value moved most since the first of them.
-void write_season(Page& page, const LeagueOverview& overview) {
-  const std::vector<SeasonRun>& runs = overview.season.runs;
-  page.raw(
-      "<section id=\"season\" aria-labelledby=\"season-title\">\n<h2 "
-      "id=\"season-title\">The season</h2>\n<p>");
-  if (runs.empty()) {
-    page.raw("No run's summary is kept in ");
-    page.raw(kKeptFolder);
-    page.raw(" yet: the season starts with the next run.</p>\n</section>\n");
-    return;
-  }
-  page.raw(count_of(runs.size(), "kept run", "kept runs"));
-  page.raw(", from ");
-  page.text(runs.front().shown_time);
-  page.raw(" to ");
-  page.text(runs.back().shown_time);
-  page.raw(", a point each: the figures of the reports each run wrote.</p>\n");
-  std::vector<SeasonPoint> values;
-  std::vector<SeasonPoint> wages;
-  for (const SeasonRun& run : runs) {
-    const std::string day = run.shown_time.substr(0, 10);
-    values.push_back({day, run.squad_value});
-    wages.push_back({day, run.wage_bill});
-  }
-  page.raw(
-      "<div class=\"columns\">\n<figure id=\"season-value\">\n"
-      "<figcaption>The league's squad value, a point per run"
-      "</figcaption>\n");
-  for (const std::int64_t width : {kWideChart, kNarrowChart}) {
-    page.raw(season_line(values, "The league's squad value over the season",
-                         false, width));
-  }
-  page.raw(
-      "\n</figure>\n<figure id=\"season-wages\">\n<figcaption>The "
-      "league's wage bill, a point per run</figcaption>\n");
-  for (const std::int64_t width : {kWideChart, kNarrowChart}) {
-    page.raw(season_line(wages, "The league's wage bill over the season", true,
-                         width));
-  }
-  page.raw("\n</figure>\n</div>\n");
-  // The players' season, from the first run that has them to now.
+// The players whose value moved most since the first kept run that has
+// them: the season's risers and fallers.
+std::pair<Leaders, Leaders> season_movers(const LeagueOverview& overview) {
   Leaders risers{kListedChanges};
   Leaders fallers{kListedChanges};
   for (std::size_t s = 0; s < overview.sections.size(); ++s) {
@@ -1366,16 +1415,77 @@ void write_season(Page& page, const LeagueOverview& overview) {
       if (line.value < line.old_value) fallers.offer(*first - line.value, line);
     }
   }
-  page.raw("<div class=\"columns\">\n");
-  player_change_table(page, overview, risers, "season-risers",
-                      "The season's risers, since their first kept run",
-                      "No player is worth more than at his first kept run.",
-                      false);
-  player_change_table(page, overview, fallers, "season-fallers",
-                      "The season's fallers, since their first kept run",
-                      "No player is worth less than at his first kept run.",
-                      false);
-  page.raw("</div>\n");
+  return {std::move(risers), std::move(fallers)};
+}
+
+// A chart of the league over the season, drawn for both widths.
+struct SeasonChart {
+  std::string_view id;
+  std::string_view caption;
+  std::string_view label;
+  bool money;
+  std::int64_t SeasonRun::*amount;
+};
+
+constexpr auto kSeasonCharts = std::to_array<SeasonChart>({
+    {"season-value", "The league's squad value, a point per run",
+     "The league's squad value over the season", false,
+     &SeasonRun::squad_value},
+    {"season-wages", "The league's wage bill, a point per run",
+     "The league's wage bill over the season", true, &SeasonRun::wage_bill},
+});
+
+void write_season_charts(Page& page, const std::vector<SeasonRun>& runs) {
+  page.raw("<div class=\"columns\">");
+  for (const SeasonChart& chart : kSeasonCharts) {
+    std::vector<SeasonPoint> points;
+    points.reserve(runs.size());
+    for (const SeasonRun& run : runs) {
+      points.push_back({run.shown_time.substr(0, 10), run.*chart.amount});
+    }
+    page.raw("\n<figure id=\"");
+    page.raw(chart.id);
+    page.raw("\">\n<figcaption>");
+    page.raw(chart.caption);
+    page.raw("</figcaption>\n");
+    for (const std::int64_t width : {kWideChart, kNarrowChart}) {
+      page.raw(
+          season_line(points, std::string(chart.label), chart.money, width));
+    }
+    page.raw("\n</figure>");
+  }
+  page.raw("\n</div>\n");
+}
+
+// The league's squad value and wage bill over the kept runs, and the
+// players whose value moved most since the first of them.
+void write_season(Page& page, const LeagueOverview& overview) {
+  const std::vector<SeasonRun>& runs = overview.season.runs;
+  page.raw(
+      "<section id=\"season\" aria-labelledby=\"season-title\">\n<h2 "
+      "id=\"season-title\">The season</h2>\n<p>");
+  if (runs.empty()) {
+    page.raw("No run's summary is kept in ");
+    page.raw(kKeptFolder);
+    page.raw(" yet: the season starts with the next run.</p>\n</section>\n");
+    return;
+  }
+  page.raw(count_of(runs.size(), "kept run", "kept runs"));
+  page.raw(", from ");
+  page.text(runs.front().shown_time);
+  page.raw(" to ");
+  page.text(runs.back().shown_time);
+  page.raw(", a point each: the figures of the reports each run wrote.</p>\n");
+  write_season_charts(page, runs);
+  const auto [risers, fallers] = season_movers(overview);
+  write_change_tables(
+      page, overview,
+      {{risers, "season-risers",
+        "The season's risers, since their first kept run",
+        "No player is worth more than at his first kept run.", false},
+       {fallers, "season-fallers",
+        "The season's fallers, since their first kept run",
+        "No player is worth less than at his first kept run.", false}});
   if (!overview.every_section) {
     page.raw(
         "<p class=\"muted\">The players' season counts the teams with a "
@@ -1529,11 +1639,178 @@ std::vector<std::vector<const Finding*>> findings_per_section(
   return found;
 }
 
+// What a cell of a team section's players table is made from.
+struct PlayerCell {
+  const OverviewPlayer& player;
+  // The player's values over the season; nullptr without them.
+  const std::vector<std::int64_t>* season;
+};
+
+// The change of a compared player's value or wage; "new" for a new
+// player, missing without a previous report.
+void player_change_cell(Page& page, const PlayerCell& row, bool value) {
+  const OverviewPlayer& player = row.player;
+  switch (player.change.standing) {
+    case Standing::kCompared: {
+      const std::int64_t change =
+          value ? value_as_shown(player.value) - player.change.old_value
+                : player.wage - player.change.old_wage;
+      page.change_cell(change,
+                       value ? signed_short(change) : signed_amount(change));
+      break;
+    }
+    case Standing::kNew:
+      page.cell("new");
+      break;
+    case Standing::kNoPrevious:
+      page.missing();
+      break;
+  }
+}
+
+template <std::int32_t OverviewPlayer::*kSkill>
+void skill_cell(Page& page, const PlayerCell& row) {
+  page.number_cell(row.player.*kSkill);
+}
+
+// A column of a team's players table, the report's columns first: its
+// heading, its kind, and for each player its cell.
+struct PlayerColumn {
+  std::string_view title;
+  ColumnKind kind;
+  void (*cell)(Page& page, const PlayerCell& row);
+};
+
+constexpr auto kPlayerColumns = std::to_array<PlayerColumn>({
+    {"Name", ColumnKind::kText,
+     [](Page& page, const PlayerCell& row) {
+       page.raw("<th scope=\"row\">");
+       page.text(row.player.name);
+       page.raw("</th>");
+     }},
+    {"Age", ColumnKind::kNumber,
+     [](Page& page, const PlayerCell& row) {
+       page.number_cell(row.player.age);
+     }},
+    {"Pos", ColumnKind::kText,
+     [](Page& page, const PlayerCell& row) {
+       page.text_cell(position_name(row.player.position));
+     }},
+    {"St", ColumnKind::kNumber, skill_cell<&OverviewPlayer::st>},
+    {"Tk", ColumnKind::kNumber, skill_cell<&OverviewPlayer::tk>},
+    {"Ps", ColumnKind::kNumber, skill_cell<&OverviewPlayer::ps>},
+    {"Sh", ColumnKind::kNumber, skill_cell<&OverviewPlayer::sh>},
+    {"Wage", ColumnKind::kNumber,
+     [](Page& page, const PlayerCell& row) {
+       wage_cell(page, row.player.wage);
+     }},
+    {"Sta", ColumnKind::kText,
+     [](Page& page, const PlayerCell& row) {
+       page.text_cell(status_name(row.player.status));
+     }},
+    {"Value", ColumnKind::kNumber,
+     [](Page& page, const PlayerCell& row) {
+       value_cell(page, row.player.value);
+     }},
+    {"Information", ColumnKind::kText,
+     [](Page& page, const PlayerCell& row) {
+       page.text_cell(row.player.note);
+     }},
+    {"Value change", ColumnKind::kNumber,
+     [](Page& page, const PlayerCell& row) {
+       player_change_cell(page, row, true);
+     }},
+    {"Wage change", ColumnKind::kNumber,
+     [](Page& page, const PlayerCell& row) {
+       player_change_cell(page, row, false);
+     }},
+    {"Season", ColumnKind::kNumber,
+     [](Page& page, const PlayerCell& row) {
+       season_cell(page, row.season, row.player.value);
+     }},
+});
+
+// The line under a team's heading: its next report's figures and their
+// change against the report compared with.
+void write_team_summary(Page& page, const LeagueOverview& overview,
+                        std::size_t index, const OverviewTeam* team) {
+  const TeamRow& row = overview.teams[index];
+  const TeamFigures& figures = row.figures;
+  page.raw("<p>");
+  if (!row.valued) {
+    page.raw("Not valued: the findings for ");
+    page.text(row.roster_file);
+    page.raw(" say why.</p>\n");
+    return;
+  }
+  page.raw("Its next report ");
+  page.text(overview.check.team_list.info_file(index));
+  page.raw(": " + count_of(figures.players, "player", "players") +
+           ", squad value " + group_thousands(figures.squad_value) +
+           ", wage bill $" + group_thousands(figures.wage_bill));
+  if (!compared(row.compared_with)) {
+    page.raw("; no previous report.</p>\n");
+    return;
+  }
+  page.raw(std::string("; against the ") +
+           (row.compared_with == Comparison::kKept ? "kept copy of the report"
+                                                   : "report it replaces") +
+           ": values " +
+           signed_amount(figures.shown_value - figures.old_shown_value) +
+           ", wages " +
+           signed_amount(figures.wage_bill - figures.old_wage_bill) + ", " +
+           count_of(figures.new_players, "new player", "new players") + ", ");
+  page.count(figures.departed);
+  page.raw(" gone");
+  if (team != nullptr && !team->departed.empty()) {
+    page.raw(" (");
+    for (std::size_t i = 0; i < team->departed.size(); ++i) {
+      if (i > 0) page.raw(", ");
+      page.text(team->departed[i].name);
+    }
+    page.raw(")");
+  }
+  page.raw(".</p>\n");
+}
+
+// A team's players, a row each, made from the column table.
+void write_players_table(Page& page, const LeagueOverview& overview,
+                         const std::string& anchor, const OverviewTeam& team) {
+  const TeamRow& row = overview.teams[team.index];
+  page.raw(
+      "<div class=\"scroll\" tabindex=\"0\" role=\"region\" "
+      "aria-labelledby=\"");
+  page.raw(anchor);
+  page.raw("-h\"><table class=\"sortable\" data-title=\"Players of ");
+  page.text(row.roster_file);
+  page.raw("\">\n<thead><tr class=\"print-name\"><th colspan=\"");
+  page.count(kPlayerColumns.size());
+  page.raw("\" scope=\"colgroup\">");
+  page.text(row.roster_file);
+  page.raw("</th></tr><tr>");
+  for (const PlayerColumn& column : kPlayerColumns) {
+    page.head(column.title, column.kind == ColumnKind::kNumber);
+  }
+  page.raw("</tr></thead>\n<tbody>\n");
+  const auto section =
+      static_cast<std::size_t>(&team - overview.sections.data());
+  const auto& season = overview.season.player_values;
+  for (std::size_t p = 0; p < team.players.size(); ++p) {
+    const PlayerCell cell{team.players[p],
+                          section < season.size() && p < season[section].size()
+                              ? &season[section][p]
+                              : nullptr};
+    page.raw("<tr>");
+    for (const PlayerColumn& column : kPlayerColumns) column.cell(page, cell);
+    page.raw("</tr>\n");
+  }
+  page.raw("</tbody>\n</table></div>\n");
+}
+
 void write_team_section(Page& page, const LeagueOverview& overview,
                         std::size_t index, const OverviewTeam* team,
                         const std::vector<const Finding*>& findings) {
   const TeamRow& row = overview.teams[index];
-  const TeamFigures& figures = row.figures;
   const std::string anchor = team_anchor(index);
   page.raw("<section class=\"team\" id=\"");
   page.raw(anchor);
@@ -1541,47 +1818,8 @@ void write_team_section(Page& page, const LeagueOverview& overview,
   page.raw(anchor);
   page.raw("-h\">");
   page.text(row.roster_file);
-  page.raw("</h2>\n<p>");
-  if (!row.valued) {
-    page.raw("Not valued: the findings for ");
-    page.text(row.roster_file);
-    page.raw(" say why.</p>\n");
-  } else {
-    page.raw("Its next report ");
-    page.text(overview.check.team_list.info_file(index));
-    page.raw(": ");
-    page.raw(count_of(figures.players, "player", "players"));
-    page.raw(", squad value ");
-    page.raw(group_thousands(figures.squad_value));
-    page.raw(", wage bill $");
-    page.raw(group_thousands(figures.wage_bill));
-    if (compared(row.compared_with)) {
-      page.raw("; against the ");
-      page.raw(row.compared_with == Comparison::kKept
-                   ? "kept copy of the report"
-                   : "report it replaces");
-      page.raw(": values ");
-      page.raw(signed_amount(figures.shown_value - figures.old_shown_value));
-      page.raw(", wages ");
-      page.raw(signed_amount(figures.wage_bill - figures.old_wage_bill));
-      page.raw(", ");
-      page.raw(count_of(figures.new_players, "new player", "new players"));
-      page.raw(", ");
-      page.count(figures.departed);
-      page.raw(" gone");
-      if (team != nullptr && !team->departed.empty()) {
-        page.raw(" (");
-        for (std::size_t i = 0; i < team->departed.size(); ++i) {
-          if (i > 0) page.raw(", ");
-          page.text(team->departed[i].name);
-        }
-        page.raw(")");
-      }
-    } else {
-      page.raw("; no previous report");
-    }
-    page.raw(".</p>\n");
-  }
+  page.raw("</h2>\n");
+  write_team_summary(page, overview, index, team);
   if (!findings.empty()) {
     page.raw("<ul class=\"findings\">\n");
     for (const Finding* finding : findings) write_finding(page, *finding);
@@ -1590,76 +1828,10 @@ void write_team_section(Page& page, const LeagueOverview& overview,
   if (row.valued && team == nullptr) {
     page.raw("<p class=\"muted\">Its players are in the CSV file.</p>\n");
   }
-  if (team == nullptr || !row.valued) {
-    page.raw("</section>\n");
-    return;
+  if (team != nullptr && row.valued) {
+    write_players_table(page, overview, anchor, *team);
   }
-  page.raw(
-      "<div class=\"scroll\" tabindex=\"0\" role=\"region\" "
-      "aria-labelledby=\"");
-  page.raw(anchor);
-  page.raw("-h\"><table class=\"sortable\" data-title=\"Players of ");
-  page.text(row.roster_file);
-  page.raw(
-      "\">\n<thead><tr class=\"print-name\"><th colspan=\"14\" "
-      "scope=\"colgroup\">");
-  page.text(row.roster_file);
-  page.raw("</th></tr><tr>");
-  page.head("Name", false);
-  page.head("Age");
-  page.head("Pos", false);
-  for (std::string_view skill : {"St", "Tk", "Ps", "Sh"}) page.head(skill);
-  page.head("Wage");
-  page.head("Sta", false);
-  page.head("Value");
-  page.head("Information", false);
-  page.head("Value change");
-  page.head("Wage change");
-  page.head("Season");
-  page.raw("</tr></thead>\n<tbody>\n");
-  const auto section =
-      static_cast<std::size_t>(team - overview.sections.data());
-  const auto& season = overview.season.player_values;
-  for (std::size_t p = 0; p < team->players.size(); ++p) {
-    const OverviewPlayer& player = team->players[p];
-    page.raw("<tr><th scope=\"row\">");
-    page.text(player.name);
-    page.raw("</th>");
-    page.number_cell(player.age);
-    page.text_cell(position_name(player.position));
-    for (std::int32_t skill : {player.st, player.tk, player.ps, player.sh}) {
-      page.number_cell(skill);
-    }
-    wage_cell(page, player.wage);
-    page.text_cell(status_name(player.status));
-    value_cell(page, player.value);
-    page.text_cell(player.note);
-    switch (player.change.standing) {
-      case Standing::kCompared: {
-        const std::int64_t value =
-            value_as_shown(player.value) - player.change.old_value;
-        const std::int64_t wage = player.wage - player.change.old_wage;
-        page.change_cell(value, signed_short(value));
-        page.change_cell(wage, signed_amount(wage));
-        break;
-      }
-      case Standing::kNew:
-        page.cell("new");
-        page.cell("new");
-        break;
-      case Standing::kNoPrevious:
-        page.missing();
-        page.missing();
-        break;
-    }
-    season_cell(page,
-                section < season.size() && p < season[section].size()
-                    ? &season[section][p]
-                    : nullptr,
-                player.value);
-    page.raw("</tr>\n");
-  }
-  page.raw("</tbody>\n</table></div>\n</section>\n");
+  page.raw("</section>\n");
 }
 
 }  // namespace

@@ -183,16 +183,16 @@ std::string format_tenths(std::int64_t numerator, std::int64_t denominator) {
   return text;
 }
 
-std::string short_amount(std::int64_t amount) {
+std::string short_amount(std::int64_t amount, int decimals) {
   constexpr std::int64_t kThousand = 1000;
   constexpr std::int64_t kMillion = 1000 * kThousand;
-  const auto scaled = [](std::int64_t value, std::int64_t unit,
-                         const char* suffix) {
+  const auto scaled = [decimals](std::int64_t value, std::int64_t unit,
+                                 const char* suffix) {
     std::string text = std::to_string(value / unit);
     std::int64_t rest = value % unit;
-    if (rest != 0) {
+    if (rest != 0 && decimals > 0) {
       text += '.';
-      for (int place = 0; place < 2 && rest != 0; ++place) {
+      for (int place = 0; place < decimals && rest != 0; ++place) {
         rest *= 10;
         text += static_cast<char>('0' + rest / unit);
         rest %= unit;
@@ -200,7 +200,7 @@ std::string short_amount(std::int64_t amount) {
     }
     return text + suffix;
   };
-  if (amount < 0) return "-" + short_amount(-amount);
+  if (amount < 0) return "-" + short_amount(-amount, decimals);
   if (amount >= kMillion) return scaled(amount, kMillion, "M");
   if (amount >= kThousand) return scaled(amount, kThousand, "K");
   return std::to_string(amount);

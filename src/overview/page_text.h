@@ -32,9 +32,9 @@ std::string group_thousands(std::int64_t number);
 // ("27.3", "-0.5"); "" when the denominator is 0.
 std::string format_tenths(std::int64_t numerator, std::int64_t denominator);
 
-// An amount in few characters, rounded down to at most two decimals of its
-// unit: "500", "250K", "1.5M", "48.25M".
-std::string short_amount(std::int64_t amount);
+// An amount in few characters, rounded down to at most `decimals` decimals
+// of its unit (two unless said): "500", "250K", "1.5M", "48.25M".
+std::string short_amount(std::int64_t amount, int decimals = 2);
 
 // `text`, made UTF-8, cut to at most `most` characters: the last one kept
 // is then "…".

@@ -23,6 +23,8 @@
 //
 // usage: node browser_test.mjs --overview EXE --valuation EXE --example DIR
 //          --make-league SCRIPT --screenshots DIR --deps DIR [--docs PNG]
+// --docs writes the season league's first screen to PNG, from a league in
+// a folder named "league" in the system's temporary folder.
 // The npm packages are installed from the lock file into DIR of --deps.
 // Exits 77 (skipped) where no Chromium is installed, except in CI.
 import {spawnSync} from "node:child_process";
@@ -412,6 +414,8 @@ async function main() {
   const {puppeteer, axe} = packages(tools.deps);
   fs.mkdirSync(tools.screenshots, {recursive: true});
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "overview-browser-"));
+  const docsLeague = path.join(os.tmpdir(), "league");
+  let madeDocsLeague = false;
   const browser = await puppeteer.launch({
     executablePath: chromium, headless: true,
     args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking",
@@ -427,8 +431,15 @@ async function main() {
     requests.length = 0;
 
     // The example league, and a week in a league of 149 teams.
+    // The picture for the README shows the page's header, which names the
+    // league's folder: its league lies in a folder of a plain name, made
+    // only for it (never one that is already there).
+    if (tools.docs) {
+      fs.mkdirSync(docsLeague);
+      madeDocsLeague = true;
+    }
     const leagues = {example: path.join(work, "example"), "league-149": path.join(work, "league-149"),
-                     season: path.join(work, "season")};
+                     season: tools.docs ? docsLeague : path.join(work, "season")};
     fs.cpSync(tools.example, leagues.example, {recursive: true});
     makeLeague(tools, 149, leagues["league-149"]);
     run(tools.valuation, leagues["league-149"]);
@@ -548,6 +559,7 @@ async function main() {
   } finally {
     await browser.close();
     fs.rmSync(work, {recursive: true, force: true});
+    if (madeDocsLeague) fs.rmSync(docsLeague, {recursive: true, force: true});
   }
   for (const message of failures) console.log("FAILED:", message);
   console.log(`149-team page: load event after ${Math.round(figures.load || 0)} ms; printed on ` +

@@ -132,6 +132,39 @@ TEST(ChangesTest, EachPlayerAgainstThePreviousReport) {
   EXPECT_TRUE(team.departed.empty());
 }
 
+// Two lines of one name: a player is compared with the first, and a
+// name that left is gone once, with the first line's figures.
+TEST(ChangesTest, APlayerIsComparedWithTheFirstLineOfHisName) {
+  OverviewTeam team;
+  team.valued = true;
+  team.players = {player("Ana", 30, 3100, 480000),
+                  player("Ana", 31, 3200, 600000),
+                  player("Bo", 20, 1000, 100000)};
+  const Report previous = report({
+      "Ana              30  MF  1  2  3  4 $3,000   OK   450K    N/A",
+      "Eve              27  GK  1  2  3  4 $4,000   OK   1M      loan",
+      "Bo               20  MF  1  2  3  4 $1,000   OK   90K     N/A",
+      "Ana              31  MF  1  2  3  4 $9,000   OK   2M      N/A",
+      "Eve              28  GK  1  2  3  4 $5,000   OK   3M      N/A",
+      "Bo               21  MF  1  2  3  4 $7,000   OK   5M      N/A",
+  });
+  compare_with(team, previous.lines(), Comparison::kPrevious);
+  for (const OverviewPlayer& ana : {team.players[0], team.players[1]}) {
+    EXPECT_EQ(ana.change.standing, Standing::kCompared);
+    EXPECT_EQ(ana.change.old_value, 450000);
+    EXPECT_EQ(ana.change.old_wage, 3000);
+  }
+  EXPECT_EQ(team.players[2].change.old_value, 90000);
+  ASSERT_EQ(team.departed.size(), 1u);
+  EXPECT_EQ(team.departed[0].name, "Eve");
+  EXPECT_EQ(team.departed[0].value, 1000000);
+  EXPECT_EQ(team.departed[0].wage, 4000);
+  // Every line counts in the old totals.
+  EXPECT_EQ(team.old_value_total,
+            450000 + 1000000 + 90000 + 2000000 + 3000000 + 5000000);
+  EXPECT_EQ(team.old_wage_total, 3000 + 4000 + 1000 + 9000 + 5000 + 7000);
+}
+
 TEST(ChangesTest, AReportThatAlreadyHoldsTheNextLines) {
   const std::vector<OverviewPlayer> players = {player("Ana", 30, 3475, 459000)};
   const Report same = report(

@@ -24,6 +24,7 @@
 #include "support/fixtures.h"
 #include "support/held_lock.h"
 #include "support/league_dir.h"
+#include "support/markup.h"
 
 namespace league::testing {
 namespace {
@@ -69,16 +70,41 @@ std::string without_blanks_after(std::string cell) {
   return cell;
 }
 
-std::string number_cell(const std::string& shown, const std::string& number) {
-  return "<td data-v=\"" + number + "\">" + shown + "</td>";
+using test::Element;
+using test::parse_markup;
+using test::read_table;
+using test::Table;
+
+// The CSV's rows by team and player, each cell by its column's title.
+std::map<std::string, std::map<std::string, std::string>> csv_rows(
+    const std::string& csv) {
+  std::map<std::string, std::map<std::string, std::string>> rows;
+  const std::vector<std::string> lines = lines_of(csv.substr(3));
+  if (lines.empty()) return rows;
+  const std::vector<std::string> titles = split(lines[0], ',');
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::vector<std::string> cells = split(lines[i], ',');
+    if (cells.size() != titles.size()) continue;
+    std::map<std::string, std::string> row;
+    for (std::size_t c = 0; c < cells.size(); ++c) row[titles[c]] = cells[c];
+    rows[row["Team"] + " " + row["Name"]] = row;
+  }
+  return rows;
 }
 
-std::string plain_cell(const std::string& number) {
-  return "<td>" + number + "</td>";
+// The section of a team, found by its heading; nullptr without one.
+const Element* team_section(const Element& page, const std::string& team) {
+  for (const Element* section : page.all("section", "team")) {
+    const Element* heading = section->first("h2");
+    if (heading != nullptr && heading->text_content() == team) return section;
+  }
+  return nullptr;
 }
 
-std::string text_cell(const std::string& text) {
-  return "<td class=\"text\">" + text + "</td>";
+// The text of the page's element of `id`; "" without one.
+std::string text_of(const Element& page, std::string_view id) {
+  const Element* found = page.by_id(id);
+  return found == nullptr ? std::string() : found->text_content();
 }
 
 // Every player line of every report that a run writes after the overview
@@ -99,41 +125,54 @@ TEST(OverviewE2ETest, ThePageAndTheCsvShowWhatTheNextRunWrites) {
   EXPECT_EQ(after, before) << "the overview changed a league file";
   ASSERT_TRUE(csv.starts_with("\xEF\xBB\xBFTeam,Name,Age,"));
 
-  // The CSV's numbers by team and player.
-  std::map<std::string, std::vector<std::string>> csv_rows;
-  const std::vector<std::string> csv_lines = lines_of(csv.substr(3));
-  for (std::size_t i = 1; i < csv_lines.size(); ++i) {  // after the header
-    const std::vector<std::string> cells = split(csv_lines[i], ',');
-    if (cells.size() == 12) csv_rows[cells[0] + " " + cells[1]] = cells;
-  }
+  const std::map<std::string, std::map<std::string, std::string>> rows =
+      csv_rows(csv);
+  const Element shown = parse_markup(page);
 
   league.run();
+  // The report's columns, as each team's table and the CSV title them.
+  const std::vector<std::string> kColumns = {
+      "Name", "Age",  "Pos", "St",    "Tk",         "Ps",
+      "Sh",   "Wage", "Sta", "Value", "Information"};
   std::size_t players = 0;
   for (const std::string team : {"harbour", "millers", "rovers", "wardens"}) {
+    const Element* section = team_section(shown, team);
+    ASSERT_NE(section, nullptr) << team;
+    const Table table = read_table(*section->first("table"));
     const std::vector<std::string> report =
         lines_of(league.read("INFO_" + team));
+    std::size_t row = 0;
     for (std::size_t i = 2; i < report.size(); ++i) {
       const std::vector<std::string> cell = words(report[i]);
-      if (cell.size() != 11) continue;
+      if (cell.size() != kColumns.size()) continue;
       ++players;
-      const std::vector<std::string>& row = csv_rows[team + " " + cell[0]];
-      ASSERT_EQ(row.size(), 12u) << team << " " << cell[0];
+      ASSERT_LT(row, table.rows.size()) << team;
+      // The page's row holds the report's cells, in the report's order.
+      const std::map<std::string, std::string> on_page = table.by_heading(row);
+      for (std::size_t c = 0; c < kColumns.size(); ++c) {
+        EXPECT_EQ(on_page.at(kColumns[c]), cell[c])
+            << team << " " << cell[0] << " " << kColumns[c];
+      }
+      // The CSV: the wage to the unit, a value the report shows alike,
+      // and the page's cells sort by the same amounts.
+      const auto found = rows.find(team + " " + cell[0]);
+      ASSERT_NE(found, rows.end()) << team << " " << cell[0];
+      const std::map<std::string, std::string>& csv_row = found->second;
       std::string wage = cell[7].substr(1);  // no $
       std::erase(wage, ',');
-      EXPECT_EQ(row[8], wage);
-      EXPECT_EQ(without_blanks_after(format_value(std::stoi(row[10]))),
-                cell[9]);
-      // The report's cells, then the changes against the report before.
-      const std::string expected =
-          "<tr><th scope=\"row\">" + cell[0] + "</th>" + plain_cell(cell[1]) +
-          text_cell(cell[2]) + plain_cell(cell[3]) + plain_cell(cell[4]) +
-          plain_cell(cell[5]) + plain_cell(cell[6]) +
-          number_cell(cell[7], row[8]) + text_cell(cell[8]) +
-          number_cell(cell[9], row[10]) + text_cell(cell[10]) + "<td";
-      EXPECT_NE(page.find(expected), std::string::npos) << expected;
+      EXPECT_EQ(csv_row.at("Wage"), wage);
+      EXPECT_EQ(
+          without_blanks_after(format_value(std::stoi(csv_row.at("Value")))),
+          cell[9]);
+      EXPECT_EQ(table.cell(row, "Wage")->attribute("data-v"),
+                csv_row.at("Wage"));
+      EXPECT_EQ(table.cell(row, "Value")->attribute("data-v"),
+                csv_row.at("Value"));
+      ++row;
     }
+    EXPECT_EQ(row, table.rows.size()) << team;
   }
-  EXPECT_EQ(players, csv_rows.size());
+  EXPECT_EQ(players, rows.size());
   EXPECT_GT(players, 90u);
 }
 
@@ -151,9 +190,15 @@ TEST(OverviewE2ETest, ALeagueThatStopsTheRunStillGetsItsPage) {
   const std::string message =
       run.console.substr(0, run.console.size() - console_after("").size());
   EXPECT_EQ(message, "ERROR!! Failed to open roster tigers");
-  EXPECT_NE(page.find("<span class=\"message\">" + message + "</span>"),
-            std::string::npos);
-  EXPECT_NE(page.find("<th scope=\"row\">Ana</th>"), std::string::npos);
+  const Element shown = parse_markup(page);
+  const Element* stop = shown.first("span", "message");
+  ASSERT_NE(stop, nullptr);
+  EXPECT_EQ(stop->text_content(), message);
+  const Element* lions = team_section(shown, "lions");
+  ASSERT_NE(lions, nullptr);
+  const Table players = read_table(*lions->first("table"));
+  ASSERT_EQ(players.rows.size(), 1u);
+  EXPECT_EQ(players.by_heading(0).at("Name"), "Ana");
   EXPECT_NE(overview.console.find("The next run stops with: " + message),
             std::string::npos);
 }
@@ -187,11 +232,14 @@ TEST(OverviewE2ETest, TheWeekStartsFromOneKeptRun) {
   league.run();
   fs::remove_all(league.path() / "previous-reports");
   ASSERT_EQ(league.overview(".").exit_status, 0);
-  std::string page = league.read(kPage);
-  EXPECT_NE(page.find("Against the reports the next run replaces</strong>: "
-                      "no run is kept"),
+  Element page = parse_markup(league.read(kPage));
+  EXPECT_TRUE(
+      text_of(page, "basis")
+          .starts_with(
+              "Against the reports the next run replaces: no run is kept"))
+      << text_of(page, "basis");
+  EXPECT_NE(text_of(page, "season").find("No run's summary is kept"),
             std::string::npos);
-  EXPECT_NE(page.find("No run's summary is kept"), std::string::npos);
 
   // Two kept runs, the older numbered lower but dated later, and what is
   // no run: a folder of another name, and a link to a run's folder.
@@ -217,38 +265,56 @@ TEST(OverviewE2ETest, TheWeekStartsFromOneKeptRun) {
   kept.replace(kept.find("N/A", line), 3, "was_ill");
   league.write("previous-reports/run-0010_2027-01-11_09-30/INFO_harbour", kept);
   ASSERT_EQ(league.overview(".").exit_status, 0);
-  page = league.read(kPage);
-  EXPECT_NE(page.find("Since the run of 2027-02-01 10:00</strong>: the last "
-                      "run, of 2027-01-11 09:30, against the reports it "
-                      "replaced."),
-            std::string::npos)
-      << page.substr(page.find("<p id=\"basis\">"), 300);
-  EXPECT_NE(page.find("against the kept copy of the report"),
+  page = parse_markup(league.read(kPage));
+  EXPECT_EQ(text_of(page, "basis"),
+            "Since the run of 2027-02-01 10:00: the last run, of 2027-01-11 "
+            "09:30, against the reports it replaced.");
+  const Element* harbour = team_section(page, "harbour");
+  ASSERT_NE(harbour, nullptr);
+  EXPECT_NE(harbour->first("p")->text_content().find(
+                "against the kept copy of the report"),
             std::string::npos);
-  EXPECT_NE(page.find("<td class=\"up\" data-v=\"50000\">+50K</td><td "
-                      "class=\"up\" data-v=\"475\">+475</td>"),
-            std::string::npos);
-  const std::size_t risers = page.find("id=\"risers-table\"");
-  ASSERT_NE(risers, std::string::npos);
-  EXPECT_EQ(page.find("<tr><th scope=\"row\">Nico_Kell</th><td "
-                      "class=\"text\"><a href=\"#team-1\">harbour</a></td>",
-                      risers),
-            page.find("<tbody>", risers) + 8)
-      << "Nico_Kell is not the one riser";
+  const Table players = read_table(*harbour->first("table"));
+  ASSERT_FALSE(players.rows.empty());
+  EXPECT_EQ(players.by_heading(0).at("Name"), "Nico_Kell");
+  const struct {
+    std::string heading;
+    std::string shown;
+    std::string sorted_by;
+  } kChanges[] = {{"Value change", "+50K", "50000"},
+                  {"Wage change", "+475", "475"}};
+  for (const auto& change : kChanges) {
+    const Element* cell = players.cell(0, change.heading);
+    ASSERT_NE(cell, nullptr) << change.heading;
+    EXPECT_EQ(cell->text_content(), change.shown);
+    EXPECT_TRUE(cell->has_class("up")) << change.heading;
+    EXPECT_EQ(cell->attribute("data-v"), change.sorted_by);
+  }
+  // Nico_Kell is the one riser, linked to his team's section.
+  const Element* risers_table = page.by_id("risers-table");
+  ASSERT_NE(risers_table, nullptr);
+  const Table risers = read_table(*risers_table);
+  ASSERT_EQ(risers.rows.size(), 1u);
+  EXPECT_EQ(risers.by_heading(0).at("Player"), "Nico_Kell");
+  EXPECT_EQ(risers.by_heading(0).at("Team"), "harbour");
+  const Element* link = risers.cell(0, "Team")->first("a");
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(page.by_id(link->attribute("href").substr(1)), harbour);
   // The settings of the last run against those of the run before it,
   // the key named.
-  EXPECT_NE(page.find("changed</strong> since that run: Second_Skill 300 to "
-                      "30."),
-            std::string::npos);
-  EXPECT_NE(page.find("<strong>1 note</strong> the last run did not carry "
-                      "over"),
-            std::string::npos);
-  EXPECT_NE(page.find("Nico_Kell (<a href=\"#team-1\">harbour</a>): was_ill"),
-            std::string::npos);
+  EXPECT_NE(text_of(page, "week-settings")
+                .find("changed since that run: Second_Skill 300 to 30."),
+            std::string::npos)
+      << text_of(page, "week-settings");
+  const std::string notes = text_of(page, "week-notes");
+  EXPECT_TRUE(notes.starts_with("1 note the last run did not carry over"))
+      << notes;
+  EXPECT_NE(notes.find("Nico_Kell (harbour): was_ill"), std::string::npos)
+      << notes;
   // Two runs in the season, ordered by number, the link and the odd
   // folder left out.
-  EXPECT_NE(page.find("2 kept runs, from 2027-02-01 10:00 to 2027-01-11 "
-                      "09:30"),
+  EXPECT_NE(text_of(page, "season")
+                .find("2 kept runs, from 2027-02-01 10:00 to 2027-01-11 09:30"),
             std::string::npos);
 
   // A roster changed since: the page is made before the next run, against
@@ -258,15 +324,16 @@ TEST(OverviewE2ETest, TheWeekStartsFromOneKeptRun) {
                  "Nico_Kell      32  ned  17");
   league.write("harbour", roster);
   ASSERT_EQ(league.overview(".").exit_status, 0);
-  page = league.read(kPage);
-  EXPECT_NE(page.find("Since the run of 2027-01-11 09:30</strong>: what the "
-                      "next run writes, against the reports that run wrote."),
+  page = parse_markup(league.read(kPage));
+  EXPECT_EQ(text_of(page, "basis"),
+            "Since the run of 2027-01-11 09:30: what the next run writes, "
+            "against the reports that run wrote.");
+  EXPECT_NE(text_of(page, "week-settings")
+                .find("changed since that run: Second_Skill 30 to 300."),
             std::string::npos)
-      << page.substr(page.find("<p id=\"basis\">"), 300);
-  EXPECT_NE(page.find("changed</strong> since that run: Second_Skill 30 to "
-                      "300."),
+      << text_of(page, "week-settings");
+  EXPECT_EQ(page.text_content().find("against the kept copy"),
             std::string::npos);
-  EXPECT_EQ(page.find("against the kept copy"), std::string::npos);
 }
 
 TEST(OverviewE2ETest, WaitsWhileARunHoldsTheFolder) {

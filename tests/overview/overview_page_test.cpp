@@ -2,12 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "support/markup.h"
 
 namespace league {
 namespace {
+
+using test::Element;
+using test::parse_markup;
+using test::read_table;
+using test::Table;
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
   std::size_t count = 0;
@@ -18,66 +27,41 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
   return count;
 }
 
-// The text of `markup` without its tags.
-std::string without_tags(const std::string& markup) {
-  std::string text;
-  bool in_tag = false;
-  for (char c : markup) {
-    if (c == '<') in_tag = true;
-    if (!in_tag) text += c;
-    if (c == '>') in_tag = false;
+// The page's element of `id`, which must be there.
+const Element& by_id(const Element& page, std::string_view id) {
+  const Element* found = page.by_id(id);
+  if (found == nullptr) {
+    ADD_FAILURE() << "no element of id " << id;
+    static const Element kNone;
+    return kNone;
   }
-  return text;
+  return *found;
 }
 
-// The text of each <th> and <td> cell of a table row or head, in order.
-std::vector<std::string> cells_of(const std::string& row) {
-  std::vector<std::string> cells;
-  std::size_t at = 0;
-  while ((at = row.find("<t", at)) != std::string::npos) {
-    const char kind = at + 3 < row.size() ? row[at + 2] : ' ';
-    const char after = at + 3 < row.size() ? row[at + 3] : ' ';
-    if ((kind != 'h' && kind != 'd') || (after != ' ' && after != '>')) {
-      at += 2;
-      continue;
-    }
-    const std::size_t start = row.find('>', at) + 1;
-    const std::size_t end = row.find(std::string("</t") + kind + ">", start);
-    cells.push_back(without_tags(row.substr(start, end - start)));
-    at = end;
+// The text of each item of the needs-attention box.
+std::vector<std::string> attention_items(const Element& page) {
+  std::vector<std::string> items;
+  for (const Element* item : by_id(page, "attention").all("li")) {
+    items.push_back(item->text_content());
   }
-  return cells;
+  return items;
 }
 
-// The teams table as a reader of the page sees it: its headings, and
-// each row's cells by the heading they stand under.
-struct TeamsTable {
-  std::vector<std::string> headings;
-  std::vector<std::vector<std::string>> rows;
-
-  std::map<std::string, std::string> row_by_heading(std::size_t row) const {
-    std::map<std::string, std::string> cells;
-    for (std::size_t i = 0; i < headings.size() && i < rows[row].size(); ++i) {
-      cells[headings[i]] = rows[row][i];
-    }
-    return cells;
+// The section of a team, found by its heading.
+const Element* team_section(const Element& page, const std::string& team) {
+  for (const Element* section : page.all("section", "team")) {
+    const Element* heading = section->first("h2");
+    if (heading != nullptr && heading->text_content() == team) return section;
   }
-};
+  ADD_FAILURE() << "no section for " << team;
+  return nullptr;
+}
 
-TeamsTable teams_table(const std::string& page) {
-  TeamsTable table;
-  const std::size_t start = page.find("id=\"teams-table\"");
-  const std::size_t end = page.find("</table>", start);
-  const std::string markup = page.substr(start, end - start);
-  const std::size_t head = markup.find("<thead>");
-  const std::size_t body = markup.find("</thead>");
-  table.headings = cells_of(markup.substr(head, body - head));
-  for (std::size_t at = markup.find("<tr", body); at != std::string::npos;
-       at = markup.find("<tr", at + 1)) {
-    table.rows.push_back(
-        cells_of(markup.substr(at, markup.find("</tr>", at) - at)));
-  }
-  return table;
+// The element that a link of the page leads to.
+const Element* target_of(const Element& page, const Element& link) {
+  const std::string href = link.attribute("href");
+  if (!href.starts_with("#")) return nullptr;
+  return page.by_id(href.substr(1));
 }
 
 OverviewTeam valued_team(const std::string& roster, std::size_t index) {
@@ -125,27 +109,53 @@ League one_team_league() {
 }
 
 TEST(OverviewPageTest, ShowsTheReportsCellsAndTheExactSums) {
-  const std::string page =
-      compose_overview_page(one_team_league().overview(), "1.0");
-  // The player line as the report writes it, cell by cell.
-  EXPECT_NE(page.find("<tr><th scope=\"row\">Ana</th><td>32</td>"
-                      "<td class=\"text\">GK</td><td>15</td>"),
+  const Element page =
+      parse_markup(compose_overview_page(one_team_league().overview(), "1.0"));
+  const Element* lions = team_section(page, "lions");
+  ASSERT_NE(lions, nullptr);
+  const Table players = read_table(*lions->first("table"));
+  ASSERT_EQ(players.rows.size(), 1u);
+  // The player line as the report writes it, cell by cell; wage and value
+  // sort by their exact amounts.
+  const std::map<std::string, std::string> kAna = {{"Name", "Ana"},
+                                                   {"Age", "32"},
+                                                   {"Pos", "GK"},
+                                                   {"St", "15"},
+                                                   {"Tk", "0"},
+                                                   {"Ps", "0"},
+                                                   {"Sh", "0"},
+                                                   {"Wage", "$3,475"},
+                                                   {"Sta", "OK"},
+                                                   {"Value", "450K"},
+                                                   {"Information", "captain"}};
+  const std::map<std::string, std::string> ana = players.by_heading(0);
+  for (const auto& [heading, cell] : kAna) {
+    EXPECT_EQ(ana.at(heading), cell) << heading;
+  }
+  EXPECT_EQ(players.cell(0, "Wage")->attribute("data-v"), "3475");
+  EXPECT_EQ(players.cell(0, "Value")->attribute("data-v"), "459000");
+  EXPECT_NE(lions->first("p")->text_content().find(
+                "squad value 459,000, wage bill $3,475"),
             std::string::npos);
-  EXPECT_NE(page.find("<td data-v=\"3475\">$3,475</td><td class=\"text\">OK"
-                      "</td><td data-v=\"459000\">450K</td><td "
-                      "class=\"text\">captain</td>"),
-            std::string::npos);
-  EXPECT_NE(page.find("squad value 459,000, wage bill $3,475"),
-            std::string::npos);
-  EXPECT_NE(page.find("League overview: league"), std::string::npos);
-  EXPECT_NE(page.find("<p class=\"made\">Made <time "
-                      "datetime=\"2026-12-25T13:29:00+00:00\">25 December "
-                      "2026, 13:29</time> from the folder <span "
-                      "class=\"path\">/leagues/league</span></p>\n"),
-            std::string::npos);
-  EXPECT_NE(page.find("Written by league-overview 1.0 "), std::string::npos);
-  EXPECT_NE(page.find("<a class=\"skip\" href=\"#teams\">"), std::string::npos);
-  EXPECT_NE(page.find("<main>"), std::string::npos);
+
+  EXPECT_EQ(page.first("title")->text_content(), "League overview: league");
+  EXPECT_EQ(page.first("h1")->text_content(), "League overview: league");
+  const Element* made = page.first("p", "made");
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->text_content(),
+            "Made 25 December 2026, 13:29 from the folder /leagues/league");
+  EXPECT_EQ(made->first("time")->attribute("datetime"),
+            "2026-12-25T13:29:00+00:00");
+  EXPECT_TRUE(page.first("footer")->text_content().starts_with(
+      "Written by league-overview 1.0 "));
+  // The skip link leads to the teams, inside the page's main part.
+  const Element* skip = page.first("a", "skip");
+  ASSERT_NE(skip, nullptr);
+  const Element* teams = target_of(page, *skip);
+  ASSERT_NE(teams, nullptr);
+  EXPECT_EQ(teams->tag, "section");
+  ASSERT_NE(page.first("main"), nullptr);
+  EXPECT_NE(page.first("main")->by_id(teams->attribute("id")), nullptr);
 }
 
 TEST(OverviewPageTest, WrittenInPiecesAsItIsMade) {
@@ -175,9 +185,10 @@ TEST(OverviewPageTest, WrittenInPiecesAsItIsMade) {
 TEST(OverviewPageTest, EveryTextFromTheLeagueStaysText) {
   League league;
   const std::string hostile = "<script>alert(\"x\")</script>";
+  const std::string note = "<img_src=x_onerror=alert(1)>";
   OverviewTeam team = valued_team(hostile, 0);
   team.players[0].name = hostile;
-  team.players[0].note = "<img_src=x_onerror=alert(1)>";
+  team.players[0].note = note;
   league.add(team);
   league.check.findings.push_back({hostile, 3, Severity::kWarning, hostile,
                                    false, FindingKind::kNotAPlayerLine, 1});
@@ -186,10 +197,24 @@ TEST(OverviewPageTest, EveryTextFromTheLeagueStaysText) {
   LeagueOverview overview = league.overview();
   overview.folder_name = hostile;
   overview.folder_shown = hostile;
-  const std::string page = compose_overview_page(overview, "1.0");
-  EXPECT_EQ(occurrences(page, "<script"), 1u);  // the page's own
-  EXPECT_EQ(occurrences(page, "<img"), 0u);
-  EXPECT_GT(occurrences(page, "&lt;script&gt;alert(&quot;x&quot;)"), 8u);
+  const std::string markup = compose_overview_page(overview, "1.0");
+  const Element page = parse_markup(markup);
+  EXPECT_EQ(page.all("script").size(), 1u);  // the page's own
+  EXPECT_TRUE(page.all("img").empty());
+  EXPECT_EQ(occurrences(markup, "<script"), 1u);
+  // Each of them shows as the text it is.
+  EXPECT_EQ(page.first("title")->text_content(), "League overview: " + hostile);
+  EXPECT_EQ(page.first("span", "path")->text_content(), hostile);
+  const Element* section = team_section(page, hostile);
+  ASSERT_NE(section, nullptr);
+  const Table players = read_table(*section->first("table"));
+  ASSERT_EQ(players.rows.size(), 1u);
+  EXPECT_EQ(players.by_heading(0).at("Name"), hostile);
+  EXPECT_EQ(players.by_heading(0).at("Information"), note);
+  EXPECT_NE(section->first("li")->text_content().find(hostile),
+            std::string::npos);
+  EXPECT_NE(attention_items(page).at(0).find("roster " + hostile),
+            std::string::npos);
 }
 
 TEST(OverviewPageTest, WhatNeedsAttentionComesFirst) {
@@ -205,31 +230,51 @@ TEST(OverviewPageTest, WhatNeedsAttentionComesFirst) {
                                    "Failed to open roster tigers", true,
                                    FindingKind::kStop, 1});
   league.check.errors_that_stop = 1;
-  const std::string page = compose_overview_page(league.overview(), "1.0");
-  const std::size_t made = page.find("<p class=\"made\">");
-  const std::size_t attention = page.find("<section id=\"attention\"");
-  const std::size_t stop = page.find(
-      "The run stops</span> with <span class=\"message\">ERROR!! Failed to "
-      "open roster tigers</span> at <a href=\"#team-2\">tigers</a>");
-  const std::size_t teams = page.find("<section id=\"teams\"");
-  ASSERT_NE(stop, std::string::npos) << page;
-  EXPECT_LT(made, attention);
-  EXPECT_LT(attention, stop);
-  EXPECT_LT(stop, teams);
-  EXPECT_NE(page.find("<li class=\"error\">teams.dir:2: error: Failed to "
-                      "open roster tigers</li>"),
-            std::string::npos);
-  EXPECT_NE(page.find("2 teams (1 valued)"), std::string::npos);
-  EXPECT_NE(page.find("Not valued: the findings for tigers say why."),
-            std::string::npos);
-  EXPECT_NE(page.find("<tr class=\"bad\" id=\"t-2\""), std::string::npos);
+  const Element page =
+      parse_markup(compose_overview_page(league.overview(), "1.0"));
+  const Element& attention = by_id(page, "attention");
+  EXPECT_FALSE(attention.has_class("calm"));
+  EXPECT_LT(page.first("p", "made")->order, attention.order);
+  EXPECT_LT(attention.order, by_id(page, "teams").order);
+  const std::vector<std::string> items = attention_items(page);
+  ASSERT_FALSE(items.empty());
+  EXPECT_EQ(items[0],
+            "The run stops with ERROR!! Failed to open roster tigers at "
+            "tigers: it writes no report from there on.");
+  // Its link leads to the stopped team's section.
+  const Element* link = attention.first("li")->first("a");
+  ASSERT_NE(link, nullptr);
+  const Element* target = target_of(page, *link);
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(target, team_section(page, "tigers"));
+  std::vector<std::string> errors;
+  for (const Element* finding : by_id(page, "findings").all("li", "error")) {
+    errors.push_back(finding->text_content());
+  }
+  EXPECT_EQ(errors, std::vector<std::string>{
+                        "teams.dir:2: error: Failed to open roster tigers"});
+  EXPECT_TRUE(by_id(page, "teams")
+                  .first("p")
+                  ->text_content()
+                  .starts_with("2 teams (1 valued)"));
+  EXPECT_EQ(team_section(page, "tigers")->first("p")->text_content(),
+            "Not valued: the findings for tigers say why.");
+  const Table teams = read_table(by_id(page, "teams-table"));
+  ASSERT_EQ(teams.rows.size(), 2u);
+  for (std::size_t row = 0; row < 2; ++row) {
+    EXPECT_EQ(teams.row_elements[row]->has_class("bad"),
+              teams.by_heading(row).at("Team").starts_with("tigers"))
+        << row;
+  }
 
   // Without a problem, the box says so.
-  const std::string calm =
-      compose_overview_page(one_team_league().overview(), "1.0");
-  EXPECT_NE(calm.find("class=\"attention calm\""), std::string::npos);
-  EXPECT_NE(calm.find("<li>Nothing to do: no error, no wrong value"),
-            std::string::npos);
+  const Element calm =
+      parse_markup(compose_overview_page(one_team_league().overview(), "1.0"));
+  EXPECT_TRUE(by_id(calm, "attention").has_class("calm"));
+  EXPECT_EQ(attention_items(calm),
+            std::vector<std::string>{
+                "Nothing to do: no error, no wrong value, no note at risk, "
+                "and no change reaches across the league."});
 }
 
 TEST(OverviewPageTest, ChangesAgainstThePreviousReport) {
@@ -241,18 +286,39 @@ TEST(OverviewPageTest, ChangesAgainstThePreviousReport) {
   team.old_wage_total = 3000 + 2000;
   team.departed.push_back({"Eve", 1000000, 2000});
   league.add(team);
-  const std::string page = compose_overview_page(league.overview(), "1.0");
+  const Element page =
+      parse_markup(compose_overview_page(league.overview(), "1.0"));
   // The player: 450K against 400K, $3,475 against $3,000.
-  EXPECT_NE(page.find("<td class=\"up\" data-v=\"50000\">+50K</td><td "
-                      "class=\"up\" data-v=\"475\">+475</td></tr>"),
-            std::string::npos)
-      << page;
+  const Element* lions = team_section(page, "lions");
+  ASSERT_NE(lions, nullptr);
+  const Table players = read_table(*lions->first("table"));
+  const struct {
+    std::string heading;
+    std::string shown;
+    std::string sorted_by;
+  } kChanges[] = {{"Value change", "+50K", "50000"},
+                  {"Wage change", "+475", "475"}};
+  for (const auto& change : kChanges) {
+    const Element* cell = players.cell(0, change.heading);
+    ASSERT_NE(cell, nullptr) << change.heading;
+    EXPECT_EQ(cell->text_content(), change.shown);
+    EXPECT_TRUE(cell->has_class("up")) << change.heading;
+    EXPECT_EQ(cell->attribute("data-v"), change.sorted_by);
+  }
   // The team: values as shown, 450,000 against 1,400,000.
-  EXPECT_NE(page.find("<td class=\"down\">\xE2\x88\x92"
-                      "950,000</td>"),
+  const Table teams = read_table(by_id(page, "teams-table"));
+  const Element* value_change = teams.cell(0, "Value change");
+  ASSERT_NE(value_change, nullptr);
+  EXPECT_EQ(value_change->text_content(),
+            "\xE2\x88\x92"
+            "950,000");
+  EXPECT_TRUE(value_change->has_class("down"));
+  EXPECT_NE(lions->first("p")->text_content().find("1 gone (Eve)"),
             std::string::npos);
-  EXPECT_NE(page.find("1 gone (Eve)"), std::string::npos);
-  EXPECT_NE(page.find("id=\"risers-table\""), std::string::npos);
+  const Table risers = read_table(by_id(page, "risers-table"));
+  ASSERT_EQ(risers.rows.size(), 1u);
+  EXPECT_EQ(risers.by_heading(0).at("Player"), "Ana");
+  EXPECT_EQ(risers.by_heading(0).at("Change"), "+50K");
 }
 
 OverviewPlayer squad_player(std::string name, Position position,
@@ -296,16 +362,17 @@ League league_of_distinct_figures() {
 // Every row has a cell under each heading, and each cell is the figure
 // its heading names.
 TEST(OverviewPageTest, EachCellOfTheTeamsTableStandsUnderItsHeading) {
-  const TeamsTable table = teams_table(
+  const Element page = parse_markup(
       compose_overview_page(league_of_distinct_figures().overview(), "1.0"));
+  const Table table = read_table(by_id(page, "teams-table"));
   ASSERT_EQ(table.rows.size(), 2u);
   EXPECT_EQ(table.headings.front(), "Team");
   for (const std::vector<std::string>& row : table.rows) {
     EXPECT_EQ(row.size(), table.headings.size());
   }
-  const std::map<std::string, std::string> lions = table.row_by_heading(0);
-  const std::map<std::string, std::string> tigers = table.row_by_heading(1);
-  const std::string none = "&ndash;";
+  const std::map<std::string, std::string> lions = table.by_heading(0);
+  const std::map<std::string, std::string> tigers = table.by_heading(1);
+  const std::string none = "\xE2\x80\x93";  // an en dash
   const struct {
     std::string heading;
     std::string lions;
@@ -359,28 +426,37 @@ TEST(OverviewPageTest, CountsAreWordedForOneAndForMany) {
   one.check.errors_that_stop = 1;
   const struct {
     std::string league;
-    std::string page;
-    std::vector<std::string> texts;
+    LeagueOverview overview;
+    std::string teams;
+    std::string section;
+    std::string attention;
   } kCases[] = {
-      {"one of each",
-       compose_overview_page(one.overview(), "1.0"),
-       {"<p>2 teams (1 valued), 1 player; squad value",
-        "Its next report INFO_lions: 1 player, squad value",
-        "<li><strong>1 error</strong>, in 1 team: "}},
-      {"many",
-       compose_overview_page(league_of_distinct_figures().overview(), "1.0"),
-       {"<p>2 teams (1 valued), 5 players; squad value",
-        "Its next report INFO_lions: 5 players, squad value",
-        "<li><strong>7 errors</strong>, in 1 team: "}},
+      {"one of each", one.overview(),
+       "2 teams (1 valued), 1 player; squad value",
+       "Its next report INFO_lions: 1 player, squad value",
+       "1 error, in 1 team: "},
+      {"many", league_of_distinct_figures().overview(),
+       "2 teams (1 valued), 5 players; squad value",
+       "Its next report INFO_lions: 5 players, squad value",
+       "7 errors, in 1 team: "},
   };
   for (const auto& c : kCases) {
-    for (const std::string& text : c.texts) {
-      EXPECT_NE(c.page.find(text), std::string::npos)
-          << c.league << ": " << text;
-    }
-    const std::size_t box = c.page.find("<section id=\"attention\"");
-    const std::string attention =
-        c.page.substr(box, c.page.find("</section>", box) - box);
+    const Element page = parse_markup(compose_overview_page(c.overview, "1.0"));
+    EXPECT_TRUE(
+        by_id(page, "teams").first("p")->text_content().starts_with(c.teams))
+        << c.league;
+    EXPECT_TRUE(team_section(page, "lions")
+                    ->first("p")
+                    ->text_content()
+                    .starts_with(c.section))
+        << c.league;
+    const std::vector<std::string> items = attention_items(page);
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(),
+                            [&c](const std::string& item) {
+                              return item.starts_with(c.attention);
+                            }))
+        << c.league;
+    const std::string attention = by_id(page, "attention").text_content();
     EXPECT_EQ(attention.find("njured"), std::string::npos) << attention;
     EXPECT_EQ(attention.find("uspended"), std::string::npos) << attention;
   }
