@@ -2,16 +2,15 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <exception>
 #include <functional>
 #include <iostream>
-#include <new>
 #include <set>
 #include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "cli/ending.h"
 #include "files/files.h"
 #include "history/history.h"
 #include "inputs/team_list.h"
@@ -261,8 +260,6 @@ void remove_old_kept_folders(LeagueFiles& files, const TeamList& teams) {
   }
 }
 
-void say_that_it_waits() { std::cout << kWaitingForOtherRun << std::endl; }
-
 }  // namespace
 
 std::string run_league() {
@@ -324,21 +321,11 @@ std::string run_league(LeagueFiles& files, std::size_t workers) {
   return account_lines(account) + (stop.stops() ? stop.text : "Complete");
 }
 
-void run_valuation() {
+int run_valuation() {
   install_interruption_handling();
   raise_open_file_limit();
-  std::string message;
-  // Whatever goes wrong, the run ends with a message and the pause, and
-  // what it staged is removed as the stack unwinds.
-  try {
-    message = run_league();
-  } catch (const std::bad_alloc&) {
-    message = unexpected_stop("out of memory");
-  } catch (const std::exception& error) {
-    message = unexpected_stop(error.what());
-  }
-  std::cout << message;
-  pause_and_exit(1);
+  std::cout << run_league();
+  return 1;
 }
 
 }  // namespace league
