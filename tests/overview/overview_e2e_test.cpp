@@ -64,6 +64,28 @@ std::vector<std::string> lines_of(const std::string& bytes) {
   return lines;
 }
 
+// A row of the CSV: each cell by its column's title.
+using CsvRow = std::map<std::string, std::string>;
+
+// The CSV's rows by team and player ("harbour Nico_Kell"), its columns
+// named by its first line. A name in the CSV holds no comma.
+std::map<std::string, CsvRow> csv_rows_by_player(const std::string& csv) {
+  const std::vector<std::string> lines = lines_of(csv);
+  if (lines.empty()) return {};
+  const std::vector<std::string> titles = split(lines[0], ',');
+  std::map<std::string, CsvRow> rows;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::vector<std::string> cells = split(lines[i], ',');
+    if (cells.size() != titles.size()) continue;
+    CsvRow row;
+    for (std::size_t column = 0; column < titles.size(); ++column) {
+      row[titles[column]] = cells[column];
+    }
+    rows[row["Team"] + " " + row["Name"]] = std::move(row);
+  }
+  return rows;
+}
+
 std::string without_blanks_after(std::string cell) {
   while (!cell.empty() && cell.back() == ' ') cell.pop_back();
   return cell;
@@ -99,13 +121,8 @@ TEST(OverviewE2ETest, ThePageAndTheCsvShowWhatTheNextRunWrites) {
   EXPECT_EQ(after, before) << "the overview changed a league file";
   ASSERT_TRUE(csv.starts_with("\xEF\xBB\xBFTeam,Name,Age,"));
 
-  // The CSV's numbers by team and player.
-  std::map<std::string, std::vector<std::string>> csv_rows;
-  const std::vector<std::string> csv_lines = lines_of(csv.substr(3));
-  for (std::size_t i = 1; i < csv_lines.size(); ++i) {  // after the header
-    const std::vector<std::string> cells = split(csv_lines[i], ',');
-    if (cells.size() == 12) csv_rows[cells[0] + " " + cells[1]] = cells;
-  }
+  const std::map<std::string, CsvRow> csv_rows =
+      csv_rows_by_player(csv.substr(3));  // after the byte-order mark
 
   league.run();
   std::size_t players = 0;
@@ -116,20 +133,28 @@ TEST(OverviewE2ETest, ThePageAndTheCsvShowWhatTheNextRunWrites) {
       const std::vector<std::string> cell = words(report[i]);
       if (cell.size() != 11) continue;
       ++players;
-      const std::vector<std::string>& row = csv_rows[team + " " + cell[0]];
-      ASSERT_EQ(row.size(), 12u) << team << " " << cell[0];
+      const auto found = csv_rows.find(team + " " + cell[0]);
+      ASSERT_NE(found, csv_rows.end()) << team << " " << cell[0];
+      const CsvRow& row = found->second;
+      // The report's cells by their columns' names, as the CSV has them.
+      const char* const same_as_report[] = {"Name", "Age", "Pos", "St",
+                                            "Tk",   "Ps",  "Sh"};
+      for (std::size_t at = 0; at < std::size(same_as_report); ++at) {
+        EXPECT_EQ(row.at(same_as_report[at]), cell[at]) << same_as_report[at];
+      }
+      EXPECT_EQ(row.at("Sta"), cell[8]);
       std::string wage = cell[7].substr(1);  // no $
       std::erase(wage, ',');
-      EXPECT_EQ(row[8], wage);
-      EXPECT_EQ(without_blanks_after(format_value(std::stoi(row[10]))),
-                cell[9]);
+      EXPECT_EQ(row.at("Wage"), wage);
+      const std::string& value = row.at("Value");
+      EXPECT_EQ(without_blanks_after(format_value(std::stoi(value))), cell[9]);
       // The report's cells, then the changes against the report before.
       const std::string expected =
           "<tr><th scope=\"row\">" + cell[0] + "</th>" + plain_cell(cell[1]) +
           text_cell(cell[2]) + plain_cell(cell[3]) + plain_cell(cell[4]) +
           plain_cell(cell[5]) + plain_cell(cell[6]) +
-          number_cell(cell[7], row[8]) + text_cell(cell[8]) +
-          number_cell(cell[9], row[10]) + text_cell(cell[10]) + "<td";
+          number_cell(cell[7], wage) + text_cell(cell[8]) +
+          number_cell(cell[9], value) + text_cell(cell[10]) + "<td";
       EXPECT_NE(page.find(expected), std::string::npos) << expected;
     }
   }
