@@ -1,7 +1,8 @@
 // What a step of a tool gives back: go on, or the stop that ends the run,
 // with what stopped it, where, and the message the run ends with. The
-// tools that go on after a stop (the checker, the overview) ask its kind
-// and its place; only the run's last line is its text.
+// checker, which goes on after a stop, tells of a file's form on the line
+// the stop names (a CSV on its first); the text is only ever shown, never
+// searched.
 #ifndef LEAGUE_MESSAGES_STOP_H_
 #define LEAGUE_MESSAGES_STOP_H_
 
@@ -38,7 +39,7 @@ enum class StopKind {
 
 struct Stop {
   StopKind kind = StopKind::kNone;
-  std::string file;      // the file it stops at; empty where there is none
+  std::string file;      // the file it stops at; empty where none is known
   std::size_t line = 0;  // its line, from 1; 0 for no one line of it
   std::string text;      // the message the run ends with
 
