@@ -72,7 +72,8 @@ TEST(ToolEndingTest, TheLastLineIsEndedOnceAndWhatWasThrownIsTheLastLine) {
 }
 
 // The pause ends the process: what it printed, sent to standard error,
-// is what the death test sees.
+// is what the death test sees (through GoogleTest's simple regular
+// expressions on Windows: no brackets).
 void end_with_pause(Work how, bool lines_ended) {
   std::cout.rdbuf(std::cerr.rdbuf());
   std::istringstream no_key;
@@ -91,7 +92,8 @@ TEST(ToolEndingTest, ThePauseComesUnderTheTextAndEndsWithTheStatus) {
   EXPECT_EXIT(end_with_pause(Work::kNoMemory, false),
               testing::ExitedWithCode(1),
               "^first\nERROR!! The run stopped unexpectedly \\(out of "
-              "memory\\)[^\n]*\nPress Enter\\.$");
+              "memory\\): every report is as it was or complete; run it "
+              "again\nPress Enter\\.$");
 }
 
 TEST(ToolEndingTest, WithoutAbortLeavesWhatReturnsAsItIs) {
