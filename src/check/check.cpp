@@ -104,8 +104,8 @@ class Checker : public PipelineObserver {
       : files_(files), league_(files), valued_(valued), found_(found) {}
 
   CheckResult run() {
-    if (const std::string stop = kept_folder_stop(files_); !stop.empty()) {
-      add_stop(std::string(kKeptFolder), 0, stop);
+    if (const Stop stop = kept_folder_stop(files_); stop.stops()) {
+      add_stop(std::string(kKeptFolder), 0, stop.text);
     }
     TeamList teams;
     read_team_list_step(league_, teams, this);
@@ -113,7 +113,7 @@ class Checker : public PipelineObserver {
     const WriteOrder order = write_order(teams, league_);
     ValueSettings settings;
     const bool settings_read =
-        read_settings_step(league_, settings, this).empty();
+        !read_settings_step(league_, settings, this).stops();
     send_findings();
     result_.per_team.resize(teams.size());
     TeamPipeline pipeline(league_, settings_read ? &settings : nullptr, this);
@@ -135,26 +135,23 @@ class Checker : public PipelineObserver {
 
   // What the steps meet.
   void file_refused(const std::string& file, LeagueFileKind kind, bool read,
-                    const StopMessage& stop) override {
+                    const Stop& stop) override {
+    // A file in a form that no reader takes is told where its form shows.
     if (read) {
-      // A CSV shows on its first line; the other forms are the whole
-      // file's.
-      const std::size_t line =
-          stop.find(" is saved as CSV") != std::string::npos ? 1 : 0;
-      add_stop(file, line, stop);
+      add_stop(file, stop.line, stop.text);
       return;
     }
     switch (kind) {
       case LeagueFileKind::kTeamList:
-        add_stop(kTeamListFile, 0, stop, team_list_hint());
+        add_stop(kTeamListFile, 0, stop.text, team_list_hint());
         return;
       case LeagueFileKind::kRoster:
-        add_stop(kTeamListFile, team_lines_[current_team_], stop,
+        add_stop(kTeamListFile, team_lines_[current_team_], stop.text,
                  roster_hint(file));
         return;
       case LeagueFileKind::kSettings:
       case LeagueFileKind::kReport:
-        add_stop(file, 0, stop);
+        add_stop(file, 0, stop.text);
         return;
     }
   }
@@ -198,7 +195,7 @@ class Checker : public PipelineObserver {
 
   void player_not_valued(const TeamEntry& team, const PlayerRecord& player,
                          std::size_t line, const PlayerValuation& valuation,
-                         const StopMessage& stop) override {
+                         const Stop& stop) override {
     std::string hint;
     if (valuation.failure == ValuationFailure::kNoValueRow) {
       hint = " (player " + player.name + " of team " + team.roster_file +
@@ -208,7 +205,7 @@ class Checker : public PipelineObserver {
     } else {
       hint = " of team " + team.roster_file;
     }
-    add_stop(team.roster_file, line, stop, hint);
+    add_stop(team.roster_file, line, stop.text, hint);
   }
 
   bool team_valued(const TeamEntry& team,

@@ -1,15 +1,13 @@
 // league-check: runs the checker on a league folder and prints what it
 // finds, one line per finding as each team's findings are complete, then
 // a summary.
-#include <exception>
 #include <iostream>
-#include <new>
 #include <string>
 
 #include "check/check.h"
 #include "cli/command_line.h"
+#include "cli/ending.h"
 #include "files/files.h"
-#include "messages/messages.h"
 
 #ifndef LEAGUE_VERSION
 #define LEAGUE_VERSION "unknown"
@@ -38,21 +36,13 @@ const char kUsage[] =
 const league::ToolText kTool = {"league-check", kUsage, LEAGUE_VERSION};
 
 int check(const std::string& shown_folder) {
-  // Whatever goes wrong (no memory), the checker ends with its message.
-  try {
-    league::DiskFiles files;
-    const league::CheckResult result = league::check_league(
-        files, {}, [&shown_folder](const league::Finding& finding) {
-          std::cout << league::format_finding(finding, shown_folder) << "\n";
-        });
-    std::cout << league::summary_line(result);
-    return result.count(league::Severity::kError) == 0 ? kNoError : kErrorFound;
-  } catch (const std::bad_alloc&) {
-    std::cout << league::unexpected_stop("out of memory");
-  } catch (const std::exception& failure) {
-    std::cout << league::unexpected_stop(failure.what());
-  }
-  return kErrorFound;
+  league::DiskFiles files;
+  const league::CheckResult result = league::check_league(
+      files, {}, [&shown_folder](const league::Finding& finding) {
+        std::cout << league::format_finding(finding, shown_folder) << "\n";
+      });
+  std::cout << league::summary_line(result);
+  return result.count(league::Severity::kError) == 0 ? kNoError : kErrorFound;
 }
 
 int tool_main(int argc, char** argv) {
@@ -62,18 +52,17 @@ int tool_main(int argc, char** argv) {
     return league::answer_without_running(command, kTool);
   }
   if (!league::enter_folder(command, kTool)) return league::kBadCommandLine;
-  if (command.folder.empty()) {
-    // Started by a double click: the window stays open until Enter.
-    league::pause_and_exit(check(""));
-  }
   std::string shown = command.folder;
-  if (shown.back() != '/' && shown.back() != '\\') shown += '/';
-  const int status = check(shown);
-  // A folder dropped onto the checker in Explorer: its window stays open
-  // until Enter, as after a double click.
-  if (league::has_console_of_its_own()) league::pause_and_exit(status);
-  std::cout << "\n";  // after the summary
-  return status;
+  if (!shown.empty() && shown.back() != '/' && shown.back() != '\\') {
+    shown += '/';
+  }
+  // Started by a double click, or with a folder dropped onto it in
+  // Explorer: the window stays open until Enter. Whatever goes wrong (no
+  // memory), the checker ends with its message.
+  const bool pauses =
+      command.folder.empty() || league::has_console_of_its_own();
+  return league::end_tool([&shown] { return check(shown); },
+                          {.pauses = pauses});
 }
 
 }  // namespace

@@ -1,14 +1,12 @@
 #include "cli/command_line.h"
 
 #include <algorithm>
-#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <new>
 #include <system_error>
 
 #include "files/files.h"
-#include "messages/messages.h"
 
 namespace league {
 
@@ -135,21 +133,6 @@ bool enter_folder(const CommandLine& command, const ToolText& tool) {
             << "\n";
   end_badly();
   return false;
-}
-
-int without_abort(const std::function<int()>& tool_main, bool pauses) {
-  std::string message;
-  try {
-    return tool_main();
-  } catch (const std::bad_alloc&) {
-    message = unexpected_stop("out of memory");
-  } catch (const std::exception& failure) {
-    message = unexpected_stop(failure.what());
-  }
-  std::cout << message;
-  if (pauses) pause_and_exit(1);
-  std::cout << "\n";
-  return 1;
 }
 
 }  // namespace league

@@ -6,7 +6,6 @@
 #ifndef LEAGUE_CLI_COMMAND_LINE_H_
 #define LEAGUE_CLI_COMMAND_LINE_H_
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -62,12 +61,6 @@ int answer_without_running(const CommandLine& command, const ToolText& tool);
 // the tool then ends with kBadCommandLine.
 // A folder that cannot be entered for want of memory throws std::bad_alloc.
 bool enter_folder(const CommandLine& command, const ToolText& tool);
-
-// Runs a tool's `main`, and ends with its message for what nothing else
-// caught (no memory, a fault of the system) instead of aborting: the
-// message, then the pause and status 1 where `pauses` (the run), else a
-// line end and status 1.
-int without_abort(const std::function<int()>& tool_main, bool pauses);
 
 }  // namespace league
 

@@ -354,15 +354,22 @@ std::string settings_separated(const SeparatedNumber& number) {
                                  "separators)");
 }
 
-std::string unusable_form(const std::string& file, std::string_view bytes,
-                          LeagueFileKind kind) {
-  if (saved_as_utf16(bytes)) return saved_as_unicode(file);
+Stop unusable_form(const std::string& file, std::string_view bytes,
+                   LeagueFileKind kind) {
+  if (saved_as_utf16(bytes)) {
+    return {StopKind::kSavedAsUnicode, file, 0, saved_as_unicode(file)};
+  }
   if (kind == LeagueFileKind::kTeamList) return {};
   char separator = 0;
   if (kind == LeagueFileKind::kRoster) separator = roster_csv_separator(bytes);
   if (kind == LeagueFileKind::kReport) separator = report_csv_separator(bytes);
-  if (separator != 0) return saved_as_csv(file, separator);
-  if (saved_with_cr_line_ends(bytes)) return saved_with_old_mac_line_ends(file);
+  if (separator != 0) {
+    return {StopKind::kSavedAsCsv, file, 1, saved_as_csv(file, separator)};
+  }
+  if (saved_with_cr_line_ends(bytes)) {
+    return {StopKind::kSavedWithOldMacLineEnds, file, 0,
+            saved_with_old_mac_line_ends(file)};
+  }
   return {};
 }
 

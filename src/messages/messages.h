@@ -12,11 +12,12 @@
 #include "files/file_failure.h"
 #include "files/lock_failure.h"
 #include "inputs/value_settings.h"
+#include "messages/stop.h"
 
 namespace league {
 
-// What a step of a tool gives back: the message that ends the run, or an
-// empty text to go on.
+// The text of a stop alone, empty to go on, as --undo and --redo still
+// give theirs back; every other step gives a Stop (stop.h).
 using StopMessage = std::string;
 
 inline const std::string kTeamListFile = "teams.dir";
@@ -129,14 +130,15 @@ std::string history_before_all(const std::string& oldest_run);
 // The league's files by what they hold; each has its own form.
 enum class LeagueFileKind { kTeamList, kSettings, kRoster, kReport };
 
-// The message that stops a run at a file saved in a form that no reader of
-// the league takes (Unicode, a spreadsheet's CSV, lines ended by CR alone),
-// or an empty text for a file that may be read. Reading such a file as
-// text would find no player and no note in it, and the run would replace
-// a report with one that has lost every note. The team list is read right
-// whatever separates its names, so only Unicode stops it.
-std::string unusable_form(const std::string& file, std::string_view bytes,
-                          LeagueFileKind kind);
+// The stop of a run at a file saved in a form that no reader of the
+// league takes (Unicode, a spreadsheet's CSV, lines ended by CR alone), or
+// none for a file that may be read. Reading such a file as text would find
+// no player and no note in it, and the run would replace a report with one
+// that has lost every note. The team list is read right whatever separates
+// its names, so only Unicode stops it. A CSV shows on its first line; the
+// other forms are the whole file's.
+Stop unusable_form(const std::string& file, std::string_view bytes,
+                   LeagueFileKind kind);
 std::string amount_out_of_range(const std::string& player);
 
 }  // namespace league

@@ -4,11 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <exception>
 #include <filesystem>
 #include <functional>
 #include <iostream>
-#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,6 +16,7 @@
 
 #include "check/check.h"
 #include "cli/command_line.h"
+#include "cli/ending.h"
 #include "files/files.h"
 #include "inputs/team_list.h"
 #include "messages/messages.h"
@@ -342,8 +341,7 @@ int write_overview(league::LeagueFiles& files, const Options& options,
                    bool open_page) {
   // Held while the league is read and the page written: a run in the same
   // folder waits, and the page never shows one half done.
-  const league::RunLock lock(
-      files, [] { std::cout << league::kWaitingForOtherRun << std::endl; });
+  const league::RunLock lock(files, league::say_that_it_waits);
   if (lock.failure() != league::LockFailure::kNone) {
     std::cout << league::lock_refused(lock.failure()) << "\n";
     return kNotWritten;
@@ -402,18 +400,6 @@ int write_overview(league::LeagueFiles& files, const Options& options,
                                                                 : kWritten;
 }
 
-int run(const Options& options, bool open_page) {
-  try {
-    league::DiskFiles files;
-    return write_overview(files, options, open_page);
-  } catch (const std::bad_alloc&) {
-    std::cout << league::unexpected_stop("out of memory") << "\n";
-  } catch (const std::exception& failure) {
-    std::cout << league::unexpected_stop(failure.what()) << "\n";
-  }
-  return kNotWritten;
-}
-
 int tool_main(int argc, char** argv) {
   const league::CommandLine command = league::parse_command_line(
       league::arguments_of(argc, argv), {{"--csv", true}});
@@ -429,11 +415,16 @@ int tool_main(int argc, char** argv) {
   league::install_interruption_handling();
   league::raise_open_file_limit();
   // Started by a double click, or with a folder dropped onto it: the page
-  // opens in the browser, and the window stays open until Enter.
+  // opens in the browser, and the window stays open until Enter. Whatever
+  // goes wrong (no memory), it ends with its message, the page not
+  // written.
   const bool own_window = league::has_console_of_its_own();
-  const int status = run(options, own_window);
-  if (argc <= 1 || own_window) league::pause_and_exit(status);
-  return status;
+  return league::end_tool(
+      [&options, own_window] {
+        league::DiskFiles files;
+        return write_overview(files, options, own_window);
+      },
+      {.pauses = argc <= 1 || own_window, .lines_ended = true});
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ class AccountObserver : public PipelineObserver {
   void begin(TeamAccount& account) { account_ = &account; }
 
   void file_refused(const std::string&, LeagueFileKind, bool,
-                    const StopMessage&) override {}
+                    const Stop&) override {}
   void team_list_read(const TeamList&, const std::vector<std::size_t>&,
                       const ReadNotices&) override {}
   void settings_read(const SettingsRead&, const ReadNotices&) override {}
@@ -66,7 +66,7 @@ class AccountObserver : public PipelineObserver {
                    const ReadNotices& notices, const NotesAtRisk& risk,
                    const std::vector<std::size_t>& gone) override;
   void player_not_valued(const TeamEntry&, const PlayerRecord&, std::size_t,
-                         const PlayerValuation&, const StopMessage&) override {}
+                         const PlayerValuation&, const Stop&) override {}
   bool team_valued(const TeamEntry&, const std::vector<PlayerRecord>&,
                    const std::vector<PlayerValuation>&,
                    const std::vector<InfoRecord>&) override {

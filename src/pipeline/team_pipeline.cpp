@@ -9,45 +9,57 @@ namespace league {
 
 namespace {
 
-// Reads a league file whole into `bytes`. The message the run stops
-// with, told to the observer: `unread(opened)` where the file could not be
-// read (no stop where that is empty), or the file's form where no reader
-// takes it. Empty when the file is read and may be parsed.
+// Reads a league file whole into `bytes`. The stop of the run, told to
+// the observer: `unread(opened)` where the file could not be read (no stop
+// where that is none), or the file's form where no reader takes it. None
+// when the file is read and may be parsed.
 template <typename Unread>
-StopMessage read_league_file(LeagueFiles& files, const std::string& file,
-                             LeagueFileKind kind, const Unread& unread,
-                             FileBuffer& bytes, OpenResult& opened,
-                             PipelineObserver* observer) {
+Stop read_league_file(LeagueFiles& files, const std::string& file,
+                      LeagueFileKind kind, const Unread& unread,
+                      FileBuffer& bytes, OpenResult& opened,
+                      PipelineObserver* observer) {
   opened = files.read(file, bytes);
   const bool read = opened == OpenResult::kOpened;
-  StopMessage stop =
-      read ? unusable_form(file, bytes.bytes(), kind) : unread(opened);
-  if (!stop.empty() && observer != nullptr) {
+  Stop stop = read ? unusable_form(file, bytes.bytes(), kind) : unread(opened);
+  if (stop.stops() && observer != nullptr) {
     observer->file_refused(file, kind, read, stop);
   }
   return stop;
 }
 
+// The stop at a league file that cannot be opened, in `text`.
+Stop missing(const std::string& file, std::string text) {
+  return {StopKind::kFileMissing, file, 0, std::move(text)};
+}
+
 }  // namespace
 
-StopMessage kept_folder_stop(LeagueFiles& files) {
+Stop kept_folder_stop(LeagueFiles& files) {
+  const std::string folder(kKeptFolder);
   // A link in the history's place is never followed: the run would keep
   // its reports, and remove old ones, wherever it leads.
-  if (history_folder_is_blocked(files)) return kept_folder_not_a_folder();
+  if (history_folder_is_blocked(files)) {
+    return {StopKind::kKeptFolderNotAFolder, folder, 0,
+            kept_folder_not_a_folder()};
+  }
   Generation stopped;
-  if (unfinished_swap(files, stopped)) return undo_unfinished();
+  if (unfinished_swap(files, stopped)) {
+    return {StopKind::kUnfinishedSwap, folder, 0, undo_unfinished()};
+  }
   return {};
 }
 
-StopMessage read_team_list_step(LeagueFiles& files, TeamList& teams,
-                                PipelineObserver* observer) {
+Stop read_team_list_step(LeagueFiles& files, TeamList& teams,
+                         PipelineObserver* observer) {
   FileBuffer bytes;
   OpenResult opened;
-  if (StopMessage stop = read_league_file(
+  if (Stop stop = read_league_file(
           files, kTeamListFile, LeagueFileKind::kTeamList,
-          [](OpenResult) { return team_list_missing(); }, bytes, opened,
-          observer);
-      !stop.empty()) {
+          [](OpenResult) {
+            return missing(kTeamListFile, team_list_missing());
+          },
+          bytes, opened, observer);
+      stop.stops()) {
     return stop;
   }
   if (observer == nullptr) {
@@ -61,16 +73,15 @@ StopMessage read_team_list_step(LeagueFiles& files, TeamList& teams,
   return {};
 }
 
-StopMessage read_settings_step(LeagueFiles& files, ValueSettings& settings,
-                               PipelineObserver* observer,
-                               std::string* bytes_read) {
+Stop read_settings_step(LeagueFiles& files, ValueSettings& settings,
+                        PipelineObserver* observer, std::string* bytes_read) {
   FileBuffer bytes;
   OpenResult opened;
-  if (StopMessage stop = read_league_file(
+  if (Stop stop = read_league_file(
           files, kSettingsFile, LeagueFileKind::kSettings,
-          [](OpenResult) { return settings_missing(); }, bytes, opened,
-          observer);
-      !stop.empty()) {
+          [](OpenResult) { return missing(kSettingsFile, settings_missing()); },
+          bytes, opened, observer);
+      stop.stops()) {
     return stop;
   }
   ReadNotices notices;
@@ -86,8 +97,14 @@ StopMessage read_settings_step(LeagueFiles& files, ValueSettings& settings,
     }
     observer->settings_read(read, notices);
   }
-  if (read.separated.line != 0) return settings_separated(read.separated);
-  if (!read.ok()) return settings_out_of_range(read.out_of_range_line);
+  if (read.separated.line != 0) {
+    return {StopKind::kSeparatedNumber, kSettingsFile, read.separated.line,
+            settings_separated(read.separated)};
+  }
+  if (!read.ok()) {
+    return {StopKind::kNumberOutOfRange, kSettingsFile, 0,
+            settings_out_of_range(read.out_of_range_line)};
+  }
   settings = std::move(read.settings);
   if (bytes_read != nullptr) bytes_read->assign(bytes.bytes());
   return {};
@@ -97,10 +114,10 @@ void TeamPipeline::prepare(const TeamEntry& team, PreparedTeam& prepared) {
   prepared.composed = false;
   prepared.before = {};
   prepared.stop = read_roster_step(team, prepared.lacked_descriptor);
-  if (prepared.stop.empty()) prepared.stop = read_report_step(team, prepared);
-  if (!prepared.stop.empty() || settings_ == nullptr) return;
+  if (!prepared.stop.stops()) prepared.stop = read_report_step(team, prepared);
+  if (prepared.stop.stops() || settings_ == nullptr) return;
   prepared.stop = value_step(team);
-  if (!prepared.stop.empty()) return;
+  if (prepared.stop.stops()) return;
   if (observer_ != nullptr &&
       !observer_->team_valued(team, roster_.players, valuations_, notes_)) {
     return;
@@ -119,16 +136,16 @@ void TeamPipeline::prepare(const TeamEntry& team, PreparedTeam& prepared) {
   append_team_summary(prepared.summary, team.info_file, figures);
 }
 
-StopMessage TeamPipeline::read_roster_step(const TeamEntry& team,
-                                           bool& no_descriptor) {
+Stop TeamPipeline::read_roster_step(const TeamEntry& team,
+                                    bool& no_descriptor) {
   const std::string& file = team.roster_file;
   OpenResult opened;
-  StopMessage stop = read_league_file(
+  Stop stop = read_league_file(
       files_, file, LeagueFileKind::kRoster,
-      [&file](OpenResult) { return roster_missing(file); }, roster_bytes_,
-      opened, observer_);
+      [&file](OpenResult) { return missing(file, roster_missing(file)); },
+      roster_bytes_, opened, observer_);
   no_descriptor = opened == OpenResult::kNoDescriptor;
-  if (!stop.empty()) return stop;
+  if (stop.stops()) return stop;
   roster_notices_.clear();
   roster_ = read_roster(roster_bytes_.bytes(), kMaxPlayers,
                         observer_ != nullptr ? &roster_notices_ : nullptr);
@@ -140,30 +157,34 @@ StopMessage TeamPipeline::read_roster_step(const TeamEntry& team,
     }
     observer_->roster_read(team, roster_, roster_notices_);
   }
-  if (!roster_.ok())
-    return roster_out_of_range(file, roster_.out_of_range_token);
+  if (!roster_.ok()) {
+    return {StopKind::kNumberOutOfRange, file, 0,
+            roster_out_of_range(file, roster_.out_of_range_token)};
+  }
   return {};
 }
 
 // A previous report that is there but cannot be read, or is saved in a
 // form whose notes cannot be found, stops the run, since replacing it
 // would lose every note typed into it. No such file: no notes.
-StopMessage TeamPipeline::read_report_step(const TeamEntry& team,
-                                           PreparedTeam& prepared) {
+Stop TeamPipeline::read_report_step(const TeamEntry& team,
+                                    PreparedTeam& prepared) {
   const std::string& file = team.info_file;
   notices_.clear();
   notes_.clear();
   prepared.notes_dropped = 0;
   OpenResult opened;
-  StopMessage stop = read_league_file(
+  Stop stop = read_league_file(
       files_, file, LeagueFileKind::kReport,
       [&file](OpenResult unread) {
-        return unread == OpenResult::kMissing ? StopMessage()
-                                              : report_unreadable(file);
+        return unread == OpenResult::kMissing
+                   ? Stop()
+                   : Stop{StopKind::kReportUnreadable, file, 0,
+                          report_unreadable(file)};
       },
       report_bytes_, opened, observer_);
   if (opened == OpenResult::kNoDescriptor) prepared.lacked_descriptor = true;
-  if (!stop.empty() || opened != OpenResult::kOpened) return stop;
+  if (stop.stops() || opened != OpenResult::kOpened) return stop;
   read_info_notes(report_bytes_.bytes(), kMaxNotes, notes_, &notices_);
   std::vector<std::size_t> gone;
   const NotesAtRisk risk =
@@ -182,28 +203,30 @@ StopMessage TeamPipeline::read_report_step(const TeamEntry& team,
 // Values every player of the team, in roster order. A player whose row is
 // missing or whose amounts do not fit stops the run; with an observer the
 // team's later players are valued all the same, so that it hears of each.
-StopMessage TeamPipeline::value_step(const TeamEntry& team) {
+Stop TeamPipeline::value_step(const TeamEntry& team) {
   valuations_.clear();
-  StopMessage first_stop;
+  Stop first_stop;
   for (std::size_t i = 0; i < roster_.players.size(); ++i) {
     const PlayerRecord& player = roster_.players[i];
     const PlayerValuation valuation = value_player(player, *settings_);
-    StopMessage stop;
+    const std::size_t line = roster_.player_lines[i];
+    Stop stop;
     switch (valuation.failure) {
       case ValuationFailure::kNone:
         break;
       case ValuationFailure::kNoValueRow:
-        stop = no_value_row(valuation.ranking.main_skill);
+        stop = {StopKind::kNoValueRow, team.roster_file, line,
+                no_value_row(valuation.ranking.main_skill)};
         break;
       case ValuationFailure::kAmountOutOfRange:
-        stop = amount_out_of_range(player.name);
+        stop = {StopKind::kAmountOutOfRange, team.roster_file, line,
+                amount_out_of_range(player.name)};
         break;
     }
-    if (!stop.empty()) {
+    if (stop.stops()) {
       if (observer_ == nullptr) return stop;
-      observer_->player_not_valued(team, player, roster_.player_lines[i],
-                                   valuation, stop);
-      if (first_stop.empty()) first_stop = std::move(stop);
+      observer_->player_not_valued(team, player, line, valuation, stop);
+      if (!first_stop.stops()) first_stop = std::move(stop);
     }
     valuations_.push_back(valuation);
   }

@@ -18,6 +18,7 @@
 #include "inputs/team_list.h"
 #include "inputs/value_settings.h"
 #include "messages/messages.h"
+#include "messages/stop.h"
 #include "pipeline/notes_at_risk.h"
 #include "report/info_report.h"
 #include "report/report_state.h"
@@ -37,7 +38,7 @@ class PipelineObserver {
   // it could not be read (`read` false), or it is saved in a form that no
   // reader takes.
   virtual void file_refused(const std::string& file, LeagueFileKind kind,
-                            bool read, const StopMessage& stop) = 0;
+                            bool read, const Stop& stop) = 0;
   virtual void team_list_read(const TeamList& teams,
                               const std::vector<std::size_t>& lines,
                               const ReadNotices& notices) = 0;
@@ -57,7 +58,7 @@ class PipelineObserver {
   virtual void player_not_valued(const TeamEntry& team,
                                  const PlayerRecord& player, std::size_t line,
                                  const PlayerValuation& valuation,
-                                 const StopMessage& stop) = 0;
+                                 const Stop& stop) = 0;
   // Every player valued: whether the team's report is to be composed.
   virtual bool team_valued(const TeamEntry& team,
                            const std::vector<PlayerRecord>& players,
@@ -72,17 +73,17 @@ class PipelineObserver {
 // What stops a run before it reads a league file: the history's folder
 // previous-reports is no folder (or a link), or an --undo or --redo in it
 // was stopped.
-StopMessage kept_folder_stop(LeagueFiles& files);
+Stop kept_folder_stop(LeagueFiles& files);
 
-// Reads the team list; the message the run stops with when it cannot.
-StopMessage read_team_list_step(LeagueFiles& files, TeamList& teams,
-                                PipelineObserver* observer = nullptr);
+// Reads the team list; the stop of the run when it cannot.
+Stop read_team_list_step(LeagueFiles& files, TeamList& teams,
+                         PipelineObserver* observer = nullptr);
 
-// Reads the value settings; the message the run stops with when it cannot.
+// Reads the value settings; the stop of the run when it cannot.
 // `bytes_read`, where given, gets the file's bytes (the run keeps them).
-StopMessage read_settings_step(LeagueFiles& files, ValueSettings& settings,
-                               PipelineObserver* observer = nullptr,
-                               std::string* bytes_read = nullptr);
+Stop read_settings_step(LeagueFiles& files, ValueSettings& settings,
+                        PipelineObserver* observer = nullptr,
+                        std::string* bytes_read = nullptr);
 
 // One team's share of what a run tells before its last line (the run's
 // account, run_account.h): the notes its new report does not carry over,
@@ -96,10 +97,10 @@ struct TeamAccount {
   bool wrong_values = false;
 };
 
-// What preparing a team gives: its new report, or the message that stops
-// the run at that team.
+// What preparing a team gives: its new report, or the stop of the run at
+// that team.
 struct PreparedTeam {
-  StopMessage stop;
+  Stop stop;
   std::string report;
   bool composed = false;
   // What a worker thread could not prepare the team for (no memory): it
@@ -134,9 +135,9 @@ class TeamPipeline {
   void prepare(const TeamEntry& team, PreparedTeam& prepared);
 
  private:
-  StopMessage read_roster_step(const TeamEntry& team, bool& no_descriptor);
-  StopMessage read_report_step(const TeamEntry& team, PreparedTeam& prepared);
-  StopMessage value_step(const TeamEntry& team);
+  Stop read_roster_step(const TeamEntry& team, bool& no_descriptor);
+  Stop read_report_step(const TeamEntry& team, PreparedTeam& prepared);
+  Stop value_step(const TeamEntry& team);
   bool keeps_states() const {
     return observer_ == nullptr || observer_->keeps_report_states();
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "cli/command_line.h"
+#include "cli/ending.h"
 #include "run/run.h"
 #include "run/undo.h"
 
@@ -56,7 +57,8 @@ int tool_main(int argc, char** argv) {
   if (command.value("--undo") != nullptr) league::undo_valuation();
   if (command.value("--redo") != nullptr) league::redo_valuation();
   if (command.value("--history") != nullptr) return league::show_history();
-  league::run_valuation();
+  // Whatever goes wrong, the run ends with a message and the pause.
+  return league::end_tool(league::run_valuation, {.pauses = true});
 }
 
 }  // namespace

@@ -2,21 +2,21 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <exception>
 #include <functional>
 #include <iostream>
-#include <new>
 #include <set>
 #include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "cli/ending.h"
 #include "files/files.h"
 #include "history/history.h"
 #include "inputs/team_list.h"
 #include "inputs/value_settings.h"
 #include "messages/messages.h"
+#include "messages/stop.h"
 #include "pipeline/league_file_set.h"
 #include "pipeline/run_account.h"
 #include "pipeline/team_pipeline.h"
@@ -51,6 +51,16 @@ std::vector<std::filesystem::path> replacement_folders(LeagueFiles& files,
   return folders;
 }
 
+// The stop at a report that could not be put in place.
+Stop unwritable(const std::string& report) {
+  return {StopKind::kReportUnwritable, report, 0, report_unwritable(report)};
+}
+
+// The stop at a report whose old one could not be kept, as `kept` words it.
+Stop not_kept(const KeptReports& kept) {
+  return {StopKind::kReportNotKept, {}, 0, kept.failure()};
+}
+
 // The teams whose reports are staged and not yet committed. Their reports
 // are flushed to the disk together, then put in place in team-list order,
 // so a stop anywhere leaves exactly what replacing one report after
@@ -75,20 +85,20 @@ class ReportBatch {
     staged_.push_back({std::move(kept), std::move(report), std::move(account)});
   }
 
-  // Puts every staged report in place; the message of the first that
-  // could not be, if any.
-  StopMessage commit() {
+  // Puts every staged report in place; the stop at the first that could
+  // not be, if any.
+  Stop commit() {
     const std::size_t committed = replacer_.commit();
     count_dropped(0, committed);
-    StopMessage stop;
+    Stop stop;
     if (committed < staged_.size()) {
       // A flush or close that found no room (as network file systems tell
       // of a full disk) is tried again as one report after another, which
       // needs room for one temporary file only.
-      stop = !kept_.failure().empty() ? kept_.failure()
+      stop = !kept_.failure().empty() ? not_kept(kept_)
              : replacer_.lacked_room()
                  ? commit_one_by_one(committed)
-                 : report_unwritable(staged_[committed].kept.name);
+                 : unwritable(staged_[committed].kept.name);
     }
     staged_.clear();
     return stop;
@@ -110,7 +120,7 @@ class ReportBatch {
     }
   }
 
-  StopMessage commit_one_by_one(std::size_t from) {
+  Stop commit_one_by_one(std::size_t from) {
     retire_workers_();
     for (std::size_t i = from; i < staged_.size(); ++i) {
       const StagedReport& staged = staged_[i];
@@ -122,8 +132,8 @@ class ReportBatch {
         replaced = replacer_.replace(staged.kept.name, staged.report);
       }
       if (!replaced) {
-        return !kept_.failure().empty() ? kept_.failure()
-                                        : report_unwritable(staged.kept.name);
+        return !kept_.failure().empty() ? not_kept(kept_)
+                                        : unwritable(staged.kept.name);
       }
       count_dropped(i, i + 1);
     }
@@ -144,11 +154,10 @@ class ReportBatch {
 // before it take their reports; until its batch is committed, nothing of a
 // team is replaced. `account` tells what the reports put in place did not
 // carry.
-StopMessage report_teams(LeagueFiles& files, const TeamList& teams,
-                         const ValueSettings& settings,
-                         std::string settings_bytes, std::size_t workers,
-                         FileReplacer& replacer, RunLock& lock,
-                         RunAccount& account) {
+Stop report_teams(LeagueFiles& files, const TeamList& teams,
+                  const ValueSettings& settings, std::string settings_bytes,
+                  std::size_t workers, FileReplacer& replacer, RunLock& lock,
+                  RunAccount& account) {
   PreparationPool pool(files, teams, settings, workers);
   KeptReports kept(teams.size(), files, std::move(settings_bytes));
   replacer.keep_replaced(&kept);
@@ -159,7 +168,7 @@ StopMessage report_teams(LeagueFiles& files, const TeamList& teams,
         kept.make_room();
       },
       [&lock] { return lock.give_up_lock_file(); });
-  const auto finish = [&](StopMessage stop) {
+  const auto finish = [&](Stop stop) {
     replacer.keep_replaced(nullptr);
     account = batch.account();
     return stop;
@@ -171,7 +180,7 @@ StopMessage report_teams(LeagueFiles& files, const TeamList& teams,
     // roster named like a report) must read what the one-by-one run would
     // have written there, so every report before it goes in place first.
     if (pool.reads_an_earlier_report(i)) {
-      if (StopMessage stop = batch.commit(); !stop.empty()) return finish(stop);
+      if (Stop stop = batch.commit(); stop.stops()) return finish(stop);
     }
     pool.take(i, prepared);
     // What is staged holds descriptors and disk space of its own, which
@@ -180,16 +189,16 @@ StopMessage report_teams(LeagueFiles& files, const TeamList& teams,
     // tried once more.
     if (prepared.lacked_descriptor) {
       pool.retire_workers();
-      if (StopMessage stop = batch.commit(); !stop.empty()) return finish(stop);
+      if (Stop stop = batch.commit(); stop.stops()) return finish(stop);
       pool.prepare_again(i, prepared);
     }
-    StopMessage stop = std::move(prepared.stop);
-    if (stop.empty()) {
+    Stop stop = std::move(prepared.stop);
+    if (!stop.stops()) {
       bool staged = replacer.stage(info_file, prepared.report);
       if (!staged && replacer.lacked_room()) {
         pool.retire_workers();
         kept.make_room();
-        if (StopMessage earlier = batch.commit(); !earlier.empty()) {
+        if (Stop earlier = batch.commit(); earlier.stops()) {
           return finish(earlier);
         }
         staged = replacer.stage(info_file, prepared.report);
@@ -198,18 +207,18 @@ StopMessage report_teams(LeagueFiles& files, const TeamList& teams,
           staged = replacer.stage(info_file, prepared.report);
         }
       }
-      if (!staged) stop = report_unwritable(info_file);
+      if (!staged) stop = unwritable(info_file);
     }
-    if (!stop.empty()) {
-      StopMessage earlier = batch.commit();
-      return finish(earlier.empty() ? stop : earlier);
+    if (stop.stops()) {
+      Stop earlier = batch.commit();
+      return finish(earlier.stops() ? earlier : stop);
     }
     batch.add(
         {i, pool.first_writer(i), std::move(info_file), prepared.before,
          prepared.after, prepared.notes_dropped, std::move(prepared.summary)},
         std::move(prepared.report), std::move(prepared.account));
     if (batch.full()) {
-      if (StopMessage full_stop = batch.commit(); !full_stop.empty()) {
+      if (Stop full_stop = batch.commit(); full_stop.stops()) {
         return finish(full_stop);
       }
     }
@@ -251,8 +260,6 @@ void remove_old_kept_folders(LeagueFiles& files, const TeamList& teams) {
   }
 }
 
-void say_that_it_waits() { std::cout << kWaitingForOtherRun << std::endl; }
-
 }  // namespace
 
 std::string run_league() {
@@ -271,20 +278,19 @@ std::string run_league(LeagueFiles& files, std::size_t workers) {
   }
   // The folder of the reports the last run replaced must be one, and no
   // --undo half done in it.
-  if (StopMessage stop = kept_folder_stop(files); !stop.empty()) return stop;
+  if (Stop stop = kept_folder_stop(files); stop.stops()) return stop.text;
   // A run killed before: its generation is settled while the reports
   // still tell what it did.
   settle_killed_run(files);
   TeamList teams;
-  if (StopMessage stop = read_team_list_step(files, teams); !stop.empty()) {
-    return stop;
+  if (Stop stop = read_team_list_step(files, teams); stop.stops()) {
+    return stop.text;
   }
   ValueSettings settings;
   std::string settings_bytes;
-  if (StopMessage stop =
-          read_settings_step(files, settings, nullptr, &settings_bytes);
-      !stop.empty()) {
-    return stop;
+  if (Stop stop = read_settings_step(files, settings, nullptr, &settings_bytes);
+      stop.stops()) {
+    return stop.text;
   }
 
   // No temporary file takes the name of a league file, and the clean-up
@@ -308,29 +314,18 @@ std::string run_league(LeagueFiles& files, std::size_t workers) {
   }
   FileReplacer replacer(files, in_use);
   RunAccount account;
-  StopMessage stop =
+  const Stop stop =
       report_teams(files, teams, settings, std::move(settings_bytes), workers,
                    replacer, lock, account);
-  if (stop.empty()) stop = "Complete";
   // Said before the last line, which stays Complete or the stop.
-  return account_lines(account) + stop;
+  return account_lines(account) + (stop.stops() ? stop.text : "Complete");
 }
 
-void run_valuation() {
+int run_valuation() {
   install_interruption_handling();
   raise_open_file_limit();
-  std::string message;
-  // Whatever goes wrong, the run ends with a message and the pause, and
-  // what it staged is removed as the stack unwinds.
-  try {
-    message = run_league();
-  } catch (const std::bad_alloc&) {
-    message = unexpected_stop("out of memory");
-  } catch (const std::exception& error) {
-    message = unexpected_stop(error.what());
-  }
-  std::cout << message;
-  pause_and_exit(1);
+  std::cout << run_league();
+  return 1;
 }
 
 }  // namespace league

@@ -16,9 +16,11 @@ std::string run_league();
 // (none: the run prepares each team itself, when its turn comes).
 std::string run_league(LeagueFiles& files, std::size_t workers);
 
-// The program's entry: runs the league, prints its message and pauses.
-// Every run ends with exit status 1, a successful one included.
-[[noreturn]] void run_valuation();
+// The program's work: runs the league in the working folder, prints its
+// message and gives the exit status, which is 1 for every run, a
+// successful one included. What it throws (no memory) has unwound what it
+// staged; the tool's ending (cli/ending.h) tells it and pauses.
+int run_valuation();
 
 }  // namespace league
 

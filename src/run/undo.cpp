@@ -166,8 +166,8 @@ StopMessage read_heads(LeagueFiles& files, std::vector<KeptRun>& runs) {
 StopMessage league_report_names(LeagueFiles& files,
                                 std::set<std::string>& names) {
   TeamList teams;
-  if (StopMessage stop = read_team_list_step(files, teams); !stop.empty()) {
-    return stop;
+  if (Stop stop = read_team_list_step(files, teams); stop.stops()) {
+    return stop.text;
   }
   for (std::size_t i = 0; i < teams.size(); ++i) {
     names.insert(teams.info_file(i));

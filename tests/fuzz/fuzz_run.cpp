@@ -187,9 +187,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   for (const char* report : {"INFO_A", "INFO_B"}) {
     const auto old = before.find(report);
     if (old == before.end()) continue;
-    if (!league::unusable_form(report, old->second,
-                               league::LeagueFileKind::kReport)
-             .empty()) {
+    if (league::unusable_form(report, old->second,
+                              league::LeagueFileKind::kReport)
+            .stops()) {
       FUZZ_CHECK(after.at(report) == old->second);
     }
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,19 +49,81 @@ std::vector<OverviewTeam> small_league() {
   };
 }
 
+// A player compared with his line of the previous report.
+OverviewPlayer compared(OverviewPlayer player, std::int64_t old_value,
+                        std::int64_t old_wage,
+                        std::optional<Position> old_position) {
+  player.change = {Standing::kCompared, old_value, old_wage, old_position};
+  return player;
+}
+
+OverviewPlayer signed_up(OverviewPlayer player) {
+  player.change.standing = Standing::kNew;
+  return player;
+}
+
+// A team against its previous report whose every figure is its own: each
+// position counted differently, values that the report shows rounded,
+// players up, down and level in value and wage, one worth nothing now, one
+// who moved from midfield, one without a position before, two new and one
+// gone.
+OverviewTeam compared_team() {
+  OverviewTeam lions =
+      team("lions", {compared(player("Ana", Position::GK, 30, 3000, 451500),
+                              400000, 3000, Position::GK),
+                     compared(player("Bea", Position::DF, 21, 2000, 2340000,
+                                     PlayerStatus::kInjured, "captain"),
+                              2500000, 2500, Position::MF),
+                     signed_up(player("Cy", Position::DF, 25, 4000, 900000,
+                                      PlayerStatus::kSuspended)),
+                     compared(player("Dov", Position::MF, 19, 1500, 0,
+                                     PlayerStatus::kFit, "loan"),
+                              50000, 1000, std::nullopt),
+                     signed_up(player("Eva", Position::MF, 28, 2500, 700000,
+                                      PlayerStatus::kInjured)),
+                     compared(player("Fay", Position::MF, 33, 1200, 125000),
+                              125000, 1000, Position::MF)});
+  lions.departed = {{"Gil", 300000, 2200}};
+  lions.old_value_total = 3370000;
+  lions.old_wage_total = 9700;
+  return lions;
+}
+
 TEST(LeagueOverviewTest, TeamFigures) {
-  const std::vector<OverviewTeam> league = small_league();
+  const TeamFigures figures = team_figures(compared_team());
+  // Ana, Bea, Dov and Fay, values as the reports show them: 450K, 2.3M, 0K
+  // and 125K now.
+  const GroupChange& change = figures.compared;
+  EXPECT_EQ(change.compared, 4u);
+  EXPECT_EQ(change.value_up, 1u);
+  EXPECT_EQ(change.value_down, 2u);
+  EXPECT_EQ(change.wage_up, 2u);
+  EXPECT_EQ(change.wage_down, 1u);
+  EXPECT_EQ(change.now_worth_nothing, 1u);
+  EXPECT_EQ(change.teams, 1u);
+  EXPECT_EQ(change.old_value, 400000 + 2500000 + 50000 + 125000);
+  EXPECT_EQ(change.new_value, 450000 + 2300000 + 0 + 125000);
+  EXPECT_EQ(change.old_wage, 3000 + 2500 + 1000 + 1000);
+  EXPECT_EQ(change.new_wage, 3000 + 2000 + 1500 + 1200);
   TeamFigures lions;
-  lions.players = 3;
-  lions.squad_value = 3350000;
-  lions.wage_bill = 9000;
-  lions.age_sum = 76;
-  lions.per_position = {1, 1, 0, 1};
-  lions.injured = 1;
+  lions.players = 6;
+  lions.squad_value = 451500 + 2340000 + 900000 + 0 + 700000 + 125000;
+  lions.wage_bill = 3000 + 2000 + 4000 + 1500 + 2500 + 1200;
+  lions.age_sum = 30 + 21 + 25 + 19 + 28 + 33;
+  lions.per_position = {1, 2, 3, 0};  // GK, DF, MF, FW
+  lions.injured = 2;
   lions.suspended = 1;
-  lions.notes_carried = 1;
-  lions.shown_value = 450000 + 2000000 + 900000;  // as the reports show
-  EXPECT_EQ(team_figures(league[0]), lions);
+  lions.notes_carried = 2;
+  lions.shown_value = 450000 + 2300000 + 900000 + 0 + 700000 + 125000;
+  lions.old_shown_value = 3370000;
+  lions.old_wage_bill = 9700;
+  lions.new_players = 2;
+  lions.departed = 1;
+  lions.position_changed = 1;  // Bea; Dov had no position before
+  lions.compared = change;     // as checked above
+  EXPECT_EQ(figures, lions);
+
+  const std::vector<OverviewTeam> league = small_league();
   EXPECT_EQ(team_figures(league[1]), TeamFigures{});
   EXPECT_EQ(team_figures(league[2]).wage_bill, -50);
 }

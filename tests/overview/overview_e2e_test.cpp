@@ -158,6 +158,10 @@ TEST(OverviewE2ETest, ThePageAndTheCsvShowWhatTheNextRunWrites) {
       const auto found = rows.find(team + " " + cell[0]);
       ASSERT_NE(found, rows.end()) << team << " " << cell[0];
       const std::map<std::string, std::string>& csv_row = found->second;
+      for (const char* const column :
+           {"Name", "Age", "Pos", "St", "Tk", "Ps", "Sh", "Sta"}) {
+        EXPECT_EQ(csv_row.at(column), on_page.at(column)) << column;
+      }
       std::string wage = cell[7].substr(1);  // no $
       std::erase(wage, ',');
       EXPECT_EQ(csv_row.at("Wage"), wage);

@@ -13,6 +13,7 @@
 #include "pipeline/write_order.h"
 #include "report/info_report.h"
 #include "support/fixtures.h"
+#include "support/print_records.h"
 
 namespace league {
 namespace {
@@ -36,8 +37,8 @@ class Recorder : public PipelineObserver {
   std::vector<std::string> heard;
 
   void file_refused(const std::string& file, LeagueFileKind, bool read,
-                    const StopMessage& stop) override {
-    heard.push_back((read ? "unusable " : "unread ") + file + ": " + stop);
+                    const Stop& stop) override {
+    heard.push_back((read ? "unusable " : "unread ") + file + ": " + stop.text);
   }
   void team_list_read(const TeamList& teams, const std::vector<std::size_t>&,
                       const ReadNotices&) override {
@@ -64,7 +65,7 @@ class Recorder : public PipelineObserver {
   }
   void player_not_valued(const TeamEntry&, const PlayerRecord& player,
                          std::size_t line, const PlayerValuation&,
-                         const StopMessage&) override {
+                         const Stop&) override {
     heard.push_back("not valued " + player.name + " on line " +
                     std::to_string(line));
   }
@@ -90,22 +91,39 @@ MemoryFiles two_teams() {
   return league;
 }
 
+// What a step gives the run: a stop, or else a team's report.
+struct Outcome {
+  Stop stop;
+  std::string report = {};
+  friend bool operator==(const Outcome&, const Outcome&) = default;
+};
+
+void PrintTo(const Outcome& outcome, std::ostream* out) {
+  if (outcome.stop.stops()) {
+    PrintTo(outcome.stop, out);
+  } else {
+    *out << "report \"" << outcome.report << '"';
+  }
+}
+
 // What the steps give the run for every team of `league`, with and
 // without `observer`: the stop of the league's own files, or for each
 // team its stop or its report.
-std::vector<std::string> take_the_steps(LeagueFiles& league,
-                                        PipelineObserver* observer) {
+std::vector<Outcome> take_the_steps(LeagueFiles& league,
+                                    PipelineObserver* observer) {
   TeamList teams;
   ValueSettings settings;
-  StopMessage stop = read_team_list_step(league, teams, observer);
-  if (stop.empty()) stop = read_settings_step(league, settings, observer);
-  if (!stop.empty()) return {stop};
-  std::vector<std::string> outcomes;
+  Stop stop = read_team_list_step(league, teams, observer);
+  if (!stop.stops()) stop = read_settings_step(league, settings, observer);
+  if (stop.stops()) return {{stop, {}}};
+  std::vector<Outcome> outcomes;
   TeamPipeline pipeline(league, &settings, observer);
   PreparedTeam prepared;
   for (std::size_t i = 0; i < teams.size(); ++i) {
     pipeline.prepare(teams[i], prepared);
-    outcomes.push_back(prepared.stop.empty() ? prepared.report : prepared.stop);
+    outcomes.push_back({prepared.stop, prepared.stop.stops()
+                                           ? std::string()
+                                           : prepared.report});
   }
   return outcomes;
 }
@@ -126,49 +144,63 @@ TEST(TeamPipelineTest, TheObserverHearsEveryStepInTheRunsOrder) {
 struct StepCase {
   const char* what;
   void (*change)(MemoryFiles&);
-  std::vector<std::string> outcomes;  // what take_the_steps() gives
-  std::vector<std::string> heard;     // the lines of the first team's steps
+  std::vector<Outcome> outcomes;   // what take_the_steps() gives
+  std::vector<std::string> heard;  // the lines of the first team's steps
 };
 
 TEST(TeamPipelineTest, EachStopIsTheRunsMessageWhetherWatchedOrNot) {
   MemoryFiles clean = two_teams();
-  const std::vector<std::string> reports = take_the_steps(clean, nullptr);
+  const std::vector<Outcome> reports = take_the_steps(clean, nullptr);
   ASSERT_EQ(reports.size(), 2u);
+  ASSERT_FALSE(reports[1].report.empty());
   const StepCase cases[] = {
       {"no team list",
        [](MemoryFiles& l) { l.files.erase("teams.dir"); },
-       {team_list_missing()},
+       {{{StopKind::kFileMissing, "teams.dir", 0, team_list_missing()}}},
        {"unread teams.dir: " + team_list_missing()}},
       {"no settings",
        [](MemoryFiles& l) { l.files.erase("value_settings.dat"); },
-       {settings_missing()},
+       {{{StopKind::kFileMissing, "value_settings.dat", 0,
+          settings_missing()}}},
        {"team list of 2", "unread value_settings.dat: " + settings_missing()}},
       {"no roster",
        [](MemoryFiles& l) { l.files.erase("lions"); },
-       {roster_missing("lions"), reports[1]},
+       {{{StopKind::kFileMissing, "lions", 0, roster_missing("lions")}},
+        reports[1]},
        {"team list of 2", "settings",
         "unread lions: " + roster_missing("lions")}},
       {"a report that cannot be read",
        [](MemoryFiles& l) { l.unreadable.insert("INFO_lions"); },
-       {report_unreadable("INFO_lions"), reports[1]},
+       {{{StopKind::kReportUnreadable, "INFO_lions", 0,
+          report_unreadable("INFO_lions")}},
+        reports[1]},
        {"team list of 2", "settings", "roster lions of 2",
         "unread INFO_lions: " + report_unreadable("INFO_lions")}},
+      // A CSV shows on its first line.
       {"a roster saved as CSV",
        [](MemoryFiles& l) {
          l.files["lions"] =
              "Name,Age,Nat,St,Tk,Ps,Sh\r\nAna,24,eng,1,10,8,6\r\n";
        },
-       {unusable_form("lions", "Name,Age,Nat", LeagueFileKind::kRoster),
+       {{{StopKind::kSavedAsCsv, "lions", 1, saved_as_csv("lions", ',')}},
         reports[1]},
        {"team list of 2", "settings",
-        "unusable lions: " +
-            unusable_form("lions", "Name,Age,Nat", LeagueFileKind::kRoster)}},
-      // The run stops at the first player; the observer hears of both.
+        "unusable lions: " + saved_as_csv("lions", ',')}},
+      {"a report saved with old Mac line ends",
+       [](MemoryFiles& l) { l.files["INFO_lions"] = "Name Age\rAna 24\r"; },
+       {{{StopKind::kSavedWithOldMacLineEnds, "INFO_lions", 0,
+          saved_with_old_mac_line_ends("INFO_lions")}},
+        reports[1]},
+       {"team list of 2", "settings", "roster lions of 2",
+        "unusable INFO_lions: " + saved_with_old_mac_line_ends("INFO_lions")}},
+      // The run stops at the first player, on his line; the observer hears
+      // of both.
       {"no value row for two players",
        [](MemoryFiles& l) {
          l.files["value_settings.dat"] = settings_file(1, 5);
        },
-       {no_value_row(10), no_value_row(10)},
+       {{{StopKind::kNoValueRow, "lions", 3, no_value_row(10)}},
+        {{StopKind::kNoValueRow, "tigers", 3, no_value_row(10)}}},
        {"team list of 2", "settings", "roster lions of 2",
         "report INFO_lions of 2, dropped 1, gone Cy",
         "not valued Ana on line 3", "not valued Bea on line 4"}},

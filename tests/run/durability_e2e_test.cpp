@@ -13,6 +13,7 @@
 
 #include "support/fixtures.h"
 #include "support/held_lock.h"
+#include "support/launch.h"
 #include "support/league_dir.h"
 
 #ifdef _WIN32
@@ -35,8 +36,6 @@ namespace fs = std::filesystem;
 
 const std::string kByteOrderMark = "\xEF\xBB\xBF";
 
-bool is_report(const std::string& name) { return name.rfind("INFO_", 0) == 0; }
-
 // "~league-" followed by digits, then ".tmp".
 bool is_temporary(const std::string& name) {
   const std::string prefix = "~league-";
@@ -49,16 +48,6 @@ bool is_temporary(const std::string& name) {
   const std::string middle =
       name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
   return middle.find_first_not_of("0123456789abcdef-") == std::string::npos;
-}
-
-// Puts a note of its own in place of every player's "N/A".
-std::string with_notes(std::string report, const std::string& tag) {
-  int note = 0;
-  for (std::size_t at = report.find("N/A\r\n"); at != std::string::npos;
-       at = report.find("N/A\r\n", at)) {
-    report.replace(at, 3, tag + std::to_string(note++));
-  }
-  return report;
 }
 
 // Two teams: tigers, listed first, with a report of about 2 KiB, and lions.
@@ -77,9 +66,7 @@ void write_league(const LeagueDir& league) {
   league.write("teams.dir", "tigers\r\nlions\r\n");
   // The previous reports come from other settings, so that every new
   // report differs from its old one.
-  std::string old_settings = settings_file();
-  old_settings.replace(old_settings.find("300"), 3, "450");
-  league.write("value_settings.dat", old_settings);
+  league.write("value_settings.dat", settings_with_second_skill(450));
   league.run();
   for (const char* report : {"INFO_tigers", "INFO_lions"}) {
     league.write(report, with_notes(league.read(report), "note"));
@@ -93,11 +80,7 @@ const FileMap& new_reports() {
     LeagueDir league;
     write_league(league);
     EXPECT_EQ(league.run().console, console_after("Complete"));
-    FileMap written;
-    for (const auto& [name, bytes] : league.files()) {
-      if (is_report(name)) written[name] = bytes;
-    }
-    return written;
+    return reports_of(league);
   }();
   return reports;
 }
@@ -399,23 +382,7 @@ TEST(DurabilityTest, AFolderThatMayBeWrittenButNotListedIsLockedAndSynced) {
 // descriptor) and its input coming from `input` (empty when -1), and
 // returns its process id.
 pid_t start_tool(const fs::path& folder, int output, int input = -1) {
-  const std::string tool = tool_executable();
-  const pid_t child = fork();
-  if (child == 0) {
-    if (input < 0) input = open("/dev/null", O_RDONLY);
-    if (chdir(folder.c_str()) != 0 || input < 0) _exit(127);
-    dup2(input, 0);
-    dup2(output, 1);
-    execl(tool.c_str(), tool.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return child;
-}
-
-int exit_status_of(pid_t child) {
-  int status = 0;
-  if (waitpid(child, &status, 0) != child) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return start_program(tool_executable(), folder, output, input);
 }
 
 TEST(DurabilityTest, AClosedConsolePipeStillEndsWithStatusOne) {
@@ -444,11 +411,11 @@ FileMap write_large_league(const LeagueDir& league, int teams) {
   league.write("teams.dir", team_list);
   league.write("value_settings.dat", settings_file());
   EXPECT_EQ(league.run().console, console_after("Complete"));
-  FileMap reports;
-  for (const auto& [name, bytes] : league.files()) {
-    if (is_report(name)) reports[name] = with_notes(bytes, "note");
+  FileMap reports = reports_of(league);
+  for (auto& [name, bytes] : reports) {
+    bytes = with_notes(bytes, "note");
+    league.write(name, bytes);
   }
-  for (const auto& [name, bytes] : reports) league.write(name, bytes);
   return reports;
 }
 
@@ -472,9 +439,7 @@ TEST(DurabilityTest, AKilledRunLeavesEveryReportOldOrCompleteNew) {
   LeagueDir league;
   const FileMap reports = write_large_league(league, 60);
   // Make every new report differ from its old one: other settings.
-  std::string settings = settings_file();
-  settings.replace(settings.find("300"), 3, "450");
-  league.write("value_settings.dat", settings);
+  league.write("value_settings.dat", settings_with_second_skill(450));
   const int quiet = open("/dev/null", O_WRONLY);
   ASSERT_GE(quiet, 0);
 
@@ -566,7 +531,7 @@ TEST(DurabilityTest, AnInterruptionRemovesTheTemporaryFileBeingWritten) {
   int caught = 0;
   for (int attempt = 0; attempt < 300 && caught < 6; ++attempt) {
     for (const auto& entry : fs::directory_iterator(league.path())) {
-      if (is_report(entry.path().filename().string())) fs::remove(entry);
+      if (is_report_name(entry.path().filename().string())) fs::remove(entry);
     }
     const pid_t child = start_tool(league.path(), quiet);
     std::this_thread::sleep_for(std::chrono::microseconds(moment_us(random)));

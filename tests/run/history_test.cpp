@@ -34,20 +34,13 @@ using testing::LeagueDir;
 
 constexpr int kTeams = 4;
 
-FileMap reports_of(const LeagueDir& league) {
-  FileMap reports;
-  for (const auto& [name, bytes] : league.files()) {
-    if (name.starts_with("INFO_")) reports[name] = bytes;
-  }
-  return reports;
-}
+using testing::reports_of;
 
 // Settings under which every report differs from the one before: the
 // factor of the second skill is `second_skill`.
 void set_second_skill(const LeagueDir& league, int second_skill) {
-  std::string settings = testing::settings_file();
-  settings.replace(settings.find("300"), 3, std::to_string(second_skill));
-  league.write("value_settings.dat", settings);
+  league.write("value_settings.dat",
+               testing::settings_with_second_skill(second_skill));
 }
 
 // A league of kTeams teams that one run has valued, so that a history is

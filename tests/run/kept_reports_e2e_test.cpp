@@ -22,6 +22,7 @@
 #include "support/fixtures.h"
 #include "support/held_lock.h"
 #include "support/history.h"
+#include "support/launch.h"
 #include "support/league_dir.h"
 
 #ifdef _WIN32
@@ -29,8 +30,6 @@
 #else
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -46,27 +45,9 @@ const std::string kDroppedLine =
     " (the reports before this run are in previous-reports): "
     "league-valuation --undo puts them back";
 
-// Puts a note of its own in place of every player's "N/A".
-std::string with_notes(std::string report, const std::string& tag) {
-  int note = 0;
-  for (std::size_t at = report.find("N/A\r\n"); at != std::string::npos;
-       at = report.find("N/A\r\n", at)) {
-    report.replace(at, 3, tag + std::to_string(note++));
-  }
-  return report;
-}
-
 // The reports the newest run kept.
 FileMap kept_files(const LeagueDir& league) {
   return newest_kept_copies(league);
-}
-
-FileMap reports_of(const LeagueDir& league) {
-  FileMap reports;
-  for (const auto& [name, bytes] : league.files()) {
-    if (name.starts_with("INFO_")) reports[name] = bytes;
-  }
-  return reports;
 }
 
 // A league of `teams` teams t0, t1, ..., each with a previous report that
@@ -85,9 +66,7 @@ League write_league(const LeagueDir& league, int teams) {
     list += roster + "\r\n";
   }
   league.write("teams.dir", list);
-  std::string old_settings = settings_file();
-  old_settings.replace(old_settings.find("300"), 3, "450");
-  league.write("value_settings.dat", old_settings);
+  league.write("value_settings.dat", settings_with_second_skill(450));
   EXPECT_EQ(league.run_with("").console, console_after("Complete"));
   League made;
   for (const auto& [name, bytes] : reports_of(league)) {
@@ -413,21 +392,13 @@ TEST(KeptReportsTest, ReportsThatAreLinksKeepTheFilesTheyLeadTo) {
 // work then.
 bool run_and_kill(const LeagueDir& league, const char* argument,
                   std::chrono::microseconds delay) {
-  const std::string tool = tool_executable();
-  const pid_t child = fork();
-  if (child == 0) {
-    const int quiet = open("/dev/null", O_RDWR);
-    if (chdir(league.path().c_str()) != 0 || quiet < 0) _exit(127);
-    dup2(quiet, 0);
-    dup2(quiet, 1);
-    execl(tool.c_str(), tool.c_str(), argument, static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  const int quiet = open("/dev/null", O_WRONLY);
+  const pid_t child =
+      start_program(tool_executable(), league.path(), quiet, -1, argument);
+  close(quiet);
   std::this_thread::sleep_for(delay);
   kill(child, SIGKILL);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFSIGNALED(status);
+  return exit_status_of(child) == 128 + SIGKILL;
 }
 
 // Killed at random moments over several batches: each time every report
@@ -480,9 +451,8 @@ TEST(KeptReportsTest, KillsAcrossRunsUndosAndRedosLoseNoState) {
     const char* argument = op == 1 ? "--undo" : op == 2 ? "--redo" : nullptr;
     if (argument == nullptr) {
       // What this run writes, worked out in a league of its own.
-      std::string settings = settings_file();
-      settings.replace(settings.find("300"), 3, std::to_string(301 + round));
-      league.write("value_settings.dat", settings);
+      league.write("value_settings.dat",
+                   settings_with_second_skill(301 + round));
       LeagueDir other;
       for (const auto& [name, bytes] : league.files()) other.write(name, bytes);
       EXPECT_EQ(other.run_with("").console, console_after("Complete"));

@@ -77,7 +77,7 @@ TEST(PreparationPoolTest, HandsEveryTeamOverAsOnePreparerAloneMakesIt) {
   for (std::size_t i = 0; i < teams.size(); ++i) {
     alone.prepare(teams[i], expected[i]);
   }
-  ASSERT_NE(expected[100].stop, "");
+  ASSERT_EQ(expected[100].stop.kind, StopKind::kFileMissing);
   ASSERT_NE(expected[99].report.find("kept"), std::string::npos);
 
   for (std::size_t workers : {0, 1, 4}) {
@@ -86,7 +86,7 @@ TEST(PreparationPoolTest, HandsEveryTeamOverAsOnePreparerAloneMakesIt) {
     for (std::size_t i = 0; i < teams.size(); ++i) {
       pool.take(i, prepared);
       EXPECT_EQ(prepared.stop, expected[i].stop) << i << " of " << workers;
-      if (prepared.stop.empty()) {
+      if (!prepared.stop.stops()) {
         EXPECT_EQ(prepared.report, expected[i].report)
             << i << " of " << workers;
       }
@@ -170,7 +170,7 @@ TEST(PreparationPoolTest, EndsWhenTheRunStopsEarly) {
   PreparationPool pool(files, teams, settings, 4);
   PreparedTeam prepared;
   pool.take(0, prepared);
-  EXPECT_NE(prepared.stop, "");
+  EXPECT_EQ(prepared.stop.kind, StopKind::kFileMissing);
 }
 
 }  // namespace

@@ -31,16 +31,6 @@ std::string last_line(const std::string& message) {
   return message.substr(message.rfind('\n') + 1);
 }
 
-// The reports of the three teams t0, t1, t2.
-FileMap reports_of(const LeagueDir& league) {
-  FileMap reports;
-  for (int i = 0; i < kTeams; ++i) {
-    const std::string name = "INFO_t" + std::to_string(i);
-    reports[name] = league.read(name);
-  }
-  return reports;
-}
-
 // What is left in the league folder but the league's own files and the
 // kept folder: temporary files, a lock file.
 std::vector<std::string> leftovers(const LeagueDir& league) {

@@ -34,6 +34,15 @@ std::string settings_file(int lowest_skill, int highest_skill) {
   return file;
 }
 
+std::string settings_with_second_skill(int factor) {
+  std::string file = settings_file();
+  const std::string key = "Second_Skill   ";
+  const std::size_t number = file.find(key) + key.size();
+  file.replace(number, file.find("\r\n", number) - number,
+               std::to_string(factor));
+  return file;
+}
+
 std::string roster_file(const std::vector<PlayerSpec>& players) {
   std::string file =
       "Name         Age Nat  St  Tk  Ps  Sh  Ag Abl Gam Sav Ktk Kps Sht Gls "
@@ -49,6 +58,15 @@ std::string roster_file(const std::vector<PlayerSpec>& players) {
     file += line;
   }
   return file;
+}
+
+std::string with_notes(std::string report, const std::string& tag) {
+  int note = 0;
+  for (std::size_t at = report.find("N/A\r\n"); at != std::string::npos;
+       at = report.find("N/A\r\n", at)) {
+    report.replace(at, 3, tag + std::to_string(note++));
+  }
+  return report;
 }
 
 std::string saved_as_unicode(const std::string& text, bool big_endian) {

@@ -22,8 +22,16 @@ struct PlayerSpec {
 // every main skill from `lowest_skill` to `highest_skill`.
 std::string settings_file(int lowest_skill = 1, int highest_skill = 30);
 
+// settings_file() with another Second_Skill factor than its 300: every
+// player valued under it is worth another amount.
+std::string settings_with_second_skill(int factor);
+
 // A roster in the usual 19-column layout, CR LF line ends.
 std::string roster_file(const std::vector<PlayerSpec>& players);
+
+// `report` with a note of its own in place of every player's "N/A":
+// `tag` and the note's number, from 0 ("note0", "note1", ...).
+std::string with_notes(std::string report, const std::string& tag);
 
 // A file as Notepad saves it with the encoding "Unicode" (little-endian)
 // or "Unicode big endian"; `text` is ASCII.

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -33,6 +35,28 @@ int launch_and_wait(const std::string& program,
                               shell_quoted(output.string());
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+pid_t start_program(const std::string& program,
+                    const std::filesystem::path& folder, int output, int input,
+                    const char* argument) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (input < 0) input = open("/dev/null", O_RDONLY);
+    if (chdir(folder.c_str()) != 0 || input < 0) _exit(127);
+    dup2(input, 0);
+    dup2(output, 1);
+    execl(program.c_str(), program.c_str(), argument,
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return child;
+}
+
+int exit_status_of(pid_t program) {
+  int status = 0;
+  if (waitpid(program, &status, 0) != program) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 }  // namespace league::testing

@@ -155,6 +155,18 @@ ToolRun LeagueDir::run_program(const std::string& program,
   return run;
 }
 
+bool is_report_name(const std::string& name) {
+  return name.starts_with("INFO_");
+}
+
+FileMap reports_of(const LeagueDir& league) {
+  FileMap reports;
+  for (auto& [name, bytes] : league.files()) {
+    if (is_report_name(name)) reports[name] = std::move(bytes);
+  }
+  return reports;
+}
+
 std::string tool_executable() { return LEAGUE_VALUATION_EXE; }
 std::string checker_executable() { return LEAGUE_CHECK_EXE; }
 

@@ -69,6 +69,11 @@ class LeagueDir {
   std::filesystem::path league_;  // the working directory of the run
 };
 
+// Whether `name` is a report's: "INFO_" and the roster's name.
+bool is_report_name(const std::string& name);
+// The league's reports, by name.
+FileMap reports_of(const LeagueDir& league);
+
 // The built tool and checker, as paths that this process can start.
 std::string tool_executable();
 std::string checker_executable();

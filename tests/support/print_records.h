@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "inputs/roster.h"
+#include "messages/stop.h"
 #include "textfile/read_notice.h"
 
 namespace league {
@@ -38,6 +39,11 @@ inline void PrintTo(const ReadNotice& notice, std::ostream* out) {
        << "\" third \"" << notice.third << "\" words " << notice.words
        << " names " << notice.names
        << (notice.affects_values ? " affects values}" : "}");
+}
+
+inline void PrintTo(const Stop& stop, std::ostream* out) {
+  *out << "{kind " << static_cast<int>(stop.kind) << " at " << stop.file << ':'
+       << stop.line << " \"" << stop.text << "\"}";
 }
 
 }  // namespace league
