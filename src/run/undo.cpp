@@ -21,13 +21,13 @@
 #include "run/undo.h"
 
 #include <algorithm>
-#include <exception>
+#include <cstdlib>
 #include <iostream>
-#include <new>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "cli/ending.h"
 #include "files/files.h"
 #include "history/history.h"
 #include "inputs/team_list.h"
@@ -733,8 +733,6 @@ std::string swap_in_folder(LeagueFiles& files, Direction direction) {
   return nothing.empty() ? undo_nothing_kept() : nothing;
 }
 
-void say_that_it_waits() { std::cout << kWaitingForOtherRun << std::endl; }
-
 std::string locked_swap(LeagueFiles& files, Direction direction) {
   // The run's own lock: no run and no other --undo meanwhile.
   RunLock lock(files, say_that_it_waits);
@@ -746,17 +744,15 @@ std::string locked_swap(LeagueFiles& files, Direction direction) {
 
 [[noreturn]] void swap_valuation(Direction direction) {
   install_interruption_handling();
-  std::string message;
-  try {
-    DiskFiles files;
-    message = locked_swap(files, direction);
-  } catch (const std::bad_alloc&) {
-    message = unexpected_stop("out of memory");
-  } catch (const std::exception& failure) {
-    message = unexpected_stop(failure.what());
-  }
-  std::cout << message;
-  pause_and_exit(1);
+  end_tool(
+      [direction] {
+        DiskFiles files;
+        std::cout << locked_swap(files, direction);
+        return 1;
+      },
+      {.pauses = true});
+  // A pausing ending does not come back.
+  std::abort();
 }
 
 std::string history_line(const KeptRun& run, bool current) {
@@ -821,19 +817,14 @@ void undo_valuation() { swap_valuation(Direction::kUndo); }
 void redo_valuation() { swap_valuation(Direction::kRedo); }
 
 int show_history() {
-  std::string text;
-  try {
-    DiskFiles files;
-    text = league_history(files);
-  } catch (const std::bad_alloc&) {
-    text = unexpected_stop("out of memory");
-  } catch (const std::exception& failure) {
-    text = unexpected_stop(failure.what());
-  }
-  const int status = text.starts_with("ERROR!!") ? 1 : 0;
-  std::cout << text << "\n";
-  if (has_console_of_its_own()) pause_and_exit(status);
-  return status;
+  return end_tool(
+      [] {
+        DiskFiles files;
+        const std::string text = league_history(files);
+        std::cout << text << "\n";
+        return text.starts_with("ERROR!!") ? 1 : 0;
+      },
+      {.pauses = has_console_of_its_own(), .lines_ended = true});
 }
 
 }  // namespace league
