@@ -16,10 +16,6 @@
 
 namespace league {
 
-// The text of a stop alone, empty to go on, as --undo and --redo still
-// give theirs back; every other step gives a Stop (stop.h).
-using StopMessage = std::string;
-
 inline const std::string kTeamListFile = "teams.dir";
 inline const std::string kSettingsFile = "value_settings.dat";
 

@@ -43,6 +43,11 @@ namespace {
 
 enum class Direction { kUndo, kRedo };
 
+// What stops a swap, as the one message the command ends with; empty to
+// go on. A swap's stops are told, never asked about, so their text is
+// all they need.
+using SwapStop = std::string;
+
 // What the swap does for one report: the list's entry after it, and the
 // kept file whose bytes go back into the league (none for a report that
 // is removed).
@@ -149,7 +154,7 @@ std::string run_named(const Generation& generation, const KeptList& list) {
 
 // The head of every generation's list, oldest first: the first lines of
 // each, so that a long history costs little to look at.
-StopMessage read_heads(LeagueFiles& files, std::vector<KeptRun>& runs) {
+SwapStop read_heads(LeagueFiles& files, std::vector<KeptRun>& runs) {
   for (const Generation& generation : list_generations(files)) {
     // A run killed as it made its folder kept nothing.
     if (files.entry_kind(generation.list_file()) == EntryKind::kNone) continue;
@@ -163,8 +168,7 @@ StopMessage read_heads(LeagueFiles& files, std::vector<KeptRun>& runs) {
 }
 
 // The league's report names, from its team list.
-StopMessage league_report_names(LeagueFiles& files,
-                                std::set<std::string>& names) {
+SwapStop league_report_names(LeagueFiles& files, std::set<std::string>& names) {
   TeamList teams;
   if (Stop stop = read_team_list_step(files, teams); stop.stops()) {
     return stop.text;
@@ -177,9 +181,9 @@ StopMessage league_report_names(LeagueFiles& files,
 
 // Every name of the list is a report of the league, every kept name a
 // file of the generation, and no report a link into the history.
-StopMessage check_names(LeagueFiles& files, const Generation& generation,
-                        const KeptList& list,
-                        const std::set<std::string>& reports) {
+SwapStop check_names(LeagueFiles& files, const Generation& generation,
+                     const KeptList& list,
+                     const std::set<std::string>& reports) {
   const std::set<FileIdentity> history = history_folder_identities(files);
   for (const KeptList::Entry& entry : list.entries) {
     if (!reports.contains(entry.name)) {
@@ -197,9 +201,9 @@ StopMessage check_names(LeagueFiles& files, const Generation& generation,
 
 // Step 1: the plan, from the list and the league as they are. Sets
 // `replaced_nothing` where the list's run put no report in place.
-StopMessage make_plan(LeagueFiles& files, const Generation& generation,
-                      const KeptList& before, std::uint64_t turn, Plan& plan,
-                      bool& replaced_nothing) {
+SwapStop make_plan(LeagueFiles& files, const Generation& generation,
+                   const KeptList& before, std::uint64_t turn, Plan& plan,
+                   bool& replaced_nothing) {
   replaced_nothing = false;
   plan = {};
   plan.list = before;
@@ -273,9 +277,8 @@ bool keep_in_undo(LeagueFiles& files, const Generation& generation,
 
 // Step 1, on the disk: the plan, and the reports that the swap removes
 // kept in ~undo.
-StopMessage keep_league_reports(LeagueFiles& files,
-                                const Generation& generation,
-                                const Plan& plan) {
+SwapStop keep_league_reports(LeagueFiles& files, const Generation& generation,
+                             const Plan& plan) {
   const fs::path undo = file_path(generation.undo_folder());
   const auto failed = [&](const std::string& report) {
     const FileFailure cause = files.last_failure();
@@ -322,9 +325,9 @@ class PutBackByCopy {
   bool committed_any() const { return committed_any_; }
 
   // Replaces the league's report of `swap` with `bytes`, its kept copy.
-  StopMessage put(const Swap& swap, std::string_view bytes) {
+  SwapStop put(const Swap& swap, std::string_view bytes) {
     if (staged_.size() == replacer_.max_staged()) {
-      if (StopMessage stop = commit(); !stop.empty()) return stop;
+      if (SwapStop stop = commit(); !stop.empty()) return stop;
     }
     if (swap.after.kept_state.exists) {
       if (!keep_in_undo(files_, generation_, swap)) {
@@ -341,7 +344,7 @@ class PutBackByCopy {
     return {};
   }
 
-  StopMessage commit() {
+  SwapStop commit() {
     if (staged_.empty()) return {};
     if (kept_in_undo_ && !FileReplacer::sync_folder_entries(
                              file_path(generation_.undo_folder()), files_)) {
@@ -352,7 +355,7 @@ class PutBackByCopy {
     kept_in_undo_ = false;
     committed_any_ = true;
     const std::size_t committed = replacer_.commit();
-    StopMessage stop;
+    SwapStop stop;
     if (committed < staged_.size())
       stop = report_unwritable(staged_[committed]);
     staged_.clear();
@@ -384,9 +387,9 @@ enum class Planned { kJustNow, kBeforeAStop };
 // is still the league's, each checked against the plan first (one that
 // holds its kept copy's bytes is done), so that a report changed since
 // stops the swap before anything more changes.
-StopMessage swaps_left(LeagueFiles& files, const Generation& generation,
-                       const Plan& plan, Planned planned,
-                       std::vector<const Swap*>& left) {
+SwapStop swaps_left(LeagueFiles& files, const Generation& generation,
+                    const Plan& plan, Planned planned,
+                    std::vector<const Swap*>& left) {
   for (const Swap& swap : plan.swaps) {
     const ReportState& wanted = swap.after.league_states[0];
     ReportState now = swap.after.kept_state;
@@ -411,10 +414,10 @@ StopMessage swaps_left(LeagueFiles& files, const Generation& generation,
 
 // Step 2: the kept reports back in the league. Where it stops before any
 // report changed, its plan goes and the league is as it was.
-StopMessage put_back(LeagueFiles& files, const Generation& generation,
-                     const Plan& plan, Planned planned, bool& changed_any) {
+SwapStop put_back(LeagueFiles& files, const Generation& generation,
+                  const Plan& plan, Planned planned, bool& changed_any) {
   std::vector<const Swap*> left;
-  if (StopMessage stop = swaps_left(files, generation, plan, planned, left);
+  if (SwapStop stop = swaps_left(files, generation, plan, planned, left);
       !stop.empty()) {
     return stop;
   }
@@ -423,7 +426,7 @@ StopMessage put_back(LeagueFiles& files, const Generation& generation,
   std::set<fs::path> exchanged_in;
   bool exchanging = true;
   std::vector<std::string> removed;
-  const auto stopped = [&](StopMessage stop) {
+  const auto stopped = [&](SwapStop stop) {
     changed_any = changed_any || by_copy.committed_any();
     return stop;
   };
@@ -456,11 +459,11 @@ StopMessage put_back(LeagueFiles& files, const Generation& generation,
         ReportState::of(bytes) != swap->after.league_states[0]) {
       return stopped(undo_kept_damaged(generation.file(swap->source)));
     }
-    if (StopMessage stop = by_copy.put(*swap, bytes); !stop.empty()) {
+    if (SwapStop stop = by_copy.put(*swap, bytes); !stop.empty()) {
       return stopped(stop);
     }
   }
-  if (StopMessage stop = by_copy.commit(); !stop.empty()) {
+  if (SwapStop stop = by_copy.commit(); !stop.empty()) {
     return stopped(stop);
   }
   changed_any = changed_any || by_copy.committed_any() || !removed.empty();
@@ -482,8 +485,8 @@ StopMessage put_back(LeagueFiles& files, const Generation& generation,
 }
 
 // Step 3: the generation as the plan has it.
-StopMessage finish_plan(LeagueFiles& files, const Generation& generation,
-                        const Plan& plan) {
+SwapStop finish_plan(LeagueFiles& files, const Generation& generation,
+                     const Plan& plan) {
   const fs::path folder = file_path(generation.folder);
   const fs::path undo = file_path(generation.undo_folder());
   const auto failed = [&files, &generation] {
@@ -609,14 +612,14 @@ std::string done_message(LeagueFiles& files, const Plan& plan,
          "\n" + what_comes_next(files, runs);
 }
 
-StopMessage swap(LeagueFiles& files, const Generation& generation,
-                 const Plan& plan) {
-  if (StopMessage stop = keep_league_reports(files, generation, plan);
+SwapStop swap(LeagueFiles& files, const Generation& generation,
+              const Plan& plan) {
+  if (SwapStop stop = keep_league_reports(files, generation, plan);
       !stop.empty()) {
     return stop;
   }
   bool changed_any = false;
-  if (StopMessage stop =
+  if (SwapStop stop =
           put_back(files, generation, plan, Planned::kJustNow, changed_any);
       !stop.empty()) {
     // Nothing changed: the league is as it was, and no plan is left.
@@ -640,38 +643,38 @@ std::string finish_stopped_swap(LeagueFiles& files,
     return undo_list_unreadable(generation.undo_plan());
   }
   std::set<std::string> reports;
-  if (StopMessage stop = league_report_names(files, reports); !stop.empty()) {
+  if (SwapStop stop = league_report_names(files, reports); !stop.empty()) {
     return stop;
   }
-  if (StopMessage stop = check_names(files, generation, plan.list, reports);
+  if (SwapStop stop = check_names(files, generation, plan.list, reports);
       !stop.empty()) {
     return stop;
   }
   bool changed_any = false;
-  if (StopMessage stop =
+  if (SwapStop stop =
           put_back(files, generation, plan, Planned::kBeforeAStop, changed_any);
       !stop.empty()) {
     return stop;
   }
-  if (StopMessage stop = finish_plan(files, generation, plan); !stop.empty()) {
+  if (SwapStop stop = finish_plan(files, generation, plan); !stop.empty()) {
     return stop;
   }
   std::vector<KeptRun> runs;
-  if (StopMessage stop = read_heads(files, runs); !stop.empty()) return stop;
+  if (SwapStop stop = read_heads(files, runs); !stop.empty()) return stop;
   return swap_finished_after_stop() +
          done_message(files, plan, generation, runs);
 }
 
 // Plans the swap of `run`: a damaged list or a name that is no report of
 // the league stops it.
-StopMessage plan_swap(LeagueFiles& files, const KeptRun& run,
-                      const std::set<std::string>& reports, std::uint64_t turn,
-                      Plan& plan, bool& replaced_nothing) {
+SwapStop plan_swap(LeagueFiles& files, const KeptRun& run,
+                   const std::set<std::string>& reports, std::uint64_t turn,
+                   Plan& plan, bool& replaced_nothing) {
   KeptList list;
   if (!read_generation_list(files, run.generation, list)) {
     return undo_list_unreadable(run.generation.list_file());
   }
-  if (StopMessage stop = check_names(files, run.generation, list, reports);
+  if (SwapStop stop = check_names(files, run.generation, list, reports);
       !stop.empty()) {
     return stop;
   }
@@ -686,10 +689,10 @@ std::string swap_in_folder(LeagueFiles& files, Direction direction) {
   }
   settle_killed_run(files);
   std::vector<KeptRun> runs;
-  if (StopMessage stop = read_heads(files, runs); !stop.empty()) return stop;
+  if (SwapStop stop = read_heads(files, runs); !stop.empty()) return stop;
   if (runs.empty()) return undo_nothing_kept();
   std::set<std::string> reports;
-  if (StopMessage stop = league_report_names(files, reports); !stop.empty()) {
+  if (SwapStop stop = league_report_names(files, reports); !stop.empty()) {
     return stop;
   }
   std::uint64_t turn = 1;
@@ -699,13 +702,13 @@ std::string swap_in_folder(LeagueFiles& files, Direction direction) {
   if (direction == Direction::kRedo) {
     const KeptRun* run = next_to_redo(runs);
     if (run == nullptr) return nothing_to_redo();
-    if (StopMessage stop =
+    if (SwapStop stop =
             plan_swap(files, *run, reports, turn, plan, replaced_nothing);
         !stop.empty()) {
       return replaced_nothing ? nothing_to_redo() : stop;
     }
     const Generation generation = run->generation;
-    if (StopMessage stop = swap(files, generation, plan); !stop.empty()) {
+    if (SwapStop stop = swap(files, generation, plan); !stop.empty()) {
       return stop;
     }
     return done_message(files, plan, generation, runs);
@@ -714,7 +717,7 @@ std::string swap_in_folder(LeagueFiles& files, Direction direction) {
   // its first team, or killed before) is passed over.
   std::string nothing;
   for (const KeptRun* run : runs_to_undo(runs)) {
-    StopMessage stop =
+    SwapStop stop =
         plan_swap(files, *run, reports, turn, plan, replaced_nothing);
     if (replaced_nothing) {
       if (nothing.empty()) nothing = stop;
@@ -722,7 +725,7 @@ std::string swap_in_folder(LeagueFiles& files, Direction direction) {
     }
     if (!stop.empty()) return stop;
     const Generation generation = run->generation;
-    if (StopMessage failed = swap(files, generation, plan); !failed.empty()) {
+    if (SwapStop failed = swap(files, generation, plan); !failed.empty()) {
       return failed;
     }
     return done_message(files, plan, generation, runs);
