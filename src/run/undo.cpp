@@ -36,8 +36,6 @@
 
 namespace league {
 
-namespace fs = std::filesystem;
-
 namespace {
 
 enum class Direction { kUndo, kRedo };
@@ -104,7 +102,7 @@ bool read_plan(std::string_view bytes, Plan& plan) {
 // What a swap makes gets the league folder's group and rights, so that
 // another user who may run the league may finish or undo it; where they
 // cannot be given, the swap goes on.
-bool shared(LeagueFiles& files, const fs::path& made) {
+bool shared(LeagueFiles& files, const Path& made) {
   files.share_like_league_folder(made);
   return true;
 }
@@ -118,7 +116,7 @@ bool read_kept(LeagueFiles& files, const Generation& generation,
 }
 
 // Whether a file or folder is there, or a link.
-bool is_there(LeagueFiles& files, const fs::path& path) {
+bool is_there(LeagueFiles& files, const Path& path) {
   FileIdentity identity;
   return is_symbolic_link(files, path) || files.identify(path, identity);
 }
@@ -263,7 +261,7 @@ StopMessage make_plan(LeagueFiles& files, const Generation& generation,
 StopMessage keep_league_reports(LeagueFiles& files,
                                 const Generation& generation,
                                 const Plan& plan) {
-  const fs::path undo = file_path(generation.undo_folder());
+  const Path undo = file_path(generation.undo_folder());
   const auto failed = [&](const std::string& report) {
     const FileFailure cause = files.last_failure();
     remove_tree(undo, files);
@@ -280,7 +278,7 @@ StopMessage keep_league_reports(LeagueFiles& files,
       return failed(swap.after.name);
     }
   }
-  const fs::path written = undo / "plan.tmp";
+  const Path written = undo / "plan.tmp";
   if (!FileReplacer::write_new_file(written, compose_plan(plan), files) ||
       !shared(files, written) ||
       !FileReplacer::rename_over(written, file_path(generation.undo_plan()),
@@ -354,8 +352,8 @@ StopMessage put_back(LeagueFiles& files, const Generation& generation,
 // Step 3: the generation as the plan has it.
 StopMessage finish_plan(LeagueFiles& files, const Generation& generation,
                         const Plan& plan) {
-  const fs::path folder = file_path(generation.folder);
-  const fs::path undo = file_path(generation.undo_folder());
+  const Path folder = file_path(generation.folder);
+  const Path undo = file_path(generation.undo_folder());
   const auto failed = [&files, &generation] {
     return swap_not_recorded(generation.list_file(), files.last_failure());
   };
@@ -373,7 +371,7 @@ StopMessage finish_plan(LeagueFiles& files, const Generation& generation,
   for (const std::string& drop : plan.drops) {
     files.remove_file(folder / file_path(drop));
   }
-  const fs::path written = undo / "kept.tmp";
+  const Path written = undo / "kept.tmp";
   files.remove_file(written);
   if (!FileReplacer::write_new_file(written, compose_kept_list(plan.list),
                                     files) ||
