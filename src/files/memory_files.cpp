@@ -401,6 +401,16 @@ bool MemoryFiles::is_plain_file(const fs::path& path) {
   return !file_named(name_of(path)).empty();
 }
 
+bool MemoryFiles::identify(const fs::path& path, FileIdentity& identity) {
+  const std::lock_guard lock(mutex_);
+  const std::string name = name_of(path);
+  if (file_named(name).empty() && !has_folder(name)) return failure();
+  const std::uint64_t next = identities_.size() + 1;
+  identity.device = 1;
+  identity.file = identities_.try_emplace(key_of(name), next).first->second;
+  return true;
+}
+
 fs::path MemoryFiles::working_folder() { return fs::path(folder); }
 
 bool MemoryFiles::enter_folder(const fs::path& entered) {

@@ -103,6 +103,11 @@ class MemoryFiles : public LeagueFiles {
   FileFailure last_failure() override;
   void wait(std::chrono::milliseconds pause) override;
   bool is_plain_file(const std::filesystem::path& path) override;
+  // A file or folder is known by its name, as two names that differ only
+  // in capitals are one where the league ignores them: there are no links,
+  // and one renamed is known by its new name.
+  bool identify(const std::filesystem::path& path,
+                FileIdentity& identity) override;
   std::filesystem::path working_folder() override;
   // Only the league's own folder can be entered: memory holds no other.
   bool enter_folder(const std::filesystem::path& folder) override;
@@ -137,6 +142,8 @@ class MemoryFiles : public LeagueFiles {
   std::condition_variable lock_freed_;
   bool locked_ = false;
   std::map<FileHandle, OpenFile> open_;
+  // The number of each name identify() was asked of, by key_of().
+  std::map<std::string, std::uint64_t> identities_;
   FileHandle next_handle_ = 1;
   std::size_t reads_ = 0;
   std::size_t flushes_ = 0;
