@@ -90,6 +90,10 @@ TEST_F(LeagueInMemoryTest, RunUndoAndRedoWriteWhatTheDiskWouldAndNothingThere) {
   const FileMap after = reports_run_on_disk();
   ASSERT_NE(after, before_);
   const InFolder in_working_folder(working_folder_.path());
+  // Named as a temporary file that a killed run left: one on the disk is
+  // none of the league's in memory.
+  const FileMap on_disk = {{"~league-1.tmp", "not the league's"}};
+  working_folder_.write("~league-1.tmp", "not the league's");
 
   EXPECT_EQ(last_line(run_league(memory_, 2)), "Complete");
   EXPECT_EQ(reports_in(memory_.files, ""), after);
@@ -111,8 +115,7 @@ TEST_F(LeagueInMemoryTest, RunUndoAndRedoWriteWhatTheDiskWouldAndNothingThere) {
   EXPECT_EQ(reports_in(memory_.files, std::string(kRunFolder) + "/"), before_);
 
   // No lock file, no temporary file, no kept folder on the disk.
-  EXPECT_EQ(working_folder_.files(), FileMap{});
-  EXPECT_TRUE(std::filesystem::is_empty(working_folder_.path()));
+  EXPECT_EQ(working_folder_.files(), on_disk);
 }
 
 // Tells when a lock of the inner files has to wait for another.
