@@ -168,7 +168,8 @@ bool FaultyFiles::flush(FileHandle handle) {
 
 bool FaultyFiles::move_over(const fs::path& from, const fs::path& to) {
   const Decision decision = next_call(FileCall::kRename);
-  if (decision.fault == Fault::kNone) return passed(inner().move_over(from, to));
+  if (decision.fault == Fault::kNone)
+    return passed(inner().move_over(from, to));
   failed(decision.cause);
   return false;
 }
@@ -191,7 +192,8 @@ bool FaultyFiles::make_folder(const fs::path& path) {
 
 bool FaultyFiles::remove_folder(const fs::path& path) {
   const Decision decision = next_call(FileCall::kRemoveFolder);
-  if (decision.fault == Fault::kNone) return passed(inner().remove_folder(path));
+  if (decision.fault == Fault::kNone)
+    return passed(inner().remove_folder(path));
   failed(decision.cause);
   return false;
 }
@@ -207,7 +209,8 @@ void FaultyFiles::remove_file(const fs::path& path) {
 
 bool FaultyFiles::sync_folder(const fs::path& folder) {
   const Decision decision = next_call(FileCall::kSyncFolder);
-  if (decision.fault == Fault::kNone) return passed(inner().sync_folder(folder));
+  if (decision.fault == Fault::kNone)
+    return passed(inner().sync_folder(folder));
   failed(decision.cause);
   return false;
 }

@@ -110,7 +110,7 @@ class MemoryFiles : public LeagueFiles {
                 FileIdentity& identity) override;
   std::filesystem::path working_folder() override;
   // Only the league's own folder can be entered: memory holds no other.
-  bool enter_folder(const std::filesystem::path& folder) override;
+  bool enter_folder(const std::filesystem::path& entered) override;
   std::filesystem::path absolute(const std::filesystem::path& path) override;
   // No links in memory: the path from the root made normal.
   bool resolve(const std::filesystem::path& path,
