@@ -5,6 +5,7 @@
 // its message and leaves the league for the next one.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -222,6 +223,14 @@ TEST_F(LeagueInMemoryTest, AFaultInMemoryEndsTheRunAndTheNextRunGoesOn) {
     FaultyFiles next(memory_);
     EXPECT_EQ(last_line(run_league(next, 0)), "Complete");
     EXPECT_EQ(reports_in(memory_.files, ""), after);
+    // Kept under the memory's clock and zone, which FaultyFiles passes on.
+    std::size_t kept = 0;
+    for (const auto& [name, bytes] : memory_.files) {
+      if (!name.starts_with("previous-reports/run-")) continue;
+      ++kept;
+      EXPECT_NE(name.find("_2027-01-04_20-00/"), std::string::npos) << name;
+    }
+    EXPECT_GT(kept, 0u);
   }
   EXPECT_TRUE(std::filesystem::is_empty(working_folder_.path()));
 }
