@@ -338,9 +338,10 @@ class FileReplacer {
 // where the system sets none).
 std::size_t most_open_files();
 
-// Removes the temporary files that a run killed from outside left in the
-// working folder, never touching a file of another name or one for which
-// `in_use` holds. Call it only while holding the RunLock.
+// Removes the temporary files that a run killed from outside left in
+// `folder` of `files`, never touching a file of another name, one for which
+// `in_use` holds, or a link, a folder or a FIFO of such a name. Call it
+// only while holding the RunLock.
 //
 // `folder` is the league folder or one inside it where reports are
 // replaced; `in_use` is asked of names with that folder in front.
