@@ -1,5 +1,6 @@
 #include "files/league_files.h"
 
+#include <algorithm>
 #include <ctime>
 #include <exception>
 #include <filesystem>
@@ -136,6 +137,10 @@ LocalTime LeagueFiles::local_time(std::int64_t seconds) {
 
 LocalTime time_in_zone(std::int64_t seconds, int minutes_from_utc) {
   namespace chrono = std::chrono;
+  // Some 17,000 years either way: the calendar's years hold them, and no
+  // sum below overflows.
+  constexpr std::int64_t kFarthest = std::int64_t{1} << 39;
+  seconds = std::clamp(seconds, -kFarthest, kFarthest);
   const chrono::sys_seconds moment{chrono::seconds(seconds) +
                                    chrono::minutes(minutes_from_utc)};
   const chrono::sys_days day = chrono::floor<chrono::days>(moment);

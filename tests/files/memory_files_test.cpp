@@ -208,6 +208,9 @@ TEST(MemoryFilesTest, TheClockIsShownInItsZone) {
       {0, -60, "1969-12-31 23:00 Wed", 364},
       {1709208000, 0, "2024-02-29 12:00 Thu", 59},
       {1799087400, 90, "2027-01-04 20:00 Mon", 3},
+      // A clock far out of any calendar is held at its end, without
+      // overflow.
+      {INT64_MAX, 0, "19391-01-25 12:18 Tue", 24},
   };
   for (const Case& c : cases) {
     MemoryFiles league;
