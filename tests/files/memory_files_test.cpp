@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -217,8 +218,16 @@ TEST(MemoryFilesTest, TheClockIsShownInItsZone) {
     league.clock = c.seconds;
     league.minutes_from_utc = c.zone;
     const LocalTime time = league.local_time(league.now());
-    char shown[32];
-    std::strftime(shown, sizeof shown, "%Y-%m-%d %H:%M %a", &time.fields);
+    const std::tm& t = time.fields;
+    // Written out by hand: Windows' strftime() takes no year past 9999.
+    constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed",
+                                     "Thu", "Fri", "Sat"};
+    ASSERT_GE(t.tm_wday, 0);
+    ASSERT_LE(t.tm_wday, 6);
+    char shown[48];
+    std::snprintf(shown, sizeof shown, "%d-%02d-%02d %02d:%02d %s",
+                  t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+                  t.tm_min, kDays[t.tm_wday]);
     EXPECT_STREQ(shown, c.shown) << c.seconds;
     EXPECT_EQ(time.fields.tm_yday, c.day_of_year) << c.seconds;
     EXPECT_EQ(time.minutes_from_utc, c.zone) << c.seconds;
