@@ -1,7 +1,6 @@
 #include "check/check.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <iterator>
 #include <map>
 #include <string_view>

@@ -1,12 +1,12 @@
 #include "cli/command_line.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <iostream>
 #include <new>
 #include <system_error>
 
 #include "files/files.h"
+#include "files/league_files.h"
 
 namespace league {
 
@@ -19,9 +19,7 @@ bool asks_for_help(std::string_view argument) {
 // Whether an argument is written as an option: "-x" and "--x"; on Windows
 // also "/x", where no path begins so.
 bool is_option(std::string_view argument) {
-#ifdef _WIN32
-  if (argument.starts_with('/')) return true;
-#endif
+  if (argument.starts_with('/') && slash_begins_options()) return true;
   return argument.starts_with('-');
 }
 
@@ -125,10 +123,8 @@ int answer_without_running(const CommandLine& command, const ToolText& tool) {
 
 bool enter_folder(const CommandLine& command, const ToolText& tool) {
   if (command.folder.empty()) return true;
-  std::error_code error;
-  std::filesystem::current_path(file_path(command.folder), error);
-  if (!error) return true;
-  if (error == std::errc::not_enough_memory) throw std::bad_alloc();
+  // The command line is the process's own: its folder is on the disk.
+  if (disk_files().enter_folder(file_path(command.folder))) return true;
   std::cerr << tool.name << ": cannot open the folder " << command.folder
             << "\n";
   end_badly();

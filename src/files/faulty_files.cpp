@@ -63,7 +63,7 @@ void FaultyFiles::failed(FileFailure cause) {
 }
 
 FileFailure FaultyFiles::last_failure() {
-  return faulted_by == this ? faulted_cause : inner_.last_failure();
+  return faulted_by == this ? faulted_cause : inner().last_failure();
 }
 
 void FaultyFiles::wait(std::chrono::milliseconds pause) {
@@ -78,30 +78,16 @@ OpenResult FaultyFiles::read(const std::string& name, FileBuffer& buffer) {
 std::vector<std::string> FaultyFiles::names_in_folder(
     const std::string& folder) {
   const Decision decision = next_call(FileCall::kList);
-  if (decision.fault == Fault::kNone) return inner_.names_in_folder(folder);
+  if (decision.fault == Fault::kNone) return inner().names_in_folder(folder);
   failed(decision.cause);
   return {};
 }
-
-EntryKind FaultyFiles::entry_kind(const std::string& name) {
-  return inner_.entry_kind(name);
-}
-
-WriteBlock FaultyFiles::write_block(const std::string& name) {
-  return inner_.write_block(name);
-}
-
-std::string FaultyFiles::file_key(const std::string& name) {
-  return inner_.file_key(name);
-}
-
-std::string FaultyFiles::folder_shown() { return inner_.folder_shown(); }
 
 OpenResult FaultyFiles::open_regular(const fs::path& path, FileHandle& handle,
                                      std::uint64_t& size) {
   const Decision decision = next_call(FileCall::kOpen);
   if (decision.fault == Fault::kNone) {
-    const OpenResult opened = inner_.open_regular(path, handle, size);
+    const OpenResult opened = inner().open_regular(path, handle, size);
     passed(opened == OpenResult::kOpened);
     return opened;
   }
@@ -124,29 +110,30 @@ std::int64_t FaultyFiles::read_some(FileHandle handle, char* into,
       failed(decision.cause);
       return -1;
   }
-  const std::int64_t got = inner_.read_some(handle, into, count);
+  const std::int64_t got = inner().read_some(handle, into, count);
   passed(got >= 0);
   return got;
 }
 
 bool FaultyFiles::close_file(FileHandle handle) {
   const Decision decision = next_call(FileCall::kClose);
-  const bool closed = passed(inner_.close_file(handle));
+  const bool closed = passed(inner().close_file(handle));
   if (decision.fault == Fault::kNone) return closed;
   failed(decision.cause);
   return false;
 }
 
+// No fault of its own, but a failure of the inner files is theirs to tell.
 bool FaultyFiles::may_replace(const fs::path& target, bool& had_old,
                               KeptFromOld& kept) {
-  return passed(inner_.may_replace(target, had_old, kept));
+  return passed(inner().may_replace(target, had_old, kept));
 }
 
 Created FaultyFiles::create_new(const fs::path& path, bool had_old,
                                 const KeptFromOld& kept, FileHandle& handle) {
   const Decision decision = next_call(FileCall::kCreate);
   if (decision.fault == Fault::kNone) {
-    const Created created = inner_.create_new(path, had_old, kept, handle);
+    const Created created = inner().create_new(path, had_old, kept, handle);
     passed(created == Created::kCreated);
     return created;
   }
@@ -158,10 +145,10 @@ bool FaultyFiles::write_bytes(FileHandle handle, std::string_view bytes) {
   const Decision decision = next_call(FileCall::kWrite);
   switch (decision.fault) {
     case Fault::kNone:
-      return passed(inner_.write_bytes(handle, bytes));
+      return passed(inner().write_bytes(handle, bytes));
     case Fault::kShorten:
       if (!passed(
-              inner_.write_bytes(handle, bytes.substr(0, bytes.size() / 2)))) {
+              inner().write_bytes(handle, bytes.substr(0, bytes.size() / 2)))) {
         return false;
       }
       break;
@@ -174,14 +161,15 @@ bool FaultyFiles::write_bytes(FileHandle handle, std::string_view bytes) {
 
 bool FaultyFiles::flush(FileHandle handle) {
   const Decision decision = next_call(FileCall::kFlush);
-  if (decision.fault == Fault::kNone) return passed(inner_.flush(handle));
+  if (decision.fault == Fault::kNone) return passed(inner().flush(handle));
   failed(decision.cause);
   return false;
 }
 
 bool FaultyFiles::move_over(const fs::path& from, const fs::path& to) {
   const Decision decision = next_call(FileCall::kRename);
-  if (decision.fault == Fault::kNone) return passed(inner_.move_over(from, to));
+  if (decision.fault == Fault::kNone)
+    return passed(inner().move_over(from, to));
   failed(decision.cause);
   return false;
 }
@@ -190,7 +178,7 @@ Exchanged FaultyFiles::exchange(const fs::path& a, const fs::path& b) {
   const Decision decision = next_call(FileCall::kExchange);
   if (exchanges_refused_) return Exchanged::kUnsupported;
   if (decision.fault == Fault::kNone) {
-    const Exchanged done = inner_.exchange(a, b);
+    const Exchanged done = inner().exchange(a, b);
     passed(done != Exchanged::kFailed);
     return done;
   }
@@ -201,7 +189,7 @@ Exchanged FaultyFiles::exchange(const fs::path& a, const fs::path& b) {
 bool FaultyFiles::rename_folder(const fs::path& from, const fs::path& to) {
   const Decision decision = next_call(FileCall::kRenameFolder);
   if (decision.fault == Fault::kNone) {
-    return passed(inner_.rename_folder(from, to));
+    return passed(inner().rename_folder(from, to));
   }
   failed(decision.cause);
   return false;
@@ -209,14 +197,15 @@ bool FaultyFiles::rename_folder(const fs::path& from, const fs::path& to) {
 
 bool FaultyFiles::make_folder(const fs::path& path) {
   const Decision decision = next_call(FileCall::kMakeFolder);
-  if (decision.fault == Fault::kNone) return passed(inner_.make_folder(path));
+  if (decision.fault == Fault::kNone) return passed(inner().make_folder(path));
   failed(decision.cause);
   return false;
 }
 
 bool FaultyFiles::remove_folder(const fs::path& path) {
   const Decision decision = next_call(FileCall::kRemoveFolder);
-  if (decision.fault == Fault::kNone) return passed(inner_.remove_folder(path));
+  if (decision.fault == Fault::kNone)
+    return passed(inner().remove_folder(path));
   failed(decision.cause);
   return false;
 }
@@ -224,7 +213,7 @@ bool FaultyFiles::remove_folder(const fs::path& path) {
 void FaultyFiles::remove_file(const fs::path& path) {
   const Decision decision = next_call(FileCall::kRemove);
   if (decision.fault == Fault::kNone) {
-    inner_.remove_file(path);
+    inner().remove_file(path);
   } else {
     failed(decision.cause);
   }
@@ -232,7 +221,8 @@ void FaultyFiles::remove_file(const fs::path& path) {
 
 bool FaultyFiles::sync_folder(const fs::path& folder) {
   const Decision decision = next_call(FileCall::kSyncFolder);
-  if (decision.fault == Fault::kNone) return passed(inner_.sync_folder(folder));
+  if (decision.fault == Fault::kNone)
+    return passed(inner().sync_folder(folder));
   failed(decision.cause);
   return false;
 }
@@ -240,7 +230,7 @@ bool FaultyFiles::sync_folder(const fs::path& folder) {
 bool FaultyFiles::share_like_league_folder(const fs::path& made) {
   const Decision decision = next_call(FileCall::kShare);
   if (decision.fault == Fault::kNone) {
-    return passed(inner_.share_like_league_folder(made));
+    return passed(inner().share_like_league_folder(made));
   }
   failed(decision.cause);
   return false;
@@ -249,7 +239,7 @@ bool FaultyFiles::share_like_league_folder(const fs::path& made) {
 LockFailure FaultyFiles::lock_folder(const std::function<void()>& on_wait,
                                      FolderLock& lock) {
   const Decision decision = next_call(FileCall::kLock);
-  if (decision.fault == Fault::kNone) return inner_.lock_folder(on_wait, lock);
+  if (decision.fault == Fault::kNone) return inner().lock_folder(on_wait, lock);
   failed(decision.cause);
   lock = {};
   switch (decision.cause) {
@@ -262,19 +252,11 @@ LockFailure FaultyFiles::lock_folder(const std::function<void()>& on_wait,
   }
 }
 
-void FaultyFiles::unlock_folder(FolderLock& lock) {
-  inner_.unlock_folder(lock);
-}
-
-bool FaultyFiles::give_up_lock_file(FolderLock& lock) {
-  return inner_.give_up_lock_file(lock);
-}
-
 KeepResult FaultyFiles::hard_link(const fs::path& existing,
                                   const fs::path& link, bool& supported) {
   const Decision decision = next_call(FileCall::kLink);
   if (decision.fault == Fault::kNone) {
-    const KeepResult linked = inner_.hard_link(existing, link, supported);
+    const KeepResult linked = inner().hard_link(existing, link, supported);
     passed(linked == KeepResult::kKept);
     return linked;
   }
@@ -283,25 +265,9 @@ KeepResult FaultyFiles::hard_link(const fs::path& existing,
   return KeepResult::kFailed;
 }
 
-bool FaultyFiles::read_link(const fs::path& path, fs::path& target) {
-  return inner_.read_link(path, target);
-}
-
-bool FaultyFiles::identify(const fs::path& path, FileIdentity& identity) {
-  return inner_.identify(path, identity);
-}
-
-bool FaultyFiles::ignores_case(const fs::path& folder) {
-  return inner_.ignores_case(folder);
-}
-
-bool FaultyFiles::is_folder(const fs::path& path) {
-  return inner_.is_folder(path);
-}
-
 std::vector<fs::path> FaultyFiles::folder_entries(const fs::path& folder) {
   const Decision decision = next_call(FileCall::kList);
-  if (decision.fault == Fault::kNone) return inner_.folder_entries(folder);
+  if (decision.fault == Fault::kNone) return inner().folder_entries(folder);
   failed(decision.cause);
   return {};
 }

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <vector>
 
+#include "files/forwarding_files.h"
 #include "files/league_files.h"
 
 namespace league {
@@ -42,9 +43,11 @@ enum class FileCall {
 };
 inline constexpr std::size_t kFileCallKinds = 17;
 
-class FaultyFiles : public LeagueFiles {
+// It overrides only the calls into which it puts faults, and those whose
+// failure in the inner files must be told as theirs; the rest pass on.
+class FaultyFiles : public ForwardingFiles {
  public:
-  explicit FaultyFiles(LeagueFiles& inner) : inner_(inner) {}
+  explicit FaultyFiles(LeagueFiles& inner) : ForwardingFiles(inner) {}
 
   // Makes calls `nth` to `nth + times - 1` of `kind` fail with `cause`,
   // counting from 1 for the first call of that kind this object passes.
@@ -67,13 +70,9 @@ class FaultyFiles : public LeagueFiles {
   // The pauses asked for, in order.
   std::vector<std::chrono::milliseconds> waits() const;
 
-  using LeagueFiles::read;
+  using ForwardingFiles::read;
   OpenResult read(const std::string& name, FileBuffer& buffer) override;
   std::vector<std::string> names_in_folder(const std::string& folder) override;
-  EntryKind entry_kind(const std::string& name) override;
-  WriteBlock write_block(const std::string& name) override;
-  std::string file_key(const std::string& name) override;
-  std::string folder_shown() override;
 
   OpenResult open_regular(const std::filesystem::path& path, FileHandle& handle,
                           std::uint64_t& size) override;
@@ -104,16 +103,8 @@ class FaultyFiles : public LeagueFiles {
   // descriptor, else a lock file that cannot be made.
   LockFailure lock_folder(const std::function<void()>& on_wait,
                           FolderLock& lock) override;
-  void unlock_folder(FolderLock& lock) override;
-  bool give_up_lock_file(FolderLock& lock) override;
-  bool read_link(const std::filesystem::path& path,
-                 std::filesystem::path& target) override;
-  bool is_folder(const std::filesystem::path& path) override;
   std::vector<std::filesystem::path> folder_entries(
       const std::filesystem::path& folder) override;
-  bool identify(const std::filesystem::path& path,
-                FileIdentity& identity) override;
-  bool ignores_case(const std::filesystem::path& folder) override;
   FileFailure last_failure() override;
   void wait(std::chrono::milliseconds pause) override;
 
@@ -137,7 +128,6 @@ class FaultyFiles : public LeagueFiles {
   // fails in the inner files.
   void failed(FileFailure cause);
 
-  LeagueFiles& inner_;
   mutable std::mutex mutex_;
   std::array<std::size_t, kFileCallKinds> calls_{};
   std::vector<Planned> planned_;

@@ -169,6 +169,23 @@ OpenResult read_whole_file(const std::string& name, std::string& bytes,
   return read;
 }
 
+void remove_leftover_temporaries(const fs::path& folder,
+                                 const NameInUse& in_use, LeagueFiles& files) {
+  for (const fs::path& entry : files.folder_entries(folder)) {
+    std::string name;
+    try {
+      name = entry.filename().string();
+    } catch (const std::system_error&) {
+      continue;  // a name the code page cannot show is none of ours
+    }
+    if (!is_temporary_name(name) || in_use(entry.lexically_normal().string())) {
+      continue;
+    }
+    // Only a file: a link, a folder or a FIFO of that name is not ours.
+    if (files.is_plain_file(entry)) files.remove_file(entry);
+  }
+}
+
 std::vector<fs::path> folder_entries(const fs::path& folder,
                                      LeagueFiles& files) {
   return files.folder_entries(folder);
@@ -225,19 +242,20 @@ std::string file_key(const fs::path& file, LeagueFiles& files) {
   if (files.identify(path, identity)) return identity_key('\x01', identity);
   // Made absolute first: the normal form of a relative name that does not
   // exist yet would keep its spelling ("./x" and "x" two keys).
-  std::error_code error;
-  const fs::path from_root = fs::absolute(path, error);
+  const fs::path from_root = files.absolute(path);
   // A file not there yet, in a folder that is: the folder, however its
   // name is spelled, and the file's name as that folder compares names.
   const fs::path name = from_root.filename();
   const fs::path folder = from_root.parent_path();
-  if (!error && !name.empty() && name != "." && name != ".." &&
+  if (!from_root.empty() && !name.empty() && name != "." && name != ".." &&
       files.identify(folder, identity)) {
     return identity_key('\x02', identity) +
            comparable_name(name, files.ignores_case(folder));
   }
-  fs::path absolute = fs::weakly_canonical(from_root, error);
-  if (error) absolute = from_root.lexically_normal();
+  fs::path absolute;
+  if (!files.resolve(from_root, absolute)) {
+    absolute = from_root.lexically_normal();
+  }
   return "\x03" + comparable_path(absolute);
 }
 

@@ -6,6 +6,7 @@
 #define LEAGUE_FILES_FILES_H_
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -15,12 +16,14 @@
 #include <vector>
 
 #include "files/lock_failure.h"
+#include "files/path.h"
 
 namespace league {
 
 class LeagueFiles;
-// The disk of this system, for the whole process (a DiskFiles): what every
-// call below works on unless it is given another LeagueFiles.
+// The disk of this system, for the whole process (a DiskFiles), for the
+// tools' commands to hand to the calls below; every call is given the
+// LeagueFiles it works on.
 LeagueFiles& disk_files();
 
 // An open file: a descriptor, or a Windows HANDLE.
@@ -66,7 +69,7 @@ class FileBuffer {
 // A regular file opened for reading.
 class InputFile {
  public:
-  explicit InputFile(LeagueFiles& files = disk_files()) : files_(files) {}
+  explicit InputFile(LeagueFiles& files) : files_(files) {}
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
@@ -92,11 +95,11 @@ class InputFile {
 // Reads the whole of `name` into `buffer`, with as few system calls as it
 // can: kOpened when the whole read succeeded.
 OpenResult read_whole_file(const std::string& name, FileBuffer& buffer,
-                           LeagueFiles& files = disk_files());
+                           LeagueFiles& files);
 
 // The same into a string of its own.
 OpenResult read_whole_file(const std::string& name, std::string& bytes,
-                           LeagueFiles& files = disk_files());
+                           LeagueFiles& files);
 
 // Tells whether a file name belongs to the league (a roster or a report).
 using NameInUse = std::function<bool(const std::string&)>;
@@ -134,6 +137,11 @@ std::string ascii_case_swapped(std::string_view name);
 // a folder cannot be asked (LeagueFiles::ignores_case): Windows folders
 // do, POSIX folders do not.
 bool names_ignore_case_by_default();
+
+// Whether an argument that begins with "/" is written as an option on this
+// system's command lines, as "/x" is on Windows; elsewhere it is a path
+// from the root.
+bool slash_begins_options();
 
 // Whether two league names name the same file in a folder that ignores
 // the capitals of ASCII letters, or not.
@@ -208,9 +216,6 @@ class FileReplacer {
   // The temporary file never takes a name for which `in_use` holds.
   FileReplacer(LeagueFiles& files, NameInUse in_use,
                Links links = Links::kFollow);
-  // The same on the disk.
-  explicit FileReplacer(NameInUse in_use, Links links = Links::kFollow)
-      : FileReplacer(disk_files(), std::move(in_use), links) {}
   // Removes what is still staged: what was not committed never happened.
   ~FileReplacer();
   FileReplacer(const FileReplacer&) = delete;
@@ -252,8 +257,7 @@ class FileReplacer {
 
   // Whether stage() would take `target` as far as the disk shows now: its
   // folder is there, and it is no folder and no write-protected file.
-  static bool may_stage(const std::string& target,
-                        LeagueFiles& files = disk_files());
+  static bool may_stage(const std::string& target, LeagueFiles& files);
 
   // From now on each commit() asks `keeper` (which must outlive the
   // commits) to keep what it replaces before it renames anything; nullptr
@@ -266,33 +270,31 @@ class FileReplacer {
   // (kNameTaken). Its folder's entry is not synced: sync_folder() that.
   static KeepResult keep_file(const std::filesystem::path& existing,
                               const std::filesystem::path& kept, bool by_copy,
-                              LeagueFiles& files = disk_files());
+                              LeagueFiles& files);
   // Syncs a folder as commit() syncs the folders it renamed into: false
   // when what was made or renamed in it may not be on the disk.
   static bool sync_folder_entries(const std::filesystem::path& folder,
-                                  LeagueFiles& files = disk_files());
+                                  LeagueFiles& files);
   // Whether the call that just failed on this thread failed for want of
   // room: the disk or the quota full, no descriptor.
-  static bool last_failure_lacked_room(LeagueFiles& files = disk_files());
+  static bool last_failure_lacked_room(LeagueFiles& files);
   // Renames `from` over `to` (a file), as commit() does.
   static bool rename_over(const std::filesystem::path& from,
-                          const std::filesystem::path& to,
-                          LeagueFiles& files = disk_files());
+                          const std::filesystem::path& to, LeagueFiles& files);
   // Renames the folder `from` to the new name `to` (never over anything).
   static bool rename_folder(const std::filesystem::path& from,
                             const std::filesystem::path& to,
-                            LeagueFiles& files = disk_files());
+                            LeagueFiles& files);
   // Writes `bytes` to the new file `path` (never over one) and flushes it
   // to the disk; its folder's entry is not synced.
   static bool write_new_file(const std::filesystem::path& path,
-                             std::string_view bytes,
-                             LeagueFiles& files = disk_files());
+                             std::string_view bytes, LeagueFiles& files);
 
   // A new file of the tool's own, written in pieces and flushed as staged
   // files are: the list of the reports a run keeps.
   class OwnFile {
    public:
-    explicit OwnFile(LeagueFiles& files = disk_files()) : files_(&files) {}
+    explicit OwnFile(LeagueFiles& files) : files_(&files) {}
     ~OwnFile() { close(); }
     OwnFile(const OwnFile&) = delete;
     OwnFile& operator=(const OwnFile&) = delete;
@@ -339,35 +341,34 @@ class FileReplacer {
 // where the system sets none).
 std::size_t most_open_files();
 
-// Removes the temporary files that a run killed from outside left in the
-// working folder, never touching a file of another name or one for which
-// `in_use` holds. Call it only while holding the RunLock.
+// Removes the temporary files that a run killed from outside left in
+// `folder` of `files`, never touching a file of another name, one for which
+// `in_use` holds, or a link, a folder or a FIFO of such a name. Call it
+// only while holding the RunLock.
 //
 // `folder` is the league folder or one inside it where reports are
 // replaced; `in_use` is asked of names with that folder in front.
 void remove_leftover_temporaries(const std::filesystem::path& folder,
-                                 const NameInUse& in_use);
+                                 const NameInUse& in_use, LeagueFiles& files);
 
 // What a folder holds, without "." and "..": none where it cannot be
 // listed. Listed with the system's own calls, which leave a failed
 // allocation to be thrown as any other.
 std::vector<std::filesystem::path> folder_entries(
-    const std::filesystem::path& folder, LeagueFiles& files = disk_files());
+    const std::filesystem::path& folder, LeagueFiles& files);
 
 // Removes a file, or a folder and all it holds, never through a link (a
 // link is removed itself).
-void remove_tree(const std::filesystem::path& path,
-                 LeagueFiles& files = disk_files());
+void remove_tree(const std::filesystem::path& path, LeagueFiles& files);
 
 // The file that `name` stands for once every symbolic link on the way is
 // followed: the file that FileReplacer replaces for it.
-std::filesystem::path file_behind(const std::string& name,
-                                  LeagueFiles& files = disk_files());
+std::filesystem::path file_behind(const std::string& name, LeagueFiles& files);
 
 // The folder in which the file that `name` stands for is replaced: that
 // of its name, or of the file a link leads to.
 std::filesystem::path replacement_folder(const std::string& name,
-                                         LeagueFiles& files = disk_files());
+                                         LeagueFiles& files);
 
 // Whether new files can be made in `folder`, as far as the system tells
 // without making one: POSIX asks for the right to write and search it
@@ -393,11 +394,9 @@ bool identify_file(const std::filesystem::path& path, FileIdentity& identity);
 // folder it would be in and its name, compared as that folder compares
 // names (in any capitals where it ignores them), else the absolute path
 // it would have, made normal as this system compares paths.
-std::string file_key(const std::string& name,
-                     LeagueFiles& files = disk_files());
+std::string file_key(const std::string& name, LeagueFiles& files);
 // The same for a path of this system's own.
-std::string file_key(const std::filesystem::path& file,
-                     LeagueFiles& files = disk_files());
+std::string file_key(const std::filesystem::path& file, LeagueFiles& files);
 
 // `path`, absolute and normal, as this system compares paths: on Windows
 // in capitals, without the dots and blanks that end a component.
@@ -509,6 +508,10 @@ class JoiningThreads {
 };
 
 namespace detail {
+// `seconds` after 1970 began in UTC as this system's clock shows them, in
+// its time zone and in UTC. In files_posix.cpp and files_windows.cpp.
+void break_down_time(std::int64_t seconds, std::tm& local, std::tm& utc);
+
 // One slot for each file staged or committing: a handler of an
 // interruption may touch only memory set aside before it runs, so the
 // slots are as many as the files a batch may stage.

@@ -306,30 +306,6 @@ std::size_t most_open_files() {
   return static_cast<std::size_t>(limit.rlim_cur);
 }
 
-void remove_leftover_temporaries(const fs::path& folder,
-                                 const NameInUse& in_use) {
-  // readdir, not directory_iterator: its increment may not throw, and one
-  // that runs out of memory would end the process on the spot.
-  DIR* const listing = ::opendir(folder.c_str());
-  if (listing == nullptr) return;
-  try {
-    while (const dirent* entry = ::readdir(listing)) {
-      const std::string_view name = entry->d_name;
-      if (!is_temporary_name(name)) continue;
-      const fs::path path = folder / name;
-      if (in_use(path.lexically_normal().string())) continue;
-      struct stat status {};
-      if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
-        ::unlink(path.c_str());
-      }
-    }
-  } catch (...) {
-    ::closedir(listing);
-    throw;
-  }
-  ::closedir(listing);
-}
-
 std::vector<fs::path> DiskFiles::folder_entries(const fs::path& folder) {
   std::vector<fs::path> entries;
   DIR* const listing = ::opendir(folder.empty() ? "." : folder.c_str());
@@ -1076,5 +1052,17 @@ void remove_pending_temporaries() {
 }
 
 }  // namespace detail
+
+namespace detail {
+
+void break_down_time(std::int64_t seconds, std::tm& local, std::tm& utc) {
+  const std::time_t time = static_cast<std::time_t>(seconds);
+  localtime_r(&time, &local);
+  gmtime_r(&time, &utc);
+}
+
+}  // namespace detail
+
+bool slash_begins_options() { return false; }
 
 }  // namespace league

@@ -344,28 +344,6 @@ std::size_t most_open_files() {
 
 // Lists the names of our pattern with the system's own search, which
 // also works in folders whose paths pass 260 characters.
-void remove_leftover_temporaries(const fs::path& folder,
-                                 const NameInUse& in_use) {
-  WIN32_FIND_DATAW found;
-  HANDLE search =
-      FindFirstFileExW((folder / L"~league-*.tmp").c_str(), FindExInfoBasic,
-                       &found, FindExSearchNameMatch, nullptr, 0);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
-    // Names of our pattern are plain ASCII; any other name is left alone.
-    std::string name;
-    for (const wchar_t* c = found.cFileName; *c != L'\0'; ++c) {
-      name.push_back(*c > 0 && *c < 128 ? static_cast<char>(*c) : '\0');
-    }
-    if (is_temporary_name(name) &&
-        !in_use((folder / name).lexically_normal().string())) {
-      DeleteFileW((folder / found.cFileName).c_str());
-    }
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
-}
-
 std::vector<fs::path> DiskFiles::folder_entries(const fs::path& folder) {
   std::vector<fs::path> entries;
   WIN32_FIND_DATAW found;
@@ -641,5 +619,17 @@ void remove_pending_temporaries() {
 }
 
 }  // namespace detail
+
+namespace detail {
+
+void break_down_time(std::int64_t seconds, std::tm& local, std::tm& utc) {
+  const std::time_t time = static_cast<std::time_t>(seconds);
+  localtime_s(&local, &time);
+  gmtime_s(&utc, &time);
+}
+
+}  // namespace detail
+
+bool slash_begins_options() { return true; }
 
 }  // namespace league

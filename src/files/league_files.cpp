@@ -1,7 +1,10 @@
 #include "files/league_files.h"
 
+#include <algorithm>
+#include <ctime>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -106,6 +109,8 @@ bool LeagueFiles::ignores_case(const fs::path&) {
 
 bool LeagueFiles::is_folder(const fs::path&) { return false; }
 
+bool LeagueFiles::is_plain_file(const fs::path&) { return false; }
+
 std::vector<fs::path> LeagueFiles::folder_entries(const fs::path&) {
   return {};
 }
@@ -114,6 +119,50 @@ FileFailure LeagueFiles::last_failure() { return FileFailure::kOther; }
 
 void LeagueFiles::wait(std::chrono::milliseconds pause) {
   std::this_thread::sleep_for(pause);
+}
+
+fs::path LeagueFiles::working_folder() { return {}; }
+
+bool LeagueFiles::enter_folder(const fs::path&) { return false; }
+
+fs::path LeagueFiles::absolute(const fs::path& path) {
+  if (path.is_absolute()) return path;
+  const fs::path folder = working_folder();
+  return folder.empty() ? fs::path() : folder / path;
+}
+
+bool LeagueFiles::resolve(const fs::path&, fs::path&) { return false; }
+
+std::int64_t LeagueFiles::now() { return 0; }
+
+LocalTime LeagueFiles::local_time(std::int64_t seconds) {
+  return time_in_zone(seconds, 0);
+}
+
+LocalTime time_in_zone(std::int64_t seconds, int minutes_from_utc) {
+  namespace chrono = std::chrono;
+  // Some 17,000 years either way: the calendar's years hold them, and no
+  // sum below overflows.
+  constexpr std::int64_t kFarthest = std::int64_t{1} << 39;
+  seconds = std::clamp(seconds, -kFarthest, kFarthest);
+  const chrono::sys_seconds moment{chrono::seconds(seconds) +
+                                   chrono::minutes(minutes_from_utc)};
+  const chrono::sys_days day = chrono::floor<chrono::days>(moment);
+  const chrono::year_month_day date{day};
+  const chrono::hh_mm_ss clock{moment - day};
+  const chrono::sys_days new_year{date.year() / chrono::January / 1};
+  LocalTime time;
+  std::tm& fields = time.fields;
+  fields.tm_year = static_cast<int>(date.year()) - 1900;
+  fields.tm_mon = static_cast<int>(static_cast<unsigned>(date.month())) - 1;
+  fields.tm_mday = static_cast<int>(static_cast<unsigned>(date.day()));
+  fields.tm_hour = static_cast<int>(clock.hours().count());
+  fields.tm_min = static_cast<int>(clock.minutes().count());
+  fields.tm_sec = static_cast<int>(clock.seconds().count());
+  fields.tm_wday = static_cast<int>(chrono::weekday{day}.c_encoding());
+  fields.tm_yday = static_cast<int>((day - new_year).count());
+  time.minutes_from_utc = minutes_from_utc;
+  return time;
 }
 
 OpenResult DiskFiles::read(const std::string& name, FileBuffer& buffer) {
@@ -148,6 +197,11 @@ bool DiskFiles::ignores_case(const fs::path& folder) {
 bool DiskFiles::is_folder(const fs::path& path) {
   std::error_code error;
   return fs::is_directory(path, error);
+}
+
+bool DiskFiles::is_plain_file(const fs::path& path) {
+  std::error_code error;
+  return fs::is_regular_file(fs::symlink_status(path, error));
 }
 
 std::vector<std::string> DiskFiles::names_in_folder(const std::string& folder) {
@@ -198,18 +252,61 @@ WriteBlock DiskFiles::write_block(const std::string& name) {
 }
 
 std::string DiskFiles::file_key(const std::string& name) {
-  return league::file_key(name);
+  return league::file_key(name, *this);
 }
 
 std::string DiskFiles::folder_shown() {
-  std::error_code error;
-  const fs::path folder = fs::current_path(error);
-  if (error) return {};
+  const fs::path folder = working_folder();
+  if (folder.empty()) return {};
   try {
     return folder.string();
   } catch (const std::exception&) {
     return {};
   }
+}
+
+fs::path DiskFiles::working_folder() {
+  std::error_code error;
+  fs::path folder = fs::current_path(error);
+  if (error) return {};
+  return folder;
+}
+
+bool DiskFiles::enter_folder(const fs::path& folder) {
+  std::error_code error;
+  fs::current_path(folder, error);
+  if (error == std::errc::not_enough_memory) throw std::bad_alloc();
+  return !error;
+}
+
+fs::path DiskFiles::absolute(const fs::path& path) {
+  std::error_code error;
+  fs::path from_root = fs::absolute(path, error);
+  if (error) return {};
+  return from_root;
+}
+
+bool DiskFiles::resolve(const fs::path& path, fs::path& resolved) {
+  std::error_code error;
+  resolved = fs::weakly_canonical(path, error);
+  return !error;
+}
+
+std::int64_t DiskFiles::now() {
+  return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+LocalTime DiskFiles::local_time(std::int64_t seconds) {
+  std::tm utc{};
+  LocalTime time;
+  detail::break_down_time(seconds, time.fields, utc);
+  const std::tm& local = time.fields;
+  // The offset from UTC, which Windows' %z does not give as digits.
+  int days = local.tm_yday - utc.tm_yday;
+  if (local.tm_year != utc.tm_year) days = local.tm_year > utc.tm_year ? 1 : -1;
+  time.minutes_from_utc = days * 24 * 60 + (local.tm_hour - utc.tm_hour) * 60 +
+                          (local.tm_min - utc.tm_min);
+  return time;
 }
 
 }  // namespace league

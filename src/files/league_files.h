@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -59,6 +60,17 @@ enum class Created { kCreated, kNameTaken, kFailed };
 // system or the file system has no such call, or the two are on different
 // disks.
 enum class Exchanged { kExchanged, kUnsupported, kFailed };
+
+// A moment as the league's officials read it: the date and time in their
+// time zone, and how far that zone is from UTC.
+struct LocalTime {
+  std::tm fields{};  // as strftime() takes them
+  int minutes_from_utc = 0;
+};
+
+// The date and time `seconds` after 1970 began in UTC, in a zone
+// `minutes_from_utc` away from UTC, worked out without asking the system.
+LocalTime time_in_zone(std::int64_t seconds, int minutes_from_utc);
 
 class LeagueFiles {
  public:
@@ -156,6 +168,9 @@ class LeagueFiles {
                          std::filesystem::path& target);
   // Whether `path` is a folder, its links followed.
   virtual bool is_folder(const std::filesystem::path& path);
+  // Whether `path` itself is a regular file: no link, folder, FIFO or
+  // device.
+  virtual bool is_plain_file(const std::filesystem::path& path);
   // What a folder holds, without "." and "..": none where it cannot be
   // listed.
   virtual std::vector<std::filesystem::path> folder_entries(
@@ -184,6 +199,25 @@ class LeagueFiles {
   virtual FileFailure last_failure();
   // The pause between two attempts of a call that is tried again.
   virtual void wait(std::chrono::milliseconds pause);
+
+  // The working folder, in which the league's names are looked up,
+  // absolute: empty when it cannot be told. By default there is none.
+  virtual std::filesystem::path working_folder();
+  // Makes `folder` the working folder: false when it cannot be entered.
+  // By default there is no folder to enter.
+  virtual bool enter_folder(const std::filesystem::path& folder);
+  // `path` as it is reached from the working folder, absolute: empty when
+  // it cannot be told.
+  virtual std::filesystem::path absolute(const std::filesystem::path& path);
+  // `path` absolute, with the links of the part that exists followed and
+  // every "." and ".." taken out: false when it cannot be told.
+  virtual bool resolve(const std::filesystem::path& path,
+                       std::filesystem::path& resolved);
+  // The clock, in seconds since 1970 began in UTC; by default 0.
+  virtual std::int64_t now();
+  // `seconds` (as now() tells them) in the officials' time zone; by
+  // default the zone is UTC.
+  virtual LocalTime local_time(std::int64_t seconds);
 };
 
 // The league in the working folder, on this system's disk.
@@ -240,6 +274,14 @@ class DiskFiles : public LeagueFiles {
   bool read_link(const std::filesystem::path& path,
                  std::filesystem::path& target) override;
   bool is_folder(const std::filesystem::path& path) override;
+  bool is_plain_file(const std::filesystem::path& path) override;
+  std::filesystem::path working_folder() override;
+  bool enter_folder(const std::filesystem::path& folder) override;
+  std::filesystem::path absolute(const std::filesystem::path& path) override;
+  bool resolve(const std::filesystem::path& path,
+               std::filesystem::path& resolved) override;
+  std::int64_t now() override;
+  LocalTime local_time(std::int64_t seconds) override;
 
  private:
   // In files_posix.cpp and files_windows.cpp: what ignores_case() finds

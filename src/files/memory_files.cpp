@@ -8,8 +8,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The league name of a path that the code above made from one.
-std::string name_of(const fs::path& path) {
+// The league name of a path from the league's folder.
+std::string relative_name(const fs::path& path) {
   std::string name = path.lexically_normal().generic_string();
   while (name.starts_with("./")) name.erase(0, 2);
   if (name == ".") name.clear();
@@ -25,7 +25,7 @@ std::string folder_of(const std::string& name) {
 // The folder part as names_in_folder() is given it ("INFO_sub/"), as a
 // folder's name ("INFO_sub").
 std::string folder_name(const std::string& folder_part) {
-  return name_of(fs::path(folder_part));
+  return relative_name(fs::path(folder_part));
 }
 
 thread_local FileFailure memory_failure = FileFailure::kOther;
@@ -44,7 +44,9 @@ MemoryFiles& MemoryFiles::operator=(const MemoryFiles& other) {
   read_only_folders = other.read_only_folders;
   blocked = other.blocked;
   case_insensitive = other.case_insensitive;
-  shown_folder = other.shown_folder;
+  folder = other.folder;
+  clock = other.clock;
+  minutes_from_utc = other.minutes_from_utc;
   reads_ = other.reads_;
   flushes_ = other.flushes_;
   return *this;
@@ -68,6 +70,15 @@ bool MemoryFiles::failure() {
 FileFailure MemoryFiles::last_failure() { return memory_failure; }
 
 void MemoryFiles::wait(std::chrono::milliseconds) {}
+
+std::string MemoryFiles::name_of(const fs::path& path) const {
+  if (!path.has_root_directory()) return relative_name(path);
+  const fs::path inside =
+      path.lexically_normal().lexically_relative(fs::path(folder));
+  // Outside the league: a name that no file of it has.
+  if (inside.empty() || *inside.begin() == "..") return path.generic_string();
+  return relative_name(inside);
+}
 
 std::string MemoryFiles::key_of(const std::string& name) const {
   return case_insensitive ? ascii_lowercase(name) : name;
@@ -141,7 +152,7 @@ std::string MemoryFiles::file_key(const std::string& name) {
   return key_of(name_of(fs::path(name)));
 }
 
-std::string MemoryFiles::folder_shown() { return shown_folder; }
+std::string MemoryFiles::folder_shown() { return folder; }
 
 OpenResult MemoryFiles::open_regular(const fs::path& path, FileHandle& handle,
                                      std::uint64_t& size) {
@@ -408,6 +419,46 @@ std::vector<fs::path> MemoryFiles::folder_entries(const fs::path& folder) {
     entries.push_back(folder / entry);
   }
   return entries;
+}
+
+bool MemoryFiles::is_plain_file(const fs::path& path) {
+  const std::lock_guard lock(mutex_);
+  return !file_named(name_of(path)).empty();
+}
+
+bool MemoryFiles::identify(const fs::path& path, FileIdentity& identity) {
+  const std::lock_guard lock(mutex_);
+  const std::string name = name_of(path);
+  if (file_named(name).empty() && !has_folder(name)) return failure();
+  const std::uint64_t next = identities_.size() + 1;
+  identity.device = 1;
+  identity.file = identities_.try_emplace(key_of(name), next).first->second;
+  return true;
+}
+
+fs::path MemoryFiles::working_folder() { return fs::path(folder); }
+
+bool MemoryFiles::enter_folder(const fs::path& entered) {
+  return name_of(absolute(entered)).empty();
+}
+
+fs::path MemoryFiles::absolute(const fs::path& path) {
+  return path.has_root_directory() ? path : fs::path(folder) / path;
+}
+
+bool MemoryFiles::resolve(const fs::path& path, fs::path& resolved) {
+  resolved = absolute(path).lexically_normal();
+  // "/league/." is the folder itself, "/league", as the disk tells it.
+  if (!resolved.has_filename() && resolved.has_relative_path()) {
+    resolved = resolved.parent_path();
+  }
+  return true;
+}
+
+std::int64_t MemoryFiles::now() { return clock; }
+
+LocalTime MemoryFiles::local_time(std::int64_t seconds) {
+  return time_in_zone(seconds, minutes_from_utc);
 }
 
 }  // namespace league

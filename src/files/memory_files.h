@@ -11,6 +11,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -45,7 +46,14 @@ class MemoryFiles : public LeagueFiles {
   // Whether two names that differ only in the capitals of ASCII letters
   // name one file, as on Windows and macOS.
   bool case_insensitive = false;
-  std::string shown_folder = "/league";
+  // The working folder, which holds the league: a path from the root, as
+  // working_folder() and folder_shown() tell it. A path inside it names the
+  // league's file of that name; one outside names nothing.
+  std::string folder = "/league";
+  // The clock, in seconds since 1970 began in UTC, and the officials' time
+  // zone, as now() and local_time() tell them.
+  std::int64_t clock = 0;
+  int minutes_from_utc = 0;
 
   // How many files were opened for reading (or tried), and flushed.
   std::size_t reads() const;
@@ -96,6 +104,21 @@ class MemoryFiles : public LeagueFiles {
   void unlock_folder(FolderLock& lock) override;
   FileFailure last_failure() override;
   void wait(std::chrono::milliseconds pause) override;
+  bool is_plain_file(const std::filesystem::path& path) override;
+  // A file or folder is known by its name, as two names that differ only
+  // in capitals are one where the league ignores them: there are no links,
+  // and one renamed is known by its new name.
+  bool identify(const std::filesystem::path& path,
+                FileIdentity& identity) override;
+  std::filesystem::path working_folder() override;
+  // Only the league's own folder can be entered: memory holds no other.
+  bool enter_folder(const std::filesystem::path& entered) override;
+  std::filesystem::path absolute(const std::filesystem::path& path) override;
+  // No links in memory: the path from the root made normal.
+  bool resolve(const std::filesystem::path& path,
+               std::filesystem::path& resolved) override;
+  std::int64_t now() override;
+  LocalTime local_time(std::int64_t seconds) override;
 
  private:
   struct OpenFile {
@@ -105,6 +128,8 @@ class MemoryFiles : public LeagueFiles {
     bool writing = false;
   };
 
+  // The league name of a path that the code above made from one.
+  std::string name_of(const std::filesystem::path& path) const;
   // The key under which `name` is found: itself, or in small letters.
   std::string key_of(const std::string& name) const;
   // The name of `files` or `folders` that `name` stands for; empty if none.
@@ -119,6 +144,8 @@ class MemoryFiles : public LeagueFiles {
   std::condition_variable lock_freed_;
   bool locked_ = false;
   std::map<FileHandle, OpenFile> open_;
+  // The number of each name identify() was asked of, by key_of().
+  std::map<std::string, std::uint64_t> identities_;
   FileHandle next_handle_ = 1;
   std::size_t reads_ = 0;
   std::size_t flushes_ = 0;

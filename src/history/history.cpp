@@ -2,17 +2,15 @@
 
 #include <algorithm>
 #include <ctime>
-#include <filesystem>
 #include <initializer_list>
 #include <utility>
 
+#include "files/path.h"
 #include "messages/messages.h"
 #include "textfile/ascii.h"
 #include "textfile/text_file.h"
 
 namespace league {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -156,8 +154,8 @@ std::string time_in_name(std::string_view name) {
 
 }  // namespace
 
-bool is_symbolic_link(LeagueFiles& files, const fs::path& path) {
-  fs::path target;
+bool is_symbolic_link(LeagueFiles& files, const Path& path) {
+  Path target;
   return files.read_link(path, target);
 }
 
@@ -292,7 +290,7 @@ namespace {
 // a link: false when it is no file there, or a read fails.
 bool read_start(LeagueFiles& files, const std::string& name, std::size_t most,
                 std::string& bytes) {
-  const fs::path path = file_path(name);
+  const Path path = file_path(name);
   FileHandle handle = kNoFile;
   std::uint64_t size = 0;
   if (is_symbolic_link(files, path) ||
@@ -381,12 +379,12 @@ std::string Generation::undo_plan() const {
 }
 
 bool history_folder_is_there(LeagueFiles& files) {
-  const fs::path folder = file_path(std::string(kKeptFolder));
+  const Path folder = file_path(std::string(kKeptFolder));
   return !is_symbolic_link(files, folder) && files.is_folder(folder);
 }
 
 bool history_folder_is_blocked(LeagueFiles& files) {
-  const fs::path folder = file_path(std::string(kKeptFolder));
+  const Path folder = file_path(std::string(kKeptFolder));
   if (is_symbolic_link(files, folder)) return true;
   const EntryKind kind = files.entry_kind(std::string(kKeptFolder));
   return kind != EntryKind::kNone && kind != EntryKind::kFolder;
@@ -405,7 +403,7 @@ std::vector<Generation> list_generations(LeagueFiles& files) {
     }
     generations.push_back(std::move(earlier));
   }
-  for (const fs::path& entry : files.folder_entries(file_path(root))) {
+  for (const Path& entry : files.folder_entries(file_path(root))) {
     std::string name;
     try {
       name = entry.filename().string();
@@ -455,11 +453,11 @@ std::set<FileIdentity> history_folder_identities(LeagueFiles& files) {
   return folders;
 }
 
-bool lies_in_folders(LeagueFiles& files, const fs::path& file,
+bool lies_in_folders(LeagueFiles& files, const Path& file,
                      const std::set<FileIdentity>& folders) {
   // The league folder holds the history and is none of its folders: most
   // reports need no look at the disk.
-  const fs::path folder = file.parent_path();
+  const Path folder = file.parent_path();
   if (folder.empty()) return false;
   FileIdentity identity;
   return files.identify(folder, identity) && folders.contains(identity);
@@ -529,7 +527,7 @@ void settle_killed_run(LeagueFiles& files) {
                                       files);
     return;
   }
-  const fs::path written = file_path(newest.file("kept.tmp"));
+  const Path written = file_path(newest.file("kept.tmp"));
   files.remove_file(written);
   if (!FileReplacer::write_new_file(written, bytes + kept_list_sealed(),
                                     files) ||
@@ -559,16 +557,10 @@ std::size_t runs_to_keep(LeagueFiles& files) {
       std::min<std::uint64_t>(runs, static_cast<std::uint64_t>(1) << 30));
 }
 
-std::string shown_time(std::int64_t seconds) {
-  const std::time_t time = static_cast<std::time_t>(seconds);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &time);
-#else
-  localtime_r(&time, &local);
-#endif
+std::string shown_time(LeagueFiles& files, std::int64_t seconds) {
+  const LocalTime local = files.local_time(seconds);
   char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local.fields);
   return text;
 }
 

@@ -12,13 +12,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "files/league_files.h"
+#include "files/path.h"
 #include "report/report_state.h"
 
 namespace league {
@@ -45,7 +45,7 @@ inline constexpr std::size_t kMostTeamsWithPlayers = 500;
 
 // Whether `path` is a symbolic link itself: the history is never reached
 // through one.
-bool is_symbolic_link(LeagueFiles& files, const std::filesystem::path& path);
+bool is_symbolic_link(LeagueFiles& files, const Path& path);
 
 // The folder name of run `number` made at `time_shown` ("2026-12-24
 // 18:02"): the number with at least four digits, then the date and time.
@@ -148,7 +148,7 @@ bool read_kept_list_head(LeagueFiles& files, const Generation& generation,
 // each one's ~undo.
 std::set<FileIdentity> history_folder_identities(LeagueFiles& files);
 // Whether `file`, a path free of links, lies in one of `folders`.
-bool lies_in_folders(LeagueFiles& files, const std::filesystem::path& file,
+bool lies_in_folders(LeagueFiles& files, const Path& file,
                      const std::set<FileIdentity>& folders);
 // Whether the file that the league name `name` stands for, its links
 // followed, lies in one of `folders`.
@@ -184,8 +184,8 @@ void settle_killed_run(LeagueFiles& files);
 // How many runs to keep: what runs-kept.txt says, else the default.
 std::size_t runs_to_keep(LeagueFiles& files);
 
-// "2026-12-24 18:02" in local time.
-std::string shown_time(std::int64_t seconds);
+// "2026-12-24 18:02" in the local time of `files`.
+std::string shown_time(LeagueFiles& files, std::int64_t seconds);
 
 }  // namespace league
 

@@ -4,14 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "check/check.h"
@@ -32,8 +30,6 @@
 #endif
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kWritten = 0;
 constexpr int kNotWritten = 1;
@@ -57,7 +53,7 @@ const char kUsage[] =
 const league::ToolText kTool = {"league-overview", kUsage, LEAGUE_VERSION};
 
 struct Options {
-  fs::path csv;  // no CSV file when empty
+  league::Path csv;  // no CSV file when empty
 };
 
 // The team list as the league's folder holds it, with the line of each
@@ -73,26 +69,14 @@ league::TeamList read_team_names(league::LeagueFiles& files,
 }
 
 // When the page is made: as people read it, and for <time datetime>.
-void note_the_time(league::LeagueOverview& overview) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  std::tm utc{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-  gmtime_s(&utc, &now);
-#else
-  localtime_r(&now, &local);
-  gmtime_r(&now, &utc);
-#endif
+void note_the_time(league::LeagueFiles& files,
+                   league::LeagueOverview& overview) {
+  const league::LocalTime now = files.local_time(files.now());
   char shown[64];
   char iso[32];
-  std::strftime(shown, sizeof shown, "%d %B %Y, %H:%M", &local);
-  std::strftime(iso, sizeof iso, "%Y-%m-%dT%H:%M:%S", &local);
-  // The offset from UTC, which Windows' %z does not give as digits.
-  int days = local.tm_yday - utc.tm_yday;
-  if (local.tm_year != utc.tm_year) days = local.tm_year > utc.tm_year ? 1 : -1;
-  const int minutes = days * 24 * 60 + (local.tm_hour - utc.tm_hour) * 60 +
-                      (local.tm_min - utc.tm_min);
+  std::strftime(shown, sizeof shown, "%d %B %Y, %H:%M", &now.fields);
+  std::strftime(iso, sizeof iso, "%Y-%m-%dT%H:%M:%S", &now.fields);
+  const int minutes = now.minutes_from_utc;
   char offset[16];
   std::snprintf(offset, sizeof offset, "%c%02d:%02d", minutes < 0 ? '-' : '+',
                 std::abs(minutes) / 60, std::abs(minutes) % 60);
@@ -258,7 +242,7 @@ void read_the_season(league::LeagueFiles& files,
 }
 
 // Whether `file` may be written: never over a file of the league.
-bool may_write(const fs::path& file, league::LeagueFileSet& names) {
+bool may_write(const league::Path& file, league::LeagueFileSet& names) {
   if (!names.holds(file)) return true;
   std::cout << "ERROR!! Not written over a file of the league: "
             << file.string() << "\n";
@@ -271,7 +255,8 @@ bool may_write(const fs::path& file, league::LeagueFileSet& names) {
 league::CheckResult read_league(league::LeagueFiles& files,
                                 WeekCollector& collector,
                                 league::FileReplacer& replacer,
-                                const fs::path& csv_file, bool& csv_staged) {
+                                const league::Path& csv_file,
+                                bool& csv_staged) {
   const league::FileReplacer::Appender* csv = nullptr;
   std::string csv_piece;
   bool csv_written = true;
@@ -306,9 +291,9 @@ league::CheckResult read_league(league::LeagueFiles& files,
 }
 
 // The league's folder as the page names it: its own name, and its path.
-void name_the_folder(league::LeagueOverview& overview) {
-  std::error_code error;
-  const fs::path folder = fs::current_path(error);
+void name_the_folder(league::LeagueFiles& files,
+                     league::LeagueOverview& overview) {
+  const league::Path folder = files.working_folder();
   overview.folder_name = folder.filename().string();
   if (overview.folder_name.empty()) overview.folder_name = folder.string();
   overview.folder_shown = folder.string();
@@ -316,8 +301,9 @@ void name_the_folder(league::LeagueOverview& overview) {
 
 // Puts the staged page (and CSV) in place and says what was written:
 // false when the page was not.
-bool commit_and_tell(league::FileReplacer& replacer, const fs::path& page_file,
-                     const fs::path& csv_file, bool csv_wanted,
+bool commit_and_tell(league::FileReplacer& replacer,
+                     const league::Path& page_file,
+                     const league::Path& csv_file, bool csv_wanted,
                      bool csv_staged) {
   const std::size_t staged = replacer.staged();
   const std::size_t committed = replacer.commit();
@@ -351,8 +337,8 @@ int write_overview(league::LeagueFiles& files, const Options& options,
   // The league's files, which no file this program writes may take, nor
   // the temporary file it writes first.
   league::LeagueFileSet names(listed, files);
-  const fs::path page_file =
-      fs::absolute(league::file_path(std::string(league::kOverviewPageFile)));
+  const league::Path page_file =
+      files.absolute(league::file_path(std::string(league::kOverviewPageFile)));
   // Both files are staged as they are made, the CSV while the league is
   // read, and put in place together.
   // A link in the place of either is replaced itself, never written
@@ -369,14 +355,14 @@ int write_overview(league::LeagueFiles& files, const Options& options,
   bool csv_staged = false;
   league::CheckResult check =
       read_league(files, collector, replacer,
-                  csv_wanted ? options.csv : fs::path(), csv_staged);
+                  csv_wanted ? options.csv : league::Path(), csv_staged);
   league::LeagueFileSet checked_names(check.team_list, files);
   league::LeagueOverview overview = collector.finish(std::move(check));
   if (listed.size() == overview.teams.size()) overview.team_lines = team_lines;
   compare_settings(files, generations, overview);
   read_the_season(files, generations, overview);
-  name_the_folder(overview);
-  note_the_time(overview);
+  name_the_folder(files, overview);
+  note_the_time(files, overview);
   std::cout << league::summary_line(overview.check) << "\n";
   if (!overview.check.run_stop.empty()) {
     std::cout << "The next run stops with: " << overview.check.run_stop << "\n";
@@ -409,7 +395,7 @@ int tool_main(int argc, char** argv) {
   Options options;
   if (const std::string* csv = command.value("--csv")) {
     // Relative to the folder the program was started in.
-    options.csv = fs::absolute(league::file_path(*csv));
+    options.csv = league::disk_files().absolute(league::file_path(*csv));
   }
   if (!league::enter_folder(command, kTool)) return league::kBadCommandLine;
   league::install_interruption_handling();

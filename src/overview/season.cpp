@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <unordered_map>
 
+#include "files/path.h"
 #include "inputs/value_settings.h"
 #include "messages/messages.h"
 #include "textfile/ascii.h"
@@ -15,8 +15,6 @@ namespace league {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // The pieces a summary is read in.
 constexpr std::size_t kPiece = std::size_t{1} << 20;
 
@@ -24,8 +22,8 @@ constexpr std::size_t kPiece = std::size_t{1} << 20;
 
 bool feed_file(LeagueFiles& files, const std::string& name,
                SummaryReader& reader) {
-  const fs::path path = file_path(name);
-  fs::path leads_to;
+  const Path path = file_path(name);
+  Path leads_to;
   if (files.read_link(path, leads_to)) return false;
   FileHandle handle = kNoFile;
   std::uint64_t size = 0;

@@ -43,7 +43,7 @@ bool LeagueFileSet::holds(const std::string& name) {
   return spelled_like(name) || has_key(files_.file_key(name));
 }
 
-bool LeagueFileSet::holds(const std::filesystem::path& file) {
+bool LeagueFileSet::holds(const Path& file) {
   return has_key(league::file_key(file, files_));
 }
 

@@ -5,11 +5,11 @@
 #ifndef LEAGUE_PIPELINE_LEAGUE_FILE_SET_H_
 #define LEAGUE_PIPELINE_LEAGUE_FILE_SET_H_
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "files/league_files.h"
+#include "files/path.h"
 #include "inputs/team_list.h"
 
 namespace league {
@@ -33,7 +33,7 @@ class LeagueFileSet {
   // spelling, or is spelled like one. The league's files are looked at
   // once, at the first call.
   bool holds(const std::string& name);
-  bool holds(const std::filesystem::path& file);
+  bool holds(const Path& file);
 
  private:
   bool has_key(const std::string& key);

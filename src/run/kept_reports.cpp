@@ -1,7 +1,6 @@
 #include "run/kept_reports.h"
 
 #include <algorithm>
-#include <ctime>
 #include <utility>
 
 #include "history/summary.h"
@@ -9,17 +8,15 @@
 
 namespace league {
 
-namespace fs = std::filesystem;
-
 namespace {
 
 // What removing a generation removes: its folder, or for the run an
 // earlier version kept in the history's folder itself, the files its
 // list names and the list.
-std::vector<fs::path> entries_to_remove(const Generation& generation,
-                                        LeagueFiles& files) {
+std::vector<Path> entries_to_remove(const Generation& generation,
+                                    LeagueFiles& files) {
   if (generation.number != 0) return {file_path(generation.folder)};
-  std::vector<fs::path> entries;
+  std::vector<Path> entries;
   std::string bytes;
   KeptList list;
   if (files.read(generation.list_file(), bytes) == OpenResult::kOpened &&
@@ -41,15 +38,15 @@ std::vector<fs::path> entries_to_remove(const Generation& generation,
 void remove_generations(const std::vector<Generation>& generations,
                         LeagueFiles& files) noexcept {
   try {
-    std::vector<fs::path> entries;
-    std::vector<fs::path> folders;
+    std::vector<Path> entries;
+    std::vector<Path> folders;
     for (const Generation& generation : generations) {
-      for (const fs::path& entry : entries_to_remove(generation, files)) {
+      for (const Path& entry : entries_to_remove(generation, files)) {
         if (generation.number == 0 || !files.is_folder(entry)) {
           entries.push_back(entry);
           continue;
         }
-        for (const fs::path& inside : files.folder_entries(entry)) {
+        for (const Path& inside : files.folder_entries(entry)) {
           entries.push_back(inside);
         }
         folders.push_back(entry);
@@ -83,7 +80,7 @@ void remove_generations(const std::vector<Generation>& generations,
       }
       remove_share(0);
     }
-    for (const fs::path& folder : folders) {
+    for (const Path& folder : folders) {
       if (!files.remove_folder(folder)) remove_tree(folder, files);
     }
   } catch (...) {
@@ -103,8 +100,8 @@ KeptReports::KeptReports(std::size_t teams, LeagueFiles& files,
       summary_file_(files),
       players_file_(files),
       keeps_players_(teams <= kMostTeamsWithPlayers) {
-  list_.time = static_cast<std::int64_t>(std::time(nullptr));
-  list_.time_shown = shown_time(list_.time);
+  list_.time = files_.now();
+  list_.time_shown = shown_time(files_, list_.time);
 }
 
 KeptReports::~KeptReports() {
@@ -119,7 +116,7 @@ KeptReports::~KeptReports() {
 }
 
 bool KeptReports::start() {
-  const fs::path root = file_path(std::string(kKeptFolder));
+  const Path root = file_path(std::string(kKeptFolder));
   made_history_folder_ = false;
   if (!history_folder_is_there(files_)) {
     if (!files_.make_folder(root)) {
@@ -190,7 +187,7 @@ bool KeptReports::make_generation() {
 // no report depends on them, and a copy that cannot be made (no room, a
 // limit on a file's size) is left out rather than stop the run.
 void KeptReports::keep_settings() {
-  const fs::path copy = file_path(generation_.file(kKeptSettings));
+  const Path copy = file_path(generation_.file(kKeptSettings));
   settings_flushed_ = false;
   if (settings_file_.create(copy) && settings_file_.append(settings_)) {
     share(copy);
@@ -205,8 +202,8 @@ void KeptReports::keep_settings() {
 // is not flushed: no report depends on it, and one that a power cut cut
 // short is read as far as it goes.
 void KeptReports::start_summary() {
-  const fs::path summary = file_path(generation_.file(kSummaryFile));
-  const fs::path players = file_path(generation_.file(kPlayersFile));
+  const Path summary = file_path(generation_.file(kSummaryFile));
+  const Path players = file_path(generation_.file(kPlayersFile));
   const std::string header = summary_header(list_.time, list_.time_shown);
   summary_ok_ = summary_file_.create(summary) && summary_file_.append(header) &&
                 (!keeps_players_ || (players_file_.create(players) &&
@@ -276,12 +273,12 @@ void KeptReports::age_out() {
 // Every user who may run the league may undo it: what the history makes
 // gets the league folder's group and the group's rights. Where that cannot
 // be given, the run goes on; only another user's --undo would miss it.
-bool KeptReports::share(const fs::path& made) {
+bool KeptReports::share(const Path& made) {
   files_.share_like_league_folder(made);
   return true;
 }
 
-bool KeptReports::lies_in_history(const fs::path& target) {
+bool KeptReports::lies_in_history(const Path& target) {
   return lies_in_folders(files_, target, history_folders_);
 }
 
@@ -289,7 +286,7 @@ bool KeptReports::lies_in_history(const fs::path& target) {
 // write of it that failed may have left any piece of it.
 bool KeptReports::rewrite_list() {
   list_file_.close();
-  const fs::path written = file_path(generation_.file("kept.tmp"));
+  const Path written = file_path(generation_.file("kept.tmp"));
   files_.remove_file(written);
   list_ok_ = FileReplacer::write_new_file(written, list_text_, files_) &&
              share(written) &&
@@ -355,7 +352,7 @@ bool KeptReports::commit_begins(std::size_t files) {
   return true;
 }
 
-bool KeptReports::keep(std::size_t index, const fs::path& target) {
+bool KeptReports::keep(std::size_t index, const Path& target) {
   if (kept_paths_[index].empty()) return true;
   // A report that is a link into the history would be replaced there, in
   // place of a kept report.
@@ -411,7 +408,7 @@ bool KeptReports::kept_durably() {
     if (!FileReplacer::sync_folder_entries(file_path(std::string(kKeptFolder)),
                                            files_) ||
         (made_history_folder_ &&
-         !FileReplacer::sync_folder_entries(fs::path("."), files_))) {
+         !FileReplacer::sync_folder_entries(Path("."), files_))) {
       return false;
     }
     folders_synced_ = true;

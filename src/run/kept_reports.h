@@ -11,7 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <string_view>
@@ -21,6 +20,7 @@
 
 #include "files/files.h"
 #include "files/league_files.h"
+#include "files/path.h"
 #include "history/history.h"
 #include "messages/messages.h"
 #include "report/report_state.h"
@@ -66,7 +66,7 @@ class KeptReports : public ReplacedFileKeeper {
   void make_room();
 
   bool commit_begins(std::size_t files) override;
-  bool keep(std::size_t index, const std::filesystem::path& target) override;
+  bool keep(std::size_t index, const Path& target) override;
   bool flush_own() override;
   bool kept_durably() override;
   void first_renamed() override;
@@ -86,16 +86,16 @@ class KeptReports : public ReplacedFileKeeper {
   std::string reserve_name(const std::string& report);
   bool rewrite_list();
   void age_out();
-  bool lies_in_history(const std::filesystem::path& target);
-  bool share(const std::filesystem::path& made);
+  bool lies_in_history(const Path& target);
+  bool share(const Path& made);
 
   LeagueFiles& files_;
   std::string settings_;
   KeptList list_;  // the time and the direction only
   Generation generation_;
   std::vector<Report> pending_;
-  std::vector<std::filesystem::path> kept_paths_;  // per pending file
-  std::vector<char> keep_failed_;                  // per pending file
+  std::vector<Path> kept_paths_;   // per pending file
+  std::vector<char> keep_failed_;  // per pending file
   std::vector<std::uint32_t> entry_of_team_;
   std::uint32_t entries_ = 0;
   std::vector<std::string> kept_names_;    // per entry; empty for none

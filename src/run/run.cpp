@@ -31,19 +31,19 @@ namespace {
 // have left temporary files: the league folder, and those inside it that
 // a report's name or its link leads to. A folder outside the league's may
 // be another league's, whose run this run's lock does not keep out.
-std::vector<std::filesystem::path> replacement_folders(LeagueFiles& files,
-                                                       const TeamList& teams) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::path league = fs::weakly_canonical(".", error);
-  std::vector<fs::path> folders = {"."};
+std::vector<Path> replacement_folders(LeagueFiles& files,
+                                      const TeamList& teams) {
+  Path league;
+  files.resolve(".", league);
+  std::vector<Path> folders = {"."};
   std::set<std::string> seen = {comparable_path(league)};
   for (std::size_t i = 0; i < teams.size(); ++i) {
-    const fs::path folder = replacement_folder(teams.info_file(i), files);
+    const Path folder = replacement_folder(teams.info_file(i), files);
     if (folder == ".") continue;
-    const fs::path absolute = fs::weakly_canonical(folder, error);
+    Path absolute;
+    const bool resolved = files.resolve(folder, absolute);
     const std::string key = comparable_path(absolute);
-    if (error || !seen.insert(key).second) continue;
+    if (!resolved || !seen.insert(key).second) continue;
     const auto [league_end, absolute_end] = std::mismatch(
         league.begin(), league.end(), absolute.begin(), absolute.end());
     if (league_end == league.end()) folders.push_back(folder);
@@ -229,16 +229,15 @@ Stop report_teams(LeagueFiles& files, const TeamList& teams,
 // Removes the last runs' kept folders that a killed run moved aside and
 // did not remove, unless a league file lies in one.
 void remove_old_kept_folders(LeagueFiles& files, const TeamList& teams) {
-  namespace fs = std::filesystem;
   std::vector<std::string> old_folders;
-  for (const fs::path& entry : folder_entries(".", files)) {
+  for (const Path& entry : folder_entries(".", files)) {
     std::string name;
     try {
       name = entry.filename().string();
     } catch (const std::system_error&) {
       continue;  // a name the code page cannot show is none of ours
     }
-    fs::path link_target;
+    Path link_target;
     if (is_old_kept_folder_name(name) && !files.read_link(entry, link_target) &&
         files.is_folder(entry)) {
       old_folders.push_back(std::move(name));
@@ -303,12 +302,13 @@ std::string run_league(LeagueFiles& files, std::size_t workers) {
   // Without the lock another run may be at work here: its temporary files
   // are no leftovers.
   if (lock.held()) {
-    for (const std::filesystem::path& folder :
-         replacement_folders(files, teams)) {
-      remove_leftover_temporaries(folder,
-                                  [&league_files](const std::string& name) {
-                                    return league_files.holds(name);
-                                  });
+    for (const Path& folder : replacement_folders(files, teams)) {
+      remove_leftover_temporaries(
+          folder,
+          [&league_files](const std::string& name) {
+            return league_files.holds(name);
+          },
+          files);
     }
     remove_old_kept_folders(files, teams);
   }

@@ -37,8 +37,6 @@
 
 namespace league {
 
-namespace fs = std::filesystem;
-
 namespace {
 
 enum class Direction { kUndo, kRedo };
@@ -110,7 +108,7 @@ bool read_plan(std::string_view bytes, Plan& plan) {
 // What a swap makes gets the league folder's group and rights, so that
 // another user who may run the league may finish or undo it; where they
 // cannot be given, the swap goes on.
-bool shared(LeagueFiles& files, const fs::path& made) {
+bool shared(LeagueFiles& files, const Path& made) {
   files.share_like_league_folder(made);
   return true;
 }
@@ -124,7 +122,7 @@ bool read_kept(LeagueFiles& files, const Generation& generation,
 }
 
 // Whether a file or folder is there, or a link.
-bool is_there(LeagueFiles& files, const fs::path& path) {
+bool is_there(LeagueFiles& files, const Path& path) {
   FileIdentity identity;
   return is_symbolic_link(files, path) || files.identify(path, identity);
 }
@@ -268,7 +266,7 @@ SwapStop make_plan(LeagueFiles& files, const Generation& generation,
 // the generation; a copy left there by a stopped try goes first.
 bool keep_in_undo(LeagueFiles& files, const Generation& generation,
                   const Swap& swap) {
-  const fs::path kept =
+  const Path kept =
       file_path(generation.undo_folder()) / file_path(swap.after.kept);
   files.remove_file(kept);
   return FileReplacer::keep_file(file_behind(swap.after.name, files), kept,
@@ -279,7 +277,7 @@ bool keep_in_undo(LeagueFiles& files, const Generation& generation,
 // kept in ~undo.
 SwapStop keep_league_reports(LeagueFiles& files, const Generation& generation,
                              const Plan& plan) {
-  const fs::path undo = file_path(generation.undo_folder());
+  const Path undo = file_path(generation.undo_folder());
   const auto failed = [&](const std::string& report) {
     const FileFailure cause = files.last_failure();
     remove_tree(undo, files);
@@ -294,7 +292,7 @@ SwapStop keep_league_reports(LeagueFiles& files, const Generation& generation,
     }
     if (!keep_in_undo(files, generation, swap)) return failed(swap.after.name);
   }
-  const fs::path written = undo / "plan.tmp";
+  const Path written = undo / "plan.tmp";
   if (!FileReplacer::write_new_file(written, compose_plan(plan), files) ||
       !shared(files, written) ||
       !FileReplacer::rename_over(written, file_path(generation.undo_plan()),
@@ -421,9 +419,9 @@ SwapStop put_back(LeagueFiles& files, const Generation& generation,
       !stop.empty()) {
     return stop;
   }
-  const fs::path folder = file_path(generation.folder);
+  const Path folder = file_path(generation.folder);
   PutBackByCopy by_copy(files, generation, plan);
-  std::set<fs::path> exchanged_in;
+  std::set<Path> exchanged_in;
   bool exchanging = true;
   std::vector<std::string> removed;
   const auto stopped = [&](SwapStop stop) {
@@ -437,7 +435,7 @@ SwapStop put_back(LeagueFiles& files, const Generation& generation,
       continue;
     }
     if (exchanging && swap->after.kept_state.exists) {
-      const fs::path report = file_behind(name, files);
+      const Path report = file_behind(name, files);
       bool had_old = false;
       KeptFromOld attributes;
       if (!files.may_replace(report, had_old, attributes)) {
@@ -448,8 +446,8 @@ SwapStop put_back(LeagueFiles& files, const Generation& generation,
       if (done == Exchanged::kFailed) return stopped(report_unwritable(name));
       if (done == Exchanged::kExchanged) {
         changed_any = true;
-        const fs::path in = report.parent_path();
-        exchanged_in.insert(in.empty() ? fs::path(".") : in);
+        const Path in = report.parent_path();
+        exchanged_in.insert(in.empty() ? Path(".") : in);
         continue;
       }
       exchanging = false;
@@ -467,7 +465,7 @@ SwapStop put_back(LeagueFiles& files, const Generation& generation,
     return stopped(stop);
   }
   changed_any = changed_any || by_copy.committed_any() || !removed.empty();
-  for (const fs::path& in : exchanged_in) {
+  for (const Path& in : exchanged_in) {
     if (!FileReplacer::sync_folder_entries(in, files)) {
       return report_unwritable(plan.swaps.front().after.name);
     }
@@ -487,15 +485,15 @@ SwapStop put_back(LeagueFiles& files, const Generation& generation,
 // Step 3: the generation as the plan has it.
 SwapStop finish_plan(LeagueFiles& files, const Generation& generation,
                      const Plan& plan) {
-  const fs::path folder = file_path(generation.folder);
-  const fs::path undo = file_path(generation.undo_folder());
+  const Path folder = file_path(generation.folder);
+  const Path undo = file_path(generation.undo_folder());
   const auto failed = [&files, &generation] {
     return swap_not_recorded(generation.list_file(), files.last_failure());
   };
   // Only where a report was written over, or removed, is its old one in
   // ~undo; one that changed place with its copy is in the generation.
-  std::set<fs::path> kept_in_undo;
-  for (const fs::path& entry : files.folder_entries(undo)) {
+  std::set<Path> kept_in_undo;
+  for (const Path& entry : files.folder_entries(undo)) {
     kept_in_undo.insert(entry.filename());
   }
   for (const Swap& swap : plan.swaps) {
@@ -512,7 +510,7 @@ SwapStop finish_plan(LeagueFiles& files, const Generation& generation,
   for (const std::string& drop : plan.drops) {
     files.remove_file(folder / file_path(drop));
   }
-  const fs::path written = undo / "kept.tmp";
+  const Path written = undo / "kept.tmp";
   files.remove_file(written);
   if (!FileReplacer::write_new_file(written, compose_kept_list(plan.list),
                                     files) ||

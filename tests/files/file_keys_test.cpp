@@ -50,16 +50,18 @@ TEST(FileKeyTest, OneFileHasOneKeyWhateverNameLeadsToIt) {
   std::error_code error;
   fs::create_hard_link("INFO_lions", "linked", error);
   if (error) GTEST_SKIP() << "no hard links here: " << error.message();
-  const std::string key = file_key(std::string("INFO_lions"));
+  const std::string key = file_key(std::string("INFO_lions"), disk_files());
   for (const char* same : {"./INFO_lions", "sub/../INFO_lions", "linked"}) {
-    EXPECT_EQ(file_key(std::string(same)), key) << same;
+    EXPECT_EQ(file_key(std::string(same), disk_files()), key) << same;
   }
-  EXPECT_NE(file_key(std::string("copy")), key);
+  EXPECT_NE(file_key(std::string("copy"), disk_files()), key);
   // Names of files not there yet: by their folder, however it is spelled.
-  const std::string missing = file_key(std::string("INFO_tigers"));
-  EXPECT_EQ(file_key(std::string("./sub/../INFO_tigers")), missing);
-  EXPECT_NE(file_key(std::string("sub/INFO_tigers")), missing);
-  EXPECT_NE(file_key(std::string("INFO_bears")), missing);
+  const std::string missing =
+      file_key(std::string("INFO_tigers"), disk_files());
+  EXPECT_EQ(file_key(std::string("./sub/../INFO_tigers"), disk_files()),
+            missing);
+  EXPECT_NE(file_key(std::string("sub/INFO_tigers"), disk_files()), missing);
+  EXPECT_NE(file_key(std::string("INFO_bears"), disk_files()), missing);
 }
 
 // Two teams whose reports differ only in capitals write one file where
@@ -171,7 +173,7 @@ TEST(TemporaryNameTest, ALeagueFileInASubFolderKeepsItsName) {
     asked.push_back(name);
     return asked.size() == 1;
   };
-  FileReplacer replacer(first_in_use);
+  FileReplacer replacer(disk_files(), first_in_use);
   ASSERT_TRUE(replacer.replace(sub + "INFO_x", "report"));
   ASSERT_EQ(asked.size(), 2u) << "the name in use was skipped";
   EXPECT_EQ(asked[0].substr(0, sub.size()), sub);
@@ -180,15 +182,17 @@ TEST(TemporaryNameTest, ALeagueFileInASubFolderKeepsItsName) {
   dir.write("sub/~league-1.tmp", "a roster so named");
   dir.write("sub/~league-2.tmp", "a leftover");
   const std::string league_file = (dir.path() / "sub/~league-1.tmp").string();
-  remove_leftover_temporaries(dir.path() / "sub",
-                              [&league_file](const std::string& name) {
-                                return fs::path(name).lexically_normal() ==
-                                       fs::path(league_file).lexically_normal();
-                              });
+  remove_leftover_temporaries(
+      dir.path() / "sub",
+      [&league_file](const std::string& name) {
+        return fs::path(name).lexically_normal() ==
+               fs::path(league_file).lexically_normal();
+      },
+      disk_files());
   EXPECT_EQ(dir.read("sub/~league-1.tmp"), "a roster so named");
   EXPECT_FALSE(dir.exists("sub/~league-2.tmp"));
   EXPECT_EQ(dir.read("sub/INFO_x"), "report");
-  EXPECT_EQ(folder_entries(dir.path() / "sub").size(), 2u)
+  EXPECT_EQ(folder_entries(dir.path() / "sub", disk_files()).size(), 2u)
       << "no temporary left";
 }
 
@@ -203,7 +207,7 @@ TEST(TemporaryNameTest, TheCleanUpRemovesOnlyFiles) {
   fs::create_symlink("INFO_lions", dir.path() / "~league-4.tmp");
   ASSERT_EQ(mkfifo((dir.path() / "~league-5.tmp").c_str(), 0600), 0);
 #endif
-  remove_leftover_temporaries(dir.path(), never_in_use);
+  remove_leftover_temporaries(dir.path(), never_in_use, disk_files());
   EXPECT_TRUE(fs::is_directory(dir.path() / "~league-1.tmp"));
   EXPECT_FALSE(fs::exists(dir.path() / "~league-3.tmp"));
 #ifndef _WIN32

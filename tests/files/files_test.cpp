@@ -43,7 +43,7 @@ struct WholeRead {
 
 WholeRead read_whole(const fs::path& name) {
   WholeRead read{OpenResult::kMissing, {}};
-  read.result = read_whole_file(name.string(), read.bytes);
+  read.result = read_whole_file(name.string(), read.bytes, disk_files());
   return read;
 }
 
@@ -61,7 +61,8 @@ TEST(FileReplacerTest, StagesNoMoreThanTheOpenFileLimitLeaves) {
     rlimit limit = before;
     limit.rlim_cur = std::min(c.soft, before.rlim_max);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
-    const FileReplacer replacer([](const std::string&) { return false; });
+    const FileReplacer replacer(disk_files(),
+                                [](const std::string&) { return false; });
     EXPECT_EQ(replacer.max_staged(), c.staged) << c.soft;
   }
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
@@ -79,7 +80,7 @@ TEST(InputFileTest, OpensOnlyRegularFiles) {
   EXPECT_EQ(read_whole(dir.path() / "folder").result, OpenResult::kMissing);
   // A NUL byte would cut the name to "roster".
   const std::string with_nul = (dir.path() / "roster").string() + '\0' + "x";
-  InputFile file;
+  InputFile file(disk_files());
   EXPECT_EQ(file.open(with_nul), OpenResult::kMissing);
 #ifdef _WIN32
   // A device may also refuse to open at all; either way it is not read.
@@ -108,11 +109,12 @@ TEST(InputFileTest, ReadsEachFileWholeIntoAReusedBuffer) {
                                                         {"small", "ab"},
                                                         {"empty", ""},
                                                         {"large", large}}) {
-    EXPECT_EQ(read_whole_file((dir.path() / name).string(), buffer),
-              OpenResult::kOpened);
+    EXPECT_EQ(
+        read_whole_file((dir.path() / name).string(), buffer, disk_files()),
+        OpenResult::kOpened);
     EXPECT_EQ(buffer.bytes(), bytes) << name;
   }
-  InputFile growing;
+  InputFile growing(disk_files());
   ASSERT_EQ(growing.open((dir.path() / "small").string()), OpenResult::kOpened);
   dir.write("small", "ab" + large);
   ASSERT_TRUE(growing.read_all(buffer));
@@ -239,7 +241,7 @@ TEST(TemporaryNameTest, TwoRunsNeverShareANamePart) {
 TEST(FileReplacerTest, CreatesOrReplacesTheWholeFile) {
   LeagueDir dir;
   const std::string target = (dir.path() / "INFO_lions").string();
-  FileReplacer replacer(never_in_use);
+  FileReplacer replacer(disk_files(), never_in_use);
   ASSERT_TRUE(replacer.replace(target, "first\r\n"));
   EXPECT_EQ(dir.files(), (FileMap{{"INFO_lions", "first\r\n"}}));
   ASSERT_TRUE(replacer.replace(target, "second, longer\r\n"));
@@ -254,7 +256,7 @@ TEST(FileReplacerTest, SkipsTemporaryNamesThatAreTakenOrInUse) {
   const auto second_in_use = [&folder](const std::string& name) {
     return name == folder + "~league-2.tmp";
   };
-  FileReplacer replacer(second_in_use);
+  FileReplacer replacer(disk_files(), second_in_use);
   ASSERT_TRUE(replacer.replace(folder + "INFO_lions", "report"));
   // The third name was free: the replacer did not stop at two.
   EXPECT_EQ(dir.files(), (FileMap{{"INFO_lions", "report"},
@@ -263,7 +265,7 @@ TEST(FileReplacerTest, SkipsTemporaryNamesThatAreTakenOrInUse) {
   for (int n = 1; n <= 120; ++n) {
     dir.write("~league-" + std::to_string(n) + ".tmp", "taken");
   }
-  FileReplacer another(never_in_use);
+  FileReplacer another(disk_files(), never_in_use);
   ASSERT_TRUE(another.replace(folder + "INFO_lions", "again"));
   EXPECT_EQ(dir.read("INFO_lions"), "again");
   EXPECT_EQ(dir.files().size(), 121u);
@@ -273,7 +275,7 @@ TEST(FileReplacerTest, FailsWithoutLeavingATemporaryFile) {
   LeagueDir dir;
   fs::create_directory(dir.path() / "INFO_folder");
   dir.write("INFO_folder/kept", "kept");
-  FileReplacer replacer(never_in_use);
+  FileReplacer replacer(disk_files(), never_in_use);
   EXPECT_FALSE(
       replacer.replace((dir.path() / "INFO_folder").string(), "report"));
   EXPECT_TRUE(dir.files().empty());
@@ -292,7 +294,7 @@ TEST(FileReplacerTest, KeepsTheOwnerAndGroupWhereItMay) {
   dir.write("INFO_lions", "old");
   const fs::path report = dir.path() / "INFO_lions";
   ASSERT_EQ(chown(report.c_str(), 65534, 65534), 0);
-  FileReplacer replacer(never_in_use);
+  FileReplacer replacer(disk_files(), never_in_use);
   ASSERT_TRUE(replacer.replace(report.string(), "new"));
   struct stat status {};
   ASSERT_EQ(stat(report.c_str(), &status), 0);
@@ -307,7 +309,7 @@ TEST(FileReplacerTest, KeepsAWriteProtectedFileAsItIs) {
   dir.write("INFO_lions", "old");
   const fs::path report = dir.path() / "INFO_lions";
   fs::permissions(report, fs::perms::owner_write, fs::perm_options::remove);
-  FileReplacer replacer(never_in_use);
+  FileReplacer replacer(disk_files(), never_in_use);
   EXPECT_FALSE(replacer.replace(report.string(), "new"));
   EXPECT_EQ(dir.files(), (FileMap{{"INFO_lions", "old"}}));
   fs::permissions(report, fs::perms::owner_write, fs::perm_options::add);
@@ -322,7 +324,7 @@ TEST(FileReplacerTest, RetriesWhileAnotherHandleHoldsTheReport) {
   const std::string target = (dir.path() / "INFO_lions").string();
   auto holder = std::make_unique<std::ifstream>(target, std::ios::binary);
   ASSERT_TRUE(holder->is_open());
-  FileReplacer replacer(never_in_use);
+  FileReplacer replacer(disk_files(), never_in_use);
   EXPECT_FALSE(replacer.replace(target, "new"));
   EXPECT_EQ(dir.files(), (FileMap{{"INFO_lions", "old"}}));
 
@@ -379,7 +381,7 @@ TEST(FileReplacerTest, CommitsStagedFilesInOrderUpToTheFirstFailure) {
   const std::string folder = dir.path().string() + "/";
   dir.write("INFO_a", "old a");
   dir.write("INFO_c", "old c");
-  FileReplacer replacer(never_in_use);
+  FileReplacer replacer(disk_files(), never_in_use);
   ASSERT_TRUE(replacer.stage(folder + "INFO_a", "new a"));
   ASSERT_TRUE(replacer.stage(folder + "INFO_b", "new b"));
   EXPECT_EQ(replacer.staged(), 2u);
@@ -396,7 +398,7 @@ TEST(FileReplacerTest, CommitsStagedFilesInOrderUpToTheFirstFailure) {
 
   // What is staged and never committed leaves no trace.
   {
-    FileReplacer abandoned(never_in_use);
+    FileReplacer abandoned(disk_files(), never_in_use);
     ASSERT_TRUE(abandoned.stage(folder + "INFO_c", "never"));
   }
   EXPECT_EQ(dir.files(), (FileMap{{"INFO_a", "newer a"}, {"INFO_c", "old c"}}));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -10,6 +13,7 @@
 
 #include "files/faulty_files.h"
 #include "files/files.h"
+#include "files/league_files.h"
 
 namespace league {
 namespace {
@@ -189,6 +193,72 @@ TEST(MemoryFilesTest, TakesFaultsThroughFaultyFiles) {
   EXPECT_EQ(league.files.size(), 3u);
   EXPECT_TRUE(replacer.replace("INFO_lions", "new lions"));
   EXPECT_EQ(league.files.at("INFO_lions"), "new lions");
+}
+
+// The memory's clock in its zone, worked out without the system: across a
+// year's end, a leap day and a zone ahead of UTC by a part of an hour.
+TEST(MemoryFilesTest, TheClockIsShownInItsZone) {
+  struct Case {
+    std::int64_t seconds;
+    int zone;
+    const char* shown;
+    int day_of_year;
+  };
+  const Case cases[] = {
+      {0, 0, "1970-01-01 00:00 Thu", 0},
+      {0, -60, "1969-12-31 23:00 Wed", 364},
+      {1709208000, 0, "2024-02-29 12:00 Thu", 59},
+      {1799087400, 90, "2027-01-04 20:00 Mon", 3},
+      // A clock far out of any calendar is held at its end, without
+      // overflow.
+      {INT64_MAX, 0, "19391-01-25 12:18 Tue", 24},
+  };
+  for (const Case& c : cases) {
+    MemoryFiles league;
+    league.clock = c.seconds;
+    league.minutes_from_utc = c.zone;
+    const LocalTime time = league.local_time(league.now());
+    const std::tm& t = time.fields;
+    // Written out by hand: Windows' strftime() takes no year past 9999.
+    constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed",
+                                     "Thu", "Fri", "Sat"};
+    ASSERT_GE(t.tm_wday, 0);
+    ASSERT_LE(t.tm_wday, 6);
+    char shown[48];
+    std::snprintf(shown, sizeof shown, "%d-%02d-%02d %02d:%02d %s",
+                  t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+                  t.tm_min, kDays[t.tm_wday]);
+    EXPECT_STREQ(shown, c.shown) << c.seconds;
+    EXPECT_EQ(time.fields.tm_yday, c.day_of_year) << c.seconds;
+    EXPECT_EQ(time.minutes_from_utc, c.zone) << c.seconds;
+  }
+}
+
+// A path from the root names the league's file where it lies in the
+// memory's working folder, and nothing elsewhere: a tool that makes its
+// file's name absolute (the overview's page) writes it into the league.
+TEST(MemoryFilesTest, PathsFromTheRootAreThoseOfItsWorkingFolder) {
+  MemoryFiles league = small_league();
+  league.folder = "/leagues/first";
+  EXPECT_EQ(league.working_folder(), std::filesystem::path("/leagues/first"));
+  EXPECT_EQ(league.folder_shown(), "/leagues/first");
+  const std::filesystem::path page = league.absolute("page.html");
+  EXPECT_EQ(page, std::filesystem::path("/leagues/first/page.html"));
+  FileReplacer replacer(league, never_in_use);
+  ASSERT_TRUE(replacer.replace(page.string(), "page"));
+  EXPECT_EQ(league.files.at("page.html"), "page");
+
+  std::string bytes;
+  EXPECT_EQ(league.read("/leagues/first/INFO_sub/cubs", bytes),
+            OpenResult::kOpened);
+  EXPECT_EQ(bytes, "old cubs");
+  EXPECT_EQ(league.read("/leagues/other/INFO_lions", bytes),
+            OpenResult::kMissing);
+  std::filesystem::path resolved;
+  ASSERT_TRUE(league.resolve("INFO_sub/../.", resolved));
+  EXPECT_EQ(resolved, std::filesystem::path("/leagues/first"));
+  EXPECT_TRUE(league.enter_folder("/leagues/first"));
+  EXPECT_FALSE(league.enter_folder("/leagues/other"));
 }
 
 }  // namespace

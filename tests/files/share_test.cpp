@@ -95,7 +95,8 @@ TEST(ShareTest, AMadeFolderAndFileTakeTheLeagueFoldersGroupAndRights) {
     ASSERT_EQ(chmod(dir.path().c_str(), c.league_folder), 0);
     const InFolder in_league(dir.path());
     ASSERT_EQ(mkdir("kept", 0777), 0);
-    ASSERT_TRUE(FileReplacer::write_new_file("kept/INFO_lions", "report"));
+    ASSERT_TRUE(FileReplacer::write_new_file("kept/INFO_lions", "report",
+                                             disk_files()));
     DiskFiles disk;
     EXPECT_TRUE(disk.share_like_league_folder("kept"));
     EXPECT_TRUE(disk.share_like_league_folder("kept/INFO_lions"));
@@ -145,7 +146,8 @@ TEST(ShareTest, FaultyFilesFailsTheCallOnRequestAndPassesTheRestOn) {
   ASSERT_EQ(chown(dir.path().c_str(), static_cast<uid_t>(-1), group), 0);
   ASSERT_EQ(chmod(dir.path().c_str(), 0770), 0);
   const InFolder in_league(dir.path());
-  ASSERT_TRUE(FileReplacer::write_new_file("INFO_lions", "report"));
+  ASSERT_TRUE(
+      FileReplacer::write_new_file("INFO_lions", "report", disk_files()));
   DiskFiles disk;
   FaultyFiles faulty(disk);
   faulty.fail(FileCall::kShare, 1, FileFailure::kOther);

@@ -362,9 +362,9 @@ TEST_F(HistoryTest, TheNextCommandSettlesAKilledRunsGeneration) {
 TEST_F(HistoryTest, AGenerationsNameTakenByAFileIsPassedOver) {
   const std::int64_t now = std::time(nullptr);
   for (const std::int64_t when : {now, now + 60}) {
-    league_.write(
-        "previous-reports/" + generation_folder_name(2, shown_time(when)),
-        "an official's file");
+    league_.write("previous-reports/" +
+                      generation_folder_name(2, shown_time(disk_, when)),
+                  "an official's file");
   }
   ASSERT_EQ(run(disk_), "Complete");
   EXPECT_TRUE(testing::newest_generation(league_).starts_with(
