@@ -53,6 +53,12 @@ std::string header_misses_text(const ReadNotice& notice) {
   if (!notice.extra.empty()) {
     text += ", whose cells hold words (" + notice.extra + ")";
   }
+  if (notice.after_needed) {
+    return text +
+           ": the run reads each column after it from the cells before its "
+           "own, Inj and Sus among them, so players may be shown injured or "
+           "suspended wrongly; add the missing name to the header";
+  }
   return text +
          ": the run reads each word as the column named at its place, so "
          "every player is valued wrong; add the missing name to the header";
@@ -91,6 +97,18 @@ std::string lines_miss_text(const ReadNotice& notice) {
   return text +
          ": put the column back in every line, or take its name out of the "
          "header";
+}
+
+// What a line too short to be a player line probably lacks.
+std::string blank_cell_hint(const ReadNotice& notice) {
+  if (!notice.extra.empty()) {
+    return "; the cell under " + notice.extra +
+           " is probably blank: type 0 in it";
+  }
+  if (notice.third == kSomeCellBlank) {
+    return "; a cell is probably blank: type 0 in every empty cell";
+  }
+  return {};
 }
 
 std::string blank_in_report_name_text(const ReadNotice& notice) {
@@ -169,7 +187,8 @@ FindingText notice_finding(const ReadNotice& notice) {
     case NoticeKind::kHeaderMissesAName:
       return {kHeaderMissesAName, Severity::kError, header_misses_text(notice)};
     case NoticeKind::kWordsPastLastName:
-      return {kWordsPastLastName, Severity::kWarning,
+      // Nothing the run reads is moved by them.
+      return {kWordsPastLastName, Severity::kNote,
               "the player lines have " + std::to_string(notice.words) +
                   " words but the header names only " +
                   plural(notice.names, "column") +
@@ -197,9 +216,7 @@ FindingText notice_finding(const ReadNotice& notice) {
           "not a player line: it has " + d +
               " words where a player line needs at least 19, and is "
               "skipped" +
-              (notice.extra.empty() ? std::string()
-                                    : "; the cell under " + notice.extra +
-                                          " is probably blank: type 0 in it")};
+              blank_cell_hint(notice)};
     case NoticeKind::kBlankCell:
       if (notice.third == "end" && !notice.affects_values) {
         return {kBlankCell, missing_cells_severity(notice),

@@ -103,7 +103,8 @@ void AccountObserver::roster_read(const TeamEntry& team, const RosterRead&,
       case NoticeKind::kNotAPlayerLine:
         if (number_in(notice.detail) >= kWordsOfASkippedPlayer) {
           ++account.players_skipped;
-          account.blank_cell = account.blank_cell || !notice.extra.empty();
+          account.blank_cell = account.blank_cell || !notice.extra.empty() ||
+                               notice.third == kSomeCellBlank;
         }
         break;
       case NoticeKind::kPlayerPastLimit:
