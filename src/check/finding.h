@@ -53,6 +53,7 @@ enum class FindingKind {
   kNotAWindowsName,
   kListedAgain,
   kCapitals,
+  kColumnsInCapitals,
   kLongName,
   kNamedAgain,
   kGonePlayer,

@@ -731,6 +731,21 @@ void note_skipped_line(const Header& header, std::string_view line,
 
 }  // namespace
 
+std::string_view column_in_other_capitals(std::string_view name) {
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  for (const ColumnKey& column : kColumnKeys) {
+    if (column.key != name &&
+        std::equal(column.key.begin(), column.key.end(), name.begin(),
+                   name.end(),
+                   [&](char a, char b) { return lower(a) == lower(b); })) {
+      return column.key;
+    }
+  }
+  return {};
+}
+
 char roster_csv_separator(std::string_view roster) {
   static const std::vector<std::string_view> kNames = [] {
     std::vector<std::string_view> names;
