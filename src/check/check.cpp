@@ -14,7 +14,9 @@
 #include "check/finding_texts.h"
 #include "check/folding.h"
 #include "check/suggestions.h"
+#include "history/history.h"
 #include "inputs/roster.h"
+#include "inputs/settings_changes.h"
 #include "inputs/team_list.h"
 #include "inputs/value_settings.h"
 #include "messages/messages.h"
@@ -114,8 +116,9 @@ class Checker : public PipelineObserver {
     const WriteOrder order = write_order(teams, league_);
     ValueSettings settings;
     const bool settings_read =
-        read_settings_step(league_, settings, this, &settings_bytes_).empty();
+        read_settings_step(league_, settings, this).empty();
     send_findings();
+    if (settings_read) compare_with_last_runs_settings(settings);
     result_.per_team.resize(teams.size());
     TeamPipeline pipeline(league_, settings_read ? &settings : nullptr, this);
     PreparedTeam prepared;
@@ -131,6 +134,7 @@ class Checker : public PipelineObserver {
     }
     current_team_ = kNoTeam;
     close_cut_settings();
+    tell_settings_changes();
     send_findings();
     result_.teams = teams.size();
     result_.team_list = std::move(teams);
@@ -271,6 +275,7 @@ class Checker : public PipelineObserver {
                    const std::vector<PlayerRecord>& players,
                    const std::vector<PlayerValuation>& valuations,
                    const std::vector<InfoRecord>& notes) override {
+    weigh_settings_changes(players, valuations);
     // Errors that give wrong values the run writes all the same.
     if (valued_) {
       valued_({current_team_, team, players, valuations, notes,
@@ -659,6 +664,58 @@ class Checker : public PipelineObserver {
     return shown;
   }
 
+  // The settings the run reads against the copy the last run kept of
+  // those it read.
+  void compare_with_last_runs_settings(const ValueSettings& now) {
+    const std::vector<Generation> generations = list_generations(files_);
+    if (generations.empty()) return;
+    // Never through a link, as nothing of the history is.
+    const std::string copy = generations.back().file(kKeptSettings);
+    std::string kept;
+    if (is_symbolic_link(files_, copy) ||
+        files_.read(copy, kept) != OpenResult::kOpened) {
+      return;
+    }
+    const SettingsRead before = read_value_settings(kept);
+    if (!before.ok()) return;
+    changes_ = settings_changes(before.settings, now);
+    for (const SettingChange& change : changes_) {
+      undone_.push_back(with_change_undone(now, before.settings, change));
+    }
+    effects_.resize(changes_.size());
+    last_run_time_ = generations.back().shown_time;
+  }
+
+  // What each change does to a team's players: each valued as the run
+  // values him against the same with the change put back.
+  void weigh_settings_changes(const std::vector<PlayerRecord>& players,
+                              const std::vector<PlayerValuation>& valuations) {
+    for (std::size_t i = 0; i < changes_.size(); ++i) {
+      SettingEffect& effect = effects_[i];
+      for (std::size_t p = 0; p < players.size(); ++p) {
+        const PlayerValuation& now = valuations[p];
+        if (now.failure != ValuationFailure::kNone) continue;
+        ++effect.players;
+        const PlayerValuation was = value_player(players[p], undone_[i]);
+        if (was.failure != ValuationFailure::kNone) {
+          ++effect.newly_valued;
+          continue;
+        }
+        effect.values_fall += now.value < was.value ? 1 : 0;
+        effect.values_rise += now.value > was.value ? 1 : 0;
+        effect.wages_fall += now.wage < was.wage ? 1 : 0;
+        effect.wages_rise += now.wage > was.wage ? 1 : 0;
+      }
+    }
+  }
+
+  void tell_settings_changes() {
+    for (std::size_t i = 0; i < changes_.size(); ++i) {
+      add(kSettingsFile, 0,
+          setting_changed_finding(changes_[i], effects_[i], last_run_time_));
+    }
+  }
+
   static constexpr std::size_t kNoTeam = static_cast<std::size_t>(-1);
   static constexpr std::size_t kCapitalsShown = 3;
   static constexpr char kEndOfFileByte = '\x1a';
@@ -675,8 +732,12 @@ class Checker : public PipelineObserver {
   std::map<std::string, std::vector<std::string>> folders_;
   // The folders whose reports cannot be made, already told of, by key.
   std::unordered_set<std::string> folders_told_;
-  // The value settings as read, when they could be.
-  std::string settings_bytes_;
+  // What changed in the settings since the last run, each change's
+  // settings with it put back, and what it does to the players valued.
+  std::vector<SettingChange> changes_;
+  std::vector<ValueSettings> undone_;
+  std::vector<SettingEffect> effects_;
+  std::string last_run_time_;
   // The team's header in other capitals: its names, where its finding
   // goes in the batch, the findings it explains, the notes it loses and
   // the run's stop at its first player.

@@ -58,6 +58,7 @@ enum class FindingKind {
   kNamedAgain,
   kGonePlayer,
   kNotesAtRisk,
+  kSettingChanged,  // each is told, none folded
 };
 
 struct Finding {

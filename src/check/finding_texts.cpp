@@ -343,6 +343,59 @@ FindingText notice_finding(const ReadNotice& notice) {
   return {kStop, Severity::kWarning, d};
 }
 
+namespace {
+
+// How many of `of` fall and rise, as in 36 of 55 values fall; empty for
+// none.
+std::string moved(std::size_t fall, std::size_t rise, std::size_t of,
+                  const std::string& what) {
+  const std::string all = " of " + std::to_string(of) + " " + what;
+  if (fall > 0 && rise > 0) {
+    return std::to_string(fall) + all + " fall and " + std::to_string(rise) +
+           " rise";
+  }
+  if (fall > 0) return std::to_string(fall) + all + " fall";
+  if (rise > 0) return std::to_string(rise) + all + " rise";
+  return {};
+}
+
+std::string effect_text(const SettingEffect& effect) {
+  std::string text;
+  const auto part = [&text](const std::string& more) {
+    if (more.empty()) return;
+    if (!text.empty()) text += ", ";
+    text += more;
+  };
+  part(moved(effect.values_fall, effect.values_rise, effect.players,
+             "values"));
+  part(moved(effect.wages_fall, effect.wages_rise, effect.players, "wages"));
+  if (effect.newly_valued > 0) {
+    part(std::to_string(effect.newly_valued) + " of " +
+         std::to_string(effect.players) +
+         " players take their values from it");
+  }
+  return text.empty() ? "no value or wage of the league changes" : text;
+}
+
+}  // namespace
+
+FindingText setting_changed_finding(const SettingChange& change,
+                                    const SettingEffect& effect,
+                                    const std::string& run_time) {
+  const std::string since = " since the last run (" + run_time + ")";
+  std::string text;
+  if (change.is_row() && change.how == "added") {
+    text = change.what + " is new" + since;
+  } else if (change.is_row() && change.how == "removed") {
+    text = change.what + " is gone" + since;
+  } else {
+    text = change.what + " changed" + since + ", " + change.how;
+  }
+  // A change may be meant: the checker cannot tell, and nothing is lost.
+  return {FindingKind::kSettingChanged, Severity::kNote,
+          text + ": " + effect_text(effect)};
+}
+
 FindingText empty_team_list_finding() {
   return {FindingKind::kEmptyTeamList, Severity::kWarning,
           kTeamListFile +
