@@ -833,6 +833,27 @@ const Planting kPlantings[] = {
      [](FileMap& f, const std::string& t, std::mt19937&) {
        roster_of(f, t) = "\xEF\xBB\xBF" + roster_of(f, t);
      }},
+    {"a number at the end of every player line",
+     [](FileMap& f, const std::string& t, std::mt19937&) {
+       roster_of(f, t) = with_player_lines(
+           roster_of(f, t), [](const std::string& line) { return line + " 5"; });
+     }},
+    {"a header in capitals",
+     [](FileMap& f, const std::string& t, std::mt19937&) {
+       std::string& roster = roster_of(f, t);
+       for (std::size_t i = 0; i < roster.find("\r\n"); ++i) {
+         roster[i] = static_cast<char>(
+             std::toupper(static_cast<unsigned char>(roster[i])));
+       }
+     }},
+    {"a Ctrl-Z in the settings' value table",
+     [](FileMap& f, const std::string&, std::mt19937& random) {
+       std::string& settings = f.at("value_settings.dat");
+       const int row = std::uniform_int_distribution<int>(1, 29)(random);
+       std::size_t line = settings.find("----\r\n") + 6;
+       for (int i = 0; i < row; ++i) line = settings.find("\r\n", line) + 2;
+       settings.insert(line, 1, '\x1a');
+     }},
 };
 
 // The same mistakes in leagues of other shapes: wherever the checker says
