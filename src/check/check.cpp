@@ -571,8 +571,8 @@ class Checker : public PipelineObserver {
     text += in_capitals("Name") ? "has a blank name and 0 in the others"
                                 : "has 0 in them";
     if (capitals_notes_ > 0 && capitals_stop_.empty()) {
-      text += ", and the report's " + plural(capitals_notes_, "note") +
-              " are lost";
+      text +=
+          ", and the report's " + plural(capitals_notes_, "note") + " are lost";
     }
     text += "; write the names in the capitals of the guide's section 4";
     if (capitals_folded_ > 0) {
@@ -584,8 +584,8 @@ class Checker : public PipelineObserver {
     if (!capitals_stop_.empty()) {
       add_stop(roster, 1, capitals_stop_, ": " + text);
     } else {
-      const bool needed = in_capitals("Name") || in_capitals("Age") ||
-                          capitals_lose_skills();
+      const bool needed =
+          in_capitals("Name") || in_capitals("Age") || capitals_lose_skills();
       add(roster, 1,
           {FindingKind::kColumnsInCapitals,
            needed ? Severity::kError : Severity::kWarning, text});
@@ -606,9 +606,10 @@ class Checker : public PipelineObserver {
     const SettingsRead whole = read_value_settings(bytes);
     if (!whole.ok()) return false;
     for (const ValueRow& row : whole.settings.rows) {
-      const bool kept = std::any_of(
-          read.rows.begin(), read.rows.end(),
-          [&row](const ValueRow& has) { return has.main_skill == row.main_skill; });
+      const bool kept = std::any_of(read.rows.begin(), read.rows.end(),
+                                    [&row](const ValueRow& has) {
+                                      return has.main_skill == row.main_skill;
+                                    });
       if (!kept) cut_rows_.insert(row.main_skill);
     }
     if (cut_rows_.empty()) return false;

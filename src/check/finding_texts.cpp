@@ -211,12 +211,11 @@ FindingText notice_finding(const ReadNotice& notice) {
                   " skipped, see there): the team's report lists no player, "
                   "and the notes of its players are lost"};
     case NoticeKind::kNotAPlayerLine:
-      return {
-          kNotAPlayerLine, Severity::kWarning,
-          "not a player line: it has " + d +
-              " words where a player line needs at least 19, and is "
-              "skipped" +
-              blank_cell_hint(notice)};
+      return {kNotAPlayerLine, Severity::kWarning,
+              "not a player line: it has " + d +
+                  " words where a player line needs at least 19, and is "
+                  "skipped" +
+                  blank_cell_hint(notice)};
     case NoticeKind::kBlankCell:
       if (notice.third == "end" && !notice.affects_values) {
         return {kBlankCell, missing_cells_severity(notice),
@@ -366,13 +365,11 @@ std::string effect_text(const SettingEffect& effect) {
     if (!text.empty()) text += ", ";
     text += more;
   };
-  part(moved(effect.values_fall, effect.values_rise, effect.players,
-             "values"));
+  part(moved(effect.values_fall, effect.values_rise, effect.players, "values"));
   part(moved(effect.wages_fall, effect.wages_rise, effect.players, "wages"));
   if (effect.newly_valued > 0) {
     part(std::to_string(effect.newly_valued) + " of " +
-         std::to_string(effect.players) +
-         " players take their values from it");
+         std::to_string(effect.players) + " players take their values from it");
   }
   return text.empty() ? "no value or wage of the league changes" : text;
 }

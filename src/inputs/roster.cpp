@@ -118,8 +118,8 @@ constexpr std::string_view kUsedColumns[] = {"Name", "Age", "St",  "Tk",
                                              "Ps",   "Sh",  "Inj", "Sus"};
 // The columns of the guide's roster, in its order.
 constexpr std::string_view kGuideColumns[] = {
-    "Name", "Age", "Nat", "St",  "Tk",  "Ps",  "Sh",  "Ag",  "Abl", "Gam",
-    "Sav",  "Ktk", "Kps", "Sht", "Gls", "Ass", "DP",  "Inj", "Sus"};
+    "Name", "Age", "Nat", "St",  "Tk",  "Ps",  "Sh", "Ag",  "Abl", "Gam",
+    "Sav",  "Ktk", "Kps", "Sht", "Gls", "Ass", "DP", "Inj", "Sus"};
 
 template <std::size_t N>
 bool is_one_of(std::string_view name, const std::string_view (&names)[N]) {

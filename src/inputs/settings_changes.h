@@ -31,8 +31,8 @@ struct SettingChange {
 // either file holds a number the run stops at.
 std::vector<SettingChange> settings_changes(std::string_view before,
                                             std::string_view now);
-std::vector<SettingChange> settings_changes(const ValueSettings& before,
-                                            const ValueSettings& now);
+std::vector<SettingChange> settings_changes(const ValueSettings& old_settings,
+                                            const ValueSettings& new_settings);
 
 // `now` with `change` put back as `before` has it: a row added taken out,
 // a row removed put back after the others.

@@ -1254,7 +1254,6 @@ TEST(CheckTest, TheNotesAtRiskOfEveryTeamAddUp) {
             "0 errors, 5 warnings, 3 notes at risk in 3 teams");
 }
 
-
 // The settings against the copy the last run kept of those it read: each
 // key and row that changed is a note of its own, none folded, with what
 // it does to the players valued.

@@ -283,17 +283,21 @@ struct Mistake {
 
 // The run's account lines for the teams tigers.
 const std::string kNoteLost =
-    std::string("1 note was not carried over in tigers (the reports before this run are "
-    "in previous-reports): league-valuation --undo puts them back") +
+    std::string(
+        "1 note was not carried over in tigers (the reports before this run "
+        "are "
+        "in previous-reports): league-valuation --undo puts them back") +
     kLineEnd;
 const std::string kTwoNotesLost =
-    std::string("2 notes were not carried over in tigers (the reports before "
-                "this run are in previous-reports): league-valuation --undo "
-                "puts them back") +
+    std::string(
+        "2 notes were not carried over in tigers (the reports before "
+        "this run are in previous-reports): league-valuation --undo "
+        "puts them back") +
     kLineEnd;
-const std::string kWrongValues =
-    std::string("The values of 1 team are probably wrong: tigers; league-check says why") +
-    kLineEnd;
+const std::string kWrongValues = std::string(
+                                     "The values of 1 team are probably wrong: "
+                                     "tigers; league-check says why") +
+                                 kLineEnd;
 
 const std::string kUnicode =
     " is saved as Unicode (UTF-16): open it in Notepad, choose Save As and "
@@ -530,8 +534,7 @@ const Mistake kMistakes[] = {
      },
      "INFO_tigers:4: warning: the player Uma is not in the roster tigers any "
      "more (renamed or gone): the note fast is dropped",
-     "0 errors, 2 warnings, 1 note at risk in 2 teams", "Complete",
-     kNoteLost},
+     "0 errors, 2 warnings, 1 note at risk in 2 teams", "Complete", kNoteLost},
     // The checker right where it was wrong: a number more at the end of
     // every line, aligned or not, moves nothing the run reads.
     {"a number typed at the end of every player line",
@@ -563,8 +566,9 @@ const Mistake kMistakes[] = {
     {"the roster header lacks Ag, whose later names moved over",
      [](League& l) {
        l.tigers = replaced(l.tigers, " Sh  Ag Abl", " Sh Abl");
-       l.tigers = replaced(l.tigers, "   0   0   0   0   0   0   0   0   0   0\r\nUma",
-                           "   0   0   0   0   0   0   0   2   0   0\r\nUma");
+       l.tigers =
+           replaced(l.tigers, "   0   0   0   0   0   0   0   0   0   0\r\nUma",
+                    "   0   0   0   0   0   0   0   2   0   0\r\nUma");
      },
      "tigers:1: error: the header names 18 columns but the player lines have "
      "19 words: a column name, probably Ag, is missing: the run reads each "
@@ -836,7 +840,8 @@ const Planting kPlantings[] = {
     {"a number at the end of every player line",
      [](FileMap& f, const std::string& t, std::mt19937&) {
        roster_of(f, t) = with_player_lines(
-           roster_of(f, t), [](const std::string& line) { return line + " 5"; });
+           roster_of(f, t),
+           [](const std::string& line) { return line + " 5"; });
      }},
     {"a header in capitals",
      [](FileMap& f, const std::string& t, std::mt19937&) {
