@@ -294,6 +294,11 @@ const std::string kTwoNotesLost =
         "this run are in previous-reports): league-valuation --undo "
         "puts them back") +
     kLineEnd;
+const std::string kBlankCellSkipped =
+    std::string(
+        "1 player was not valued, his line skipped, in tigers (a cell "
+        "is probably blank): league-check shows the lines") +
+    kLineEnd;
 const std::string kWrongValues = std::string(
                                      "The values of 1 team are probably wrong: "
                                      "tigers; league-check says why") +
@@ -577,6 +582,29 @@ const Mistake kMistakes[] = {
      "name to the header",
      "1 error (1 gives wrong values), 0 warnings in 2 teams", "Complete",
      kWrongValues},
+    {"a blank cell in a roster laid out with the guide's 19 columns",
+     [](League& l) {
+       l.tigers =
+           replaced(l.tigers, "Uma           30 eng   1  10   8   6  10  30",
+                    "Uma           30 eng   1  10   8   6  10    ");
+     },
+     "tigers:4: warning: not a player line: it has 18 words where a player "
+     "line needs at least 19, and is skipped; the cell under Abl is probably "
+     "blank: type 0 in it",
+     "0 errors, 3 warnings, 1 note at risk in 2 teams", "Complete",
+     kNoteLost + kBlankCellSkipped},
+    // Without a note to lose, the skipped player is still told.
+    {"a blank cell in the line of a player without a note",
+     [](League& l) {
+       l.tigers =
+           replaced(l.tigers, "Uma           30 eng   1  10   8   6  10  30",
+                    "Uma           30 eng   1  10   8   6  10    ");
+       l.info_tigers = replaced(l.info_tigers, "fast", "N/A");
+     },
+     "tigers:4: warning: not a player line: it has 18 words where a player "
+     "line needs at least 19, and is skipped; the cell under Abl is probably "
+     "blank: type 0 in it",
+     "0 errors, 1 warning in 2 teams", "Complete", kBlankCellSkipped},
     {"a roster line one cell short, its words one blank apart",
      [](League& l) {
        l.tigers = with_player_lines(l.tigers, [](const std::string& line) {
@@ -594,10 +622,7 @@ const Mistake kMistakes[] = {
      "line needs at least 19, and is skipped; a cell is probably blank: type "
      "0 in every empty cell",
      "0 errors, 3 warnings, 1 note at risk in 2 teams", "Complete",
-     kNoteLost +
-         "1 player was not valued, his line skipped, in tigers (a cell is "
-         "probably blank): league-check shows the lines" +
-         kLineEnd},
+     kNoteLost + kBlankCellSkipped},
     // One cause, one finding: what follows from it is folded into it.
     {"the roster header in capitals",
      [](League& l) {
