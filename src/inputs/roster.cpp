@@ -592,11 +592,21 @@ class LineShapes {
       notice.extra = samples_of(with_words);
     }
     notice.third = probable;
-    notice.after_needed = after_needed && before == names;
+    notice.after_needed =
+        before < names ? needed_columns_before(before) : after_needed;
     notice.affects_values = true;
     absorbed_ = probable;
     reader.notice(std::move(notice));
     return true;
+  }
+
+  // Whether the header names every column the valuation needs, each
+  // before column `column`.
+  bool needed_columns_before(std::size_t column) const {
+    return std::all_of(std::begin(kNeededColumns), std::end(kNeededColumns),
+                       [this, column](std::string_view needed) {
+                         return column_index(header_, needed) < column;
+                       });
   }
 
   // The columns of the guide's roster that the header does not name.

@@ -30,9 +30,10 @@ enum class NoticeKind {
   // names, so that every player is read wrong. detail: the column before
   // which a name is probably missing, if it shows; extra: words in its
   // cells, if they hold words; third: the name probably missing, if it
-  // shows (a column the header lacks); after_needed: that name comes
-  // after every column the valuation needs, so that only the later
-  // columns, the status among them, are read wrong.
+  // shows (a column the header lacks); after_needed: the place, or the
+  // name's place in the guide's roster, comes after every column the
+  // valuation needs, so that only the later columns, the status among
+  // them, are read wrong.
   kHeaderMissesAName,
   // The same, but the header's names stand over the first words of the
   // lines: the words after the last name are ignored. detail: that name.

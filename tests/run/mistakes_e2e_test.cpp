@@ -582,6 +582,20 @@ const Mistake kMistakes[] = {
      "name to the header",
      "1 error (1 gives wrong values), 0 warnings in 2 teams", "Complete",
      kWrongValues},
+    {"the roster header lacks Ag, its blanks kept",
+     [](League& l) {
+       l.tigers = replaced(l.tigers, " Sh  Ag Abl", " Sh     Abl");
+       l.tigers =
+           replaced(l.tigers, "   0   0   0   0   0   0   0   0   0   0\r\nUma",
+                    "   0   0   0   0   0   0   0   2   0   0\r\nUma");
+     },
+     "tigers:1: error: the header names 18 columns but the player lines have "
+     "19 words: a column name, probably Ag, is missing before Abl: the run "
+     "reads each column after it from the cells before its own, Inj and Sus "
+     "among them, so players may be shown injured or suspended wrongly; add "
+     "the missing name to the header",
+     "1 error (1 gives wrong values), 0 warnings in 2 teams", "Complete",
+     kWrongValues},
     {"a blank cell in a roster laid out with the guide's 19 columns",
      [](League& l) {
        l.tigers =
