@@ -18,6 +18,7 @@ enum class FindingKind {
   kByteOrderMark,
   kEndOfInputByte,
   kLongLine,
+  kLongPlayerLine,
   kMissingColumn,
   kUnknownColumn,
   kRepeatedColumn,

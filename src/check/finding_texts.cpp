@@ -160,6 +160,15 @@ FindingText notice_finding(const ReadNotice& notice) {
               "the line is longer than " + std::to_string(kLinePieceMax - 1) +
                   " characters and is read in pieces, each taken as a line "
                   "of its own"};
+    case NoticeKind::kLongPlayerLine:
+      return {kLongPlayerLine, Severity::kWarning,
+              "the line of the player " + d + " is longer than " +
+                  std::to_string(kLinePieceMax - 1) +
+                  " characters and is read in pieces, none of them a player "
+                  "line: " +
+                  d +
+                  " is skipped and gets no report line; remove the blanks "
+                  "that make the line long"};
     case NoticeKind::kMissingColumn:
       return {kMissingColumn, by_values, missing_column_text(d)};
     case NoticeKind::kUnknownColumn:

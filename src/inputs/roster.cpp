@@ -739,6 +739,28 @@ void note_skipped_line(const Header& header, std::string_view line,
   }
 }
 
+// The first piece of a long line, which is no player line: where the whole
+// line holds a player line's words, the player is skipped for its length,
+// and the line's notice says so in place of the long line's.
+void notice_long_player_line(const Header& header, std::string_view roster,
+                             std::string_view first_piece,
+                             std::size_t line_number, ReadNotices* notices,
+                             RosterRead& result) {
+  const auto start =
+      static_cast<std::size_t>(first_piece.data() - roster.data());
+  const std::string_view whole =
+      roster.substr(start, roster.find('\n', start) - start);
+  if (!has_tokens(whole, kMinPlayerTokens)) return;
+  note_skipped_line(header, whole, line_number, result);
+  for (auto notice = notices->rbegin(); notice != notices->rend(); ++notice) {
+    if (notice->kind == NoticeKind::kLongLine && notice->line == line_number) {
+      notice->kind = NoticeKind::kLongPlayerLine;
+      notice->detail = result.skipped_lines.back().name;
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 std::string_view column_in_other_capitals(std::string_view name) {
@@ -791,6 +813,7 @@ RosterRead read_roster(std::string_view roster, int capacity,
   }
 
   LineShapes shapes(header);
+  std::size_t long_line = 0;  // the last line read in pieces
   while (static_cast<int>(result.players.size()) < capacity &&
          reader.read_line(line)) {
     // Read in place; dropped again if the line is no player line.
@@ -799,10 +822,15 @@ RosterRead read_roster(std::string_view roster, int capacity,
         read_player_line(line, columns, reader.takes_notices(), player);
     if (read.tokens < kMinPlayerTokens) {
       result.players.pop_back();
-      if (reader.takes_notices() && !read.only_dashes &&
-          !reader.piece_of_long_line()) {
-        shapes.add_short_line(line, reader.line_number(), read.tokens);
-        note_skipped_line(header, line, reader.line_number(), result);
+      if (reader.takes_notices() && !read.only_dashes) {
+        if (!reader.piece_of_long_line()) {
+          shapes.add_short_line(line, reader.line_number(), read.tokens);
+          note_skipped_line(header, line, reader.line_number(), result);
+        } else if (reader.line_number() != long_line) {
+          long_line = reader.line_number();
+          notice_long_player_line(header, roster, line, long_line, notices,
+                                  result);
+        }
       }
       continue;
     }

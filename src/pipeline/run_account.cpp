@@ -107,6 +107,9 @@ void AccountObserver::roster_read(const TeamEntry& team, const RosterRead&,
                                notice.third == kSomeCellBlank;
         }
         break;
+      case NoticeKind::kLongPlayerLine:
+        ++account.players_skipped;
+        break;
       case NoticeKind::kPlayerPastLimit:
         account.players_skipped += number_in(notice.detail);
         break;

@@ -18,6 +18,9 @@ enum class NoticeKind {
                     // detail: how many lines after it hold text; extra (a
                     // report): how many notes they hold
   kLongLine,        // longer than a piece (kLinePieceMax), read in pieces
+  kLongPlayerLine,  // the same, of a player line whose first piece is too
+                    // short to be one: the player is skipped; detail: the
+                    // name
   // Rosters.
   kMissingColumn,    // detail: a column the run uses (Name, Age, St, Tk, Ps,
                      // Sh, Inj, Sus); affects_values for the first six

@@ -637,6 +637,22 @@ const Mistake kMistakes[] = {
      "0 in every empty cell",
      "0 errors, 3 warnings, 1 note at risk in 2 teams", "Complete",
      kNoteLost + kBlankCellSkipped},
+    // A player line made long by blanks: its first piece names the player
+    // and holds none of his cells.
+    {"a roster line longer than 253 characters",
+     [](League& l) {
+       l.tigers =
+           replaced(l.tigers, "Uma          ", "Uma" + std::string(260, ' '));
+     },
+     "tigers:4: warning: the line of the player Uma is longer than 253 "
+     "characters and is read in pieces, none of them a player line: Uma is "
+     "skipped and gets no report line; remove the blanks that make the line "
+     "long",
+     "0 errors, 3 warnings, 1 note at risk in 2 teams", "Complete",
+     kNoteLost +
+         "1 player was not valued, his line skipped, in tigers: league-check "
+         "shows the lines" +
+         kLineEnd},
     // One cause, one finding: what follows from it is folded into it.
     {"the roster header in capitals",
      [](League& l) {
