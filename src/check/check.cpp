@@ -177,10 +177,17 @@ class Checker : public PipelineObserver {
 
   void settings_read(const SettingsRead& read,
                      const ReadNotices& notices) override {
+    const auto cut = std::find_if(
+        notices.begin(), notices.end(), [](const ReadNotice& notice) {
+          return notice.kind == NoticeKind::kEndOfInputByte;
+        });
+    const bool held = cut != notices.end() && read.ok() &&
+                      hold_settings_cut(*cut, read.settings);
     ReadNotices told;
     for (const ReadNotice& notice : notices) {
-      if (notice.kind == NoticeKind::kEndOfInputByte && read.ok() &&
-          hold_settings_cut(notice, read.settings)) {
+      if (held && &notice == &*cut) continue;
+      if (held && notice.kind == NoticeKind::kKeyMissing && keys_after_cut_) {
+        cut_keys_.push_back(notice);
         continue;
       }
       told.push_back(notice);
@@ -603,8 +610,13 @@ class Checker : public PipelineObserver {
     std::string bytes;
     if (files_.read(kSettingsFile, bytes) != OpenResult::kOpened) return false;
     std::erase(bytes, kEndOfFileByte);
-    const SettingsRead whole = read_value_settings(bytes);
+    ReadNotices whole_notices;
+    const SettingsRead whole = read_value_settings(bytes, &whole_notices);
     if (!whole.ok()) return false;
+    // Keys missing only for the cut are the cut's too.
+    keys_after_cut_ = std::none_of(
+        whole_notices.begin(), whole_notices.end(),
+        [](const ReadNotice& n) { return n.kind == NoticeKind::kKeyMissing; });
     for (const ValueRow& row : whole.settings.rows) {
       const bool kept = std::any_of(read.rows.begin(), read.rows.end(),
                                     [&row](const ValueRow& has) {
@@ -622,9 +634,15 @@ class Checker : public PipelineObserver {
   void tell_settings_cut(const StopMessage& stop) {
     if (cut_told_) return;
     cut_told_ = true;
+    std::string keys;
+    for (const ReadNotice& missing : cut_keys_) {
+      keys += (missing.words > 1 ? "the keys " : "the key ") + missing.detail +
+              " and ";
+    }
     add_stop(kSettingsFile, settings_cut_.line, stop,
              ": a byte of value 26 (Ctrl+Z) ends value_settings.dat here, "
-             "so the rows after it, for main skill " +
+             "so " +
+                 keys + "the rows after it, for main skill " +
                  skills_shown(cut_rows_) +
                  ", are not read, and every player who needs one of them "
                  "stops the run: remove the Ctrl+Z character");
@@ -634,6 +652,7 @@ class Checker : public PipelineObserver {
   // nothing the run writes is wrong, and the rows may be meant to go.
   void close_cut_settings() {
     if (cut_rows_.empty() || cut_told_) return;
+    add_notices(kSettingsFile, cut_keys_);
     FindingText finding = notice_finding(settings_cut_);
     finding.severity = Severity::kWarning;
     add(kSettingsFile, settings_cut_.line, std::move(finding));
@@ -751,6 +770,10 @@ class Checker : public PipelineObserver {
   // A byte 26 in the settings and the rows it cuts off.
   ReadNotice settings_cut_;
   std::set<std::int32_t> cut_rows_;
+  // Whether the keys missing are missing for the cut alone, and their
+  // notices, held with it.
+  bool keys_after_cut_ = false;
+  ReadNotices cut_keys_;
   bool cut_told_ = false;
 };
 

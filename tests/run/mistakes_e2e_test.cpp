@@ -681,6 +681,18 @@ const Mistake kMistakes[] = {
      "every player who needs one of them stops the run: remove the Ctrl+Z "
      "character",
      kOneStop, "ERROR!! Failed to find the values settings for main skill- 16"},
+    {"a Ctrl-Z among the settings' keys",
+     [](League& l) {
+       l.settings = replaced(l.settings, "\r\n34 ",
+                             "\r\n\x1a"
+                             "34 ");
+     },
+     "value_settings.dat:19: error: Failed to find the values settings for "
+     "main skill- 16: a byte of value 26 (Ctrl+Z) ends value_settings.dat "
+     "here, so the keys 34, 35, 36, 37, 38 and the rows after it, for main "
+     "skill 1 to 30, are not read, and every player who needs one of them "
+     "stops the run: remove the Ctrl+Z character",
+     kOneStop, "ERROR!! Failed to find the values settings for main skill- 16"},
     {"a Ctrl-Z before rows of the settings that no player needs",
      [](League& l) {
        l.settings = replaced(l.settings, "\r\n   20 ", "\r\n\x1a   20 ");
