@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
@@ -12,7 +13,9 @@
 #include "check/finding_texts.h"
 #include "check/folding.h"
 #include "check/suggestions.h"
+#include "history/history.h"
 #include "inputs/roster.h"
+#include "inputs/settings_changes.h"
 #include "inputs/team_list.h"
 #include "inputs/value_settings.h"
 #include "messages/messages.h"
@@ -114,6 +117,7 @@ class Checker : public PipelineObserver {
     const bool settings_read =
         !read_settings_step(league_, settings, this).stops();
     send_findings();
+    if (settings_read) compare_with_last_runs_settings(settings);
     result_.per_team.resize(teams.size());
     TeamPipeline pipeline(league_, settings_read ? &settings : nullptr, this);
     PreparedTeam prepared;
@@ -124,9 +128,13 @@ class Checker : public PipelineObserver {
       if (prepared.composed) {
         league_.write(teams.info_file(i), std::move(prepared.report));
       }
+      close_capitals_cause();
       send_findings();
     }
     current_team_ = kNoTeam;
+    close_cut_settings();
+    tell_settings_changes();
+    send_findings();
     result_.teams = teams.size();
     result_.team_list = std::move(teams);
     return std::move(result_);
@@ -163,13 +171,48 @@ class Checker : public PipelineObserver {
     check_team_names(teams);
   }
 
-  void settings_read(const SettingsRead&, const ReadNotices& notices) override {
-    add_notices(kSettingsFile, notices);
+  void settings_read(const SettingsRead& read,
+                     const ReadNotices& notices) override {
+    const auto cut = std::find_if(
+        notices.begin(), notices.end(), [](const ReadNotice& notice) {
+          return notice.kind == NoticeKind::kEndOfInputByte;
+        });
+    const bool held = cut != notices.end() && read.ok() &&
+                      hold_settings_cut(*cut, read.settings);
+    ReadNotices told;
+    for (const ReadNotice& notice : notices) {
+      if (held && &notice == &*cut) continue;
+      if (held && notice.kind == NoticeKind::kKeyMissing && keys_after_cut_) {
+        cut_keys_.push_back(notice);
+        continue;
+      }
+      told.push_back(notice);
+    }
+    add_notices(kSettingsFile, told);
   }
 
   void roster_read(const TeamEntry& team, const RosterRead& roster,
                    const ReadNotices& notices) override {
-    add_notices(team.roster_file, notices);
+    capitals_ = names_in_other_capitals(notices);
+    if (capitals_.empty()) {
+      add_notices(team.roster_file, notices);
+    } else {
+      // One cause, told once the team is done: the names it makes unknown
+      // and missing are part of it.
+      capitals_file_ = team.roster_file;
+      capitals_at_ = batch_.size();
+      capitals_folded_ = 0;
+      capitals_stop_.clear();
+      ReadNotices others;
+      for (const ReadNotice& notice : notices) {
+        if (follows_from_capitals(notice)) {
+          ++capitals_folded_;
+        } else {
+          others.push_back(notice);
+        }
+      }
+      add_notices(team.roster_file, others);
+    }
     if (roster.ok()) check_player_names(team, roster);
   }
 
@@ -178,15 +221,26 @@ class Checker : public PipelineObserver {
                    const ReadNotices& notices, const NotesAtRisk& risk,
                    const std::vector<std::size_t>& gone) override {
     add_notices(team.info_file, notices);
+    // Without the Name column no player keeps his name, nor his note.
+    const bool names_lost = in_capitals("Name");
     for (const std::size_t note : gone) {
+      if (names_lost) {
+        ++capitals_folded_;
+        continue;
+      }
       add(team.info_file, notes[note].line,
           {FindingKind::kGonePlayer, Severity::kWarning,
            gone_player_text(team, roster, notes[note])});
     }
     if (risk.not_carried() > 0) {
-      add(team.info_file, 0,
-          {FindingKind::kNotesAtRisk, Severity::kWarning,
-           notes_at_risk_text(risk, team.roster_file)});
+      if (names_lost) {
+        ++capitals_folded_;
+        capitals_notes_ = risk.not_carried();
+      } else {
+        add(team.info_file, 0,
+            {FindingKind::kNotesAtRisk, Severity::kWarning,
+             notes_at_risk_text(risk, team.roster_file)});
+      }
       result_.notes_at_risk += risk.not_carried();
       result_.per_team[current_team_].notes_at_risk = risk.not_carried();
     }
@@ -195,8 +249,21 @@ class Checker : public PipelineObserver {
   void player_not_valued(const TeamEntry& team, const PlayerRecord& player,
                          std::size_t line, const PlayerValuation& valuation,
                          const Stop& stop) override {
+    const bool no_row = valuation.failure == ValuationFailure::kNoValueRow;
+    if (no_row && !capitals_.empty() && capitals_lose_skills()) {
+      if (capitals_stop_.empty()) {
+        capitals_stop_ = stop.text;
+      } else {
+        ++capitals_folded_;
+      }
+      return;
+    }
+    if (no_row && cut_rows_.contains(valuation.ranking.main_skill)) {
+      tell_settings_cut(stop.text);
+      return;
+    }
     std::string hint;
-    if (valuation.failure == ValuationFailure::kNoValueRow) {
+    if (no_row) {
       hint = " (player " + player.name + " of team " + team.roster_file +
              "): add a row for main skill " +
              std::to_string(valuation.ranking.main_skill) + " to " +
@@ -211,6 +278,7 @@ class Checker : public PipelineObserver {
                    const std::vector<PlayerRecord>& players,
                    const std::vector<PlayerValuation>& valuations,
                    const std::vector<InfoRecord>& notes) override {
+    weigh_settings_changes(players, valuations);
     // Errors that give wrong values the run writes all the same.
     if (valued_) {
       valued_({current_team_, team, players, valuations, notes,
@@ -438,7 +506,235 @@ class Checker : public PipelineObserver {
     return text;
   }
 
+  // A header whose column names are the tool's in other capitals: one
+  // cause for the roster. The column names it writes so, by the tool's
+  // name, in the header's order.
+  static std::vector<std::pair<std::string_view, std::string>>
+  names_in_other_capitals(const ReadNotices& notices) {
+    std::vector<std::pair<std::string_view, std::string>> names;
+    bool loses_a_used_column = false;
+    for (const ReadNotice& notice : notices) {
+      if (notice.kind != NoticeKind::kUnknownColumn) continue;
+      const std::string_view column = column_in_other_capitals(notice.detail);
+      if (column.empty()) continue;
+      names.emplace_back(column, notice.detail);
+      loses_a_used_column =
+          loses_a_used_column ||
+          std::any_of(notices.begin(), notices.end(),
+                      [column](const ReadNotice& missing) {
+                        return missing.kind == NoticeKind::kMissingColumn &&
+                               missing.detail == column;
+                      });
+    }
+    if (!loses_a_used_column) names.clear();
+    return names;
+  }
+
+  bool in_capitals(std::string_view column) const {
+    return std::any_of(
+        capitals_.begin(), capitals_.end(),
+        [column](const auto& name) { return name.first == column; });
+  }
+
+  bool follows_from_capitals(const ReadNotice& notice) const {
+    switch (notice.kind) {
+      case NoticeKind::kUnknownColumn:
+        return !column_in_other_capitals(notice.detail).empty();
+      case NoticeKind::kMissingColumn:
+        return in_capitals(notice.detail);
+      default:
+        return false;
+    }
+  }
+
+  // Whether a skill column is among them, so that players are valued by
+  // skills of 0.
+  bool capitals_lose_skills() const {
+    return in_capitals("St") || in_capitals("Tk") || in_capitals("Ps") ||
+           in_capitals("Sh");
+  }
+
+  // The one finding of a header in other capitals, first among the
+  // team's, in the words of the run's stop where it stops there.
+  void close_capitals_cause() {
+    if (capitals_.empty()) return;
+    std::string shown;
+    for (std::size_t i = 0; i < capitals_.size() && i < kCapitalsShown; ++i) {
+      if (i > 0) shown += ", ";
+      shown += capitals_[i].second + " for " + std::string(capitals_[i].first);
+    }
+    if (capitals_.size() > kCapitalsShown) {
+      shown +=
+          " and " + std::to_string(capitals_.size() - kCapitalsShown) + " more";
+    }
+    std::string text =
+        "the header writes column names in other capitals than the tool "
+        "knows them (" +
+        shown + "), so the run takes those columns as missing: every player ";
+    text += in_capitals("Name") ? "has a blank name and 0 in the others"
+                                : "has 0 in them";
+    if (capitals_notes_ > 0 && capitals_stop_.empty()) {
+      text +=
+          ", and the report's " + plural(capitals_notes_, "note") + " are lost";
+    }
+    text += "; write the names in the capitals of the guide's section 4";
+    if (capitals_folded_ > 0) {
+      text += " (this is the cause of " +
+              plural(capitals_folded_, "more finding") +
+              " of the roster and its report, not listed)";
+    }
+    const std::string roster = capitals_file_;
+    if (!capitals_stop_.empty()) {
+      add_stop(roster, 1, capitals_stop_, ": " + text);
+    } else {
+      const bool needed =
+          in_capitals("Name") || in_capitals("Age") || capitals_lose_skills();
+      add(roster, 1,
+          {FindingKind::kColumnsInCapitals,
+           needed ? Severity::kError : Severity::kWarning, text});
+    }
+    std::rotate(batch_.begin() + static_cast<std::ptrdiff_t>(capitals_at_),
+                batch_.end() - 1, batch_.end());
+    capitals_.clear();
+    capitals_notes_ = 0;
+  }
+
+  // A byte 26 in the settings before rows of the value table: held, to be
+  // told once as the cause of the stops of the players whose rows it cuts
+  // off. False when it cuts off no row.
+  bool hold_settings_cut(const ReadNotice& notice, const ValueSettings& read) {
+    std::string bytes;
+    if (files_.read(kSettingsFile, bytes) != OpenResult::kOpened) return false;
+    std::erase(bytes, kEndOfFileByte);
+    ReadNotices whole_notices;
+    const SettingsRead whole = read_value_settings(bytes, &whole_notices);
+    if (!whole.ok()) return false;
+    // Keys missing only for the cut are the cut's too.
+    keys_after_cut_ = std::none_of(
+        whole_notices.begin(), whole_notices.end(),
+        [](const ReadNotice& n) { return n.kind == NoticeKind::kKeyMissing; });
+    for (const ValueRow& row : whole.settings.rows) {
+      const bool kept = std::any_of(read.rows.begin(), read.rows.end(),
+                                    [&row](const ValueRow& has) {
+                                      return has.main_skill == row.main_skill;
+                                    });
+      if (!kept) cut_rows_.insert(row.main_skill);
+    }
+    if (cut_rows_.empty()) return false;
+    settings_cut_ = notice;
+    return true;
+  }
+
+  // The first stop that the held byte 26 causes, with the cause; the
+  // later ones are folded into it.
+  void tell_settings_cut(const std::string& stop) {
+    if (cut_told_) return;
+    cut_told_ = true;
+    std::string keys;
+    for (const ReadNotice& missing : cut_keys_) {
+      keys += (missing.words > 1 ? "the keys " : "the key ") + missing.detail +
+              " and ";
+    }
+    add_stop(kSettingsFile, settings_cut_.line, stop,
+             ": a byte of value 26 (Ctrl+Z) ends value_settings.dat here, "
+             "so " +
+                 keys + "the rows after it, for main skill " +
+                 skills_shown(cut_rows_) +
+                 ", are not read, and every player who needs one of them "
+                 "stops the run: remove the Ctrl+Z character");
+  }
+
+  // The held byte 26 as it is, where no player needed a row it cut off:
+  // nothing the run writes is wrong, and the rows may be meant to go.
+  void close_cut_settings() {
+    if (cut_rows_.empty() || cut_told_) return;
+    add_notices(kSettingsFile, cut_keys_);
+    FindingText finding = notice_finding(settings_cut_);
+    finding.severity = Severity::kWarning;
+    add(kSettingsFile, settings_cut_.line, std::move(finding));
+    cut_rows_.clear();
+  }
+
+  // The main skills in a row (10 to 30), or the first few of them and
+  // how many more.
+  static std::string skills_shown(const std::set<std::int32_t>& skills) {
+    constexpr std::size_t kShown = 4;
+    const bool in_a_row =
+        skills.size() > 2 &&
+        static_cast<std::int64_t>(*skills.rbegin()) - *skills.begin() + 1 ==
+            static_cast<std::int64_t>(skills.size());
+    if (in_a_row) {
+      return std::to_string(*skills.begin()) + " to " +
+             std::to_string(*skills.rbegin());
+    }
+    std::string shown;
+    std::size_t count = 0;
+    for (const std::int32_t skill : skills) {
+      if (count == kShown) break;
+      if (count++ > 0) shown += ", ";
+      shown += std::to_string(skill);
+    }
+    if (skills.size() > kShown) {
+      shown += " and " + std::to_string(skills.size() - kShown) + " more";
+    }
+    return shown;
+  }
+
+  // The settings the run reads against the copy the last run kept of
+  // those it read.
+  void compare_with_last_runs_settings(const ValueSettings& now) {
+    const std::vector<Generation> generations = list_generations(files_);
+    if (generations.empty()) return;
+    // Never through a link, as nothing of the history is.
+    const std::string copy = generations.back().file(kKeptSettings);
+    std::string kept;
+    if (is_symbolic_link(files_, copy) ||
+        files_.read(copy, kept) != OpenResult::kOpened) {
+      return;
+    }
+    const SettingsRead before = read_value_settings(kept);
+    if (!before.ok()) return;
+    changes_ = settings_changes(before.settings, now);
+    for (const SettingChange& change : changes_) {
+      undone_.push_back(with_change_undone(now, before.settings, change));
+    }
+    effects_.resize(changes_.size());
+    last_run_time_ = generations.back().shown_time;
+  }
+
+  // What each change does to a team's players: each valued as the run
+  // values him against the same with the change put back.
+  void weigh_settings_changes(const std::vector<PlayerRecord>& players,
+                              const std::vector<PlayerValuation>& valuations) {
+    for (std::size_t i = 0; i < changes_.size(); ++i) {
+      SettingEffect& effect = effects_[i];
+      for (std::size_t p = 0; p < players.size(); ++p) {
+        const PlayerValuation& now = valuations[p];
+        if (now.failure != ValuationFailure::kNone) continue;
+        ++effect.players;
+        const PlayerValuation was = value_player(players[p], undone_[i]);
+        if (was.failure != ValuationFailure::kNone) {
+          ++effect.newly_valued;
+          continue;
+        }
+        effect.values_fall += now.value < was.value ? 1 : 0;
+        effect.values_rise += now.value > was.value ? 1 : 0;
+        effect.wages_fall += now.wage < was.wage ? 1 : 0;
+        effect.wages_rise += now.wage > was.wage ? 1 : 0;
+      }
+    }
+  }
+
+  void tell_settings_changes() {
+    for (std::size_t i = 0; i < changes_.size(); ++i) {
+      add(kSettingsFile, 0,
+          setting_changed_finding(changes_[i], effects_[i], last_run_time_));
+    }
+  }
+
   static constexpr std::size_t kNoTeam = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kCapitalsShown = 3;
+  static constexpr char kEndOfFileByte = '\x1a';
 
   LeagueFiles& files_;
   FilesAsTheRunLeavesThem league_;
@@ -452,6 +748,29 @@ class Checker : public PipelineObserver {
   std::map<std::string, std::vector<std::string>> folders_;
   // The folders whose reports cannot be made, already told of, by key.
   std::unordered_set<std::string> folders_told_;
+  // What changed in the settings since the last run, each change's
+  // settings with it put back, and what it does to the players valued.
+  std::vector<SettingChange> changes_;
+  std::vector<ValueSettings> undone_;
+  std::vector<SettingEffect> effects_;
+  std::string last_run_time_;
+  // The team's header in other capitals: its names, where its finding
+  // goes in the batch, the findings it explains, the notes it loses and
+  // the run's stop at its first player.
+  std::vector<std::pair<std::string_view, std::string>> capitals_;
+  std::string capitals_file_;
+  std::size_t capitals_at_ = 0;
+  std::size_t capitals_folded_ = 0;
+  std::size_t capitals_notes_ = 0;
+  std::string capitals_stop_;  // the run's message where it stops there
+  // A byte 26 in the settings and the rows it cuts off.
+  ReadNotice settings_cut_;
+  std::set<std::int32_t> cut_rows_;
+  // Whether the keys missing are missing for the cut alone, and their
+  // notices, held with it.
+  bool keys_after_cut_ = false;
+  ReadNotices cut_keys_;
+  bool cut_told_ = false;
 };
 
 }  // namespace

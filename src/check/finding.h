@@ -18,6 +18,7 @@ enum class FindingKind {
   kByteOrderMark,
   kEndOfInputByte,
   kLongLine,
+  kLongPlayerLine,
   kMissingColumn,
   kUnknownColumn,
   kRepeatedColumn,
@@ -53,10 +54,12 @@ enum class FindingKind {
   kNotAWindowsName,
   kListedAgain,
   kCapitals,
+  kColumnsInCapitals,
   kLongName,
   kNamedAgain,
   kGonePlayer,
   kNotesAtRisk,
+  kSettingChanged,  // each is told, none folded
 };
 
 struct Finding {

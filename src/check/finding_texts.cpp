@@ -53,6 +53,12 @@ std::string header_misses_text(const ReadNotice& notice) {
   if (!notice.extra.empty()) {
     text += ", whose cells hold words (" + notice.extra + ")";
   }
+  if (notice.after_needed) {
+    return text +
+           ": the run reads each column after it from the cells before its "
+           "own, Inj and Sus among them, so players may be shown injured or "
+           "suspended wrongly; add the missing name to the header";
+  }
   return text +
          ": the run reads each word as the column named at its place, so "
          "every player is valued wrong; add the missing name to the header";
@@ -91,6 +97,18 @@ std::string lines_miss_text(const ReadNotice& notice) {
   return text +
          ": put the column back in every line, or take its name out of the "
          "header";
+}
+
+// What a line too short to be a player line probably lacks.
+std::string blank_cell_hint(const ReadNotice& notice) {
+  if (!notice.extra.empty()) {
+    return "; the cell under " + notice.extra +
+           " is probably blank: type 0 in it";
+  }
+  if (notice.third == kSomeCellBlank) {
+    return "; a cell is probably blank: type 0 in every empty cell";
+  }
+  return {};
 }
 
 std::string blank_in_report_name_text(const ReadNotice& notice) {
@@ -142,6 +160,15 @@ FindingText notice_finding(const ReadNotice& notice) {
               "the line is longer than " + std::to_string(kLinePieceMax - 1) +
                   " characters and is read in pieces, each taken as a line "
                   "of its own"};
+    case NoticeKind::kLongPlayerLine:
+      return {kLongPlayerLine, Severity::kWarning,
+              "the line of the player " + d + " is longer than " +
+                  std::to_string(kLinePieceMax - 1) +
+                  " characters and is read in pieces, none of them a player "
+                  "line: " +
+                  d +
+                  " is skipped and gets no report line; remove the blanks "
+                  "that make the line long"};
     case NoticeKind::kMissingColumn:
       return {kMissingColumn, by_values, missing_column_text(d)};
     case NoticeKind::kUnknownColumn:
@@ -169,7 +196,8 @@ FindingText notice_finding(const ReadNotice& notice) {
     case NoticeKind::kHeaderMissesAName:
       return {kHeaderMissesAName, Severity::kError, header_misses_text(notice)};
     case NoticeKind::kWordsPastLastName:
-      return {kWordsPastLastName, Severity::kWarning,
+      // Nothing the run reads is moved by them.
+      return {kWordsPastLastName, Severity::kNote,
               "the player lines have " + std::to_string(notice.words) +
                   " words but the header names only " +
                   plural(notice.names, "column") +
@@ -192,14 +220,11 @@ FindingText notice_finding(const ReadNotice& notice) {
                   " skipped, see there): the team's report lists no player, "
                   "and the notes of its players are lost"};
     case NoticeKind::kNotAPlayerLine:
-      return {
-          kNotAPlayerLine, Severity::kWarning,
-          "not a player line: it has " + d +
-              " words where a player line needs at least 19, and is "
-              "skipped" +
-              (notice.extra.empty() ? std::string()
-                                    : "; the cell under " + notice.extra +
-                                          " is probably blank: type 0 in it")};
+      return {kNotAPlayerLine, Severity::kWarning,
+              "not a player line: it has " + d +
+                  " words where a player line needs at least 19, and is "
+                  "skipped" +
+                  blank_cell_hint(notice)};
     case NoticeKind::kBlankCell:
       if (notice.third == "end" && !notice.affects_values) {
         return {kBlankCell, missing_cells_severity(notice),
@@ -324,6 +349,57 @@ FindingText notice_finding(const ReadNotice& notice) {
                   " notes are read back, the rest are lost"};
   }
   return {kStop, Severity::kWarning, d};
+}
+
+namespace {
+
+// How many of `of` fall and rise, as in 36 of 55 values fall; empty for
+// none.
+std::string moved(std::size_t fall, std::size_t rise, std::size_t of,
+                  const std::string& what) {
+  const std::string all = " of " + std::to_string(of) + " " + what;
+  if (fall > 0 && rise > 0) {
+    return std::to_string(fall) + all + " fall and " + std::to_string(rise) +
+           " rise";
+  }
+  if (fall > 0) return std::to_string(fall) + all + " fall";
+  if (rise > 0) return std::to_string(rise) + all + " rise";
+  return {};
+}
+
+std::string effect_text(const SettingEffect& effect) {
+  std::string text;
+  const auto part = [&text](const std::string& more) {
+    if (more.empty()) return;
+    if (!text.empty()) text += ", ";
+    text += more;
+  };
+  part(moved(effect.values_fall, effect.values_rise, effect.players, "values"));
+  part(moved(effect.wages_fall, effect.wages_rise, effect.players, "wages"));
+  if (effect.newly_valued > 0) {
+    part(std::to_string(effect.newly_valued) + " of " +
+         std::to_string(effect.players) + " players take their values from it");
+  }
+  return text.empty() ? "no value or wage of the league changes" : text;
+}
+
+}  // namespace
+
+FindingText setting_changed_finding(const SettingChange& change,
+                                    const SettingEffect& effect,
+                                    const std::string& run_time) {
+  const std::string since = " since the last run (" + run_time + ")";
+  std::string text;
+  if (change.is_row() && change.how == "added") {
+    text = change.what + " is new" + since;
+  } else if (change.is_row() && change.how == "removed") {
+    text = change.what + " is gone" + since;
+  } else {
+    text = change.what + " changed" + since + ", " + change.how;
+  }
+  // A change may be meant: the checker cannot tell, and nothing is lost.
+  return {FindingKind::kSettingChanged, Severity::kNote,
+          text + ": " + effect_text(effect)};
 }
 
 FindingText empty_team_list_finding() {

@@ -15,7 +15,8 @@ std::vector<Finding> fold_repeated_findings(std::vector<Finding> findings) {
   };
   std::map<std::pair<std::string, FindingKind>, Seen> seen;
   for (Finding& finding : findings) {
-    if (finding.severity == Severity::kError) {
+    if (finding.severity == Severity::kError ||
+        finding.kind == FindingKind::kSettingChanged) {
       kept.push_back(std::move(finding));
       continue;
     }

@@ -17,7 +17,9 @@ inline constexpr std::size_t kShownBeforeFolding = 3;
 // puts one line, "and N more lines like this", in place of the rest, where
 // the first of them stood. Each finding comes standing for itself alone
 // (`folded` 1, as the checker makes it); the folded line's `folded` is N.
-// Errors are all kept. What is kept stays in its order.
+// Errors are all kept, and so is each change of the settings since the
+// last run, which names a setting of its own. What is kept stays in its
+// order.
 std::vector<Finding> fold_repeated_findings(std::vector<Finding> findings);
 
 }  // namespace league

@@ -116,10 +116,24 @@ constexpr std::string_view kNeededColumns[] = {"Name", "Age", "St",
 // Every column that the run uses: those and the report's status.
 constexpr std::string_view kUsedColumns[] = {"Name", "Age", "St",  "Tk",
                                              "Ps",   "Sh",  "Inj", "Sus"};
+// The columns of the guide's roster, in its order.
+constexpr std::string_view kGuideColumns[] = {
+    "Name", "Age", "Nat", "St",  "Tk",  "Ps",  "Sh", "Ag",  "Abl", "Gam",
+    "Sav",  "Ktk", "Kps", "Sht", "Gls", "Ass", "DP", "Inj", "Sus"};
 
 template <std::size_t N>
 bool is_one_of(std::string_view name, const std::string_view (&names)[N]) {
   return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+// Whether `column` stands after every column the valuation needs in the
+// guide's roster.
+bool is_after_needed_columns(std::string_view column) {
+  const auto* const at =
+      std::find(std::begin(kGuideColumns), std::end(kGuideColumns), column);
+  return std::none_of(at, std::end(kGuideColumns), [](std::string_view later) {
+    return is_one_of(later, kNeededColumns);
+  });
 }
 
 // A player line's tokens, stored into a player as they are read.
@@ -289,18 +303,26 @@ void weigh_missing_cell(const Header& header, std::string_view blank,
   notice.affects_values = blank.empty() || header.uses_columns_from(from);
 }
 
-// For a line with more words than the header has names: the first name
-// that its word does not stand under, or `names.size()` when every name
-// stands over its word. Only for an aligned table.
-std::size_t first_name_out_of_line(const Header& header, std::string_view line,
-                                   const std::vector<std::string_view>& words) {
-  for (std::size_t j = 0; j < words.size() && j < header.names.size(); ++j) {
-    if (!stands_under(span_in(line, words[j]),
-                      span_in(header.line, header.names[j]))) {
-      return j;
-    }
+// For a line with more words than the header has names: the name before
+// which names are missing, as the words show it: the names before it stand
+// over their words, and it and every later name over a word as many places
+// on as names are missing. `names.size()` when every name stands over its
+// word, or when the words stand under the names in no such way (a line
+// not aligned with the header). Only for an aligned table.
+std::size_t name_lost_before(const Header& header, std::string_view line,
+                             const std::vector<std::string_view>& words) {
+  const std::size_t names = header.names.size();
+  const std::size_t lost = words.size() - names;
+  const auto over = [&](std::size_t name, std::size_t word) {
+    return stands_under(span_in(line, words[word]),
+                        span_in(header.line, header.names[name]));
+  };
+  std::size_t first = 0;
+  while (first < names && over(first, first)) ++first;
+  for (std::size_t j = first; j < names; ++j) {
+    if (!over(j, j + lost)) return names;
   }
-  return header.names.size();
+  return first;
 }
 
 // What the run reads into the columns that the valuation uses, from column
@@ -384,6 +406,9 @@ class LineShapes {
     notice.kind = NoticeKind::kNotAPlayerLine;
     notice.detail = std::to_string(words);
     notice.extra = blank_cell_of_short_line(line, words);
+    // One word short of the header's names: a cell is probably blank,
+    // where or not the words show which.
+    if (words + 1 == header_.names.size()) notice.third = kSomeCellBlank;
     pending_.push_back({words, std::move(notice)});
   }
 
@@ -516,19 +541,22 @@ class LineShapes {
         with_words < names && !header_.names_column("Nat") &&
         short_words_in_column_[with_words] * 2 > words_in_column_[with_words];
     if (with_words == name_column + 1 && !nat_like) return false;
-    // Where the words stop standing under the names, in an aligned table.
+    // Where a name was lost, as the words stand under the names of an
+    // aligned table. A name deleted with the blanks around it moves the
+    // later names over the words: then only the words in number columns
+    // show where it was.
     std::size_t out_of_line = names;
     const bool aligned = header_.aligned() &&
                          most.first_text.find('\t') == std::string_view::npos;
     if (aligned) {
       std::vector<std::string_view> words;
       split_tokens(most.first_text, std::string_view::npos, words);
-      out_of_line = first_name_out_of_line(header_, most.first_text, words);
+      out_of_line = name_lost_before(header_, most.first_text, words);
     }
-    // A name deleted with the blanks around it moves the later names over
-    // the words: then only the words show where it was.
     const std::size_t before = std::min(with_words, out_of_line);
+    const std::vector<std::string_view> unnamed = guide_columns_not_named();
     std::string_view probable;
+    bool after_needed = false;
     if (nat_like) {
       probable = "Nat";
     } else {
@@ -536,15 +564,23 @@ class LineShapes {
       for (std::string_view missing : header_.missing) {
         if (is_one_of(missing, kNeededColumns)) needed.push_back(missing);
       }
-      if (needed.size() == 1) probable = needed[0];
+      if (needed.size() == 1) {
+        probable = needed[0];
+      } else if (needed.empty() && unnamed.size() == 1 &&
+                 most.words == names + 1) {
+        // The one column of the guide's roster that the header lacks.
+        probable = unnamed[0];
+        after_needed = is_after_needed_columns(probable);
+      }
     }
     ReadNotice notice;
     notice.line = 1;
     notice.words = most.words;
     notice.names = names;
-    if (aligned && before == names && probable.empty()) {
-      // Every name stands over its word: the words after the last name
-      // have no column, and the run ignores them.
+    if (before == names && probable.empty() && unnamed.empty()) {
+      // The header names every column of the guide's roster and no word
+      // shows a name lost among them: the words after the last name have
+      // no column, and the run ignores them.
       notice.kind = NoticeKind::kWordsPastLastName;
       notice.detail = header_.names.back();
       reader.notice(std::move(notice));
@@ -556,10 +592,30 @@ class LineShapes {
       notice.extra = samples_of(with_words);
     }
     notice.third = probable;
+    notice.after_needed =
+        before < names ? needed_columns_before(before) : after_needed;
     notice.affects_values = true;
     absorbed_ = probable;
     reader.notice(std::move(notice));
     return true;
+  }
+
+  // Whether the header names every column the valuation needs, each
+  // before column `column`.
+  bool needed_columns_before(std::size_t column) const {
+    return std::all_of(std::begin(kNeededColumns), std::end(kNeededColumns),
+                       [this, column](std::string_view needed) {
+                         return column_index(header_, needed) < column;
+                       });
+  }
+
+  // The columns of the guide's roster that the header does not name.
+  std::vector<std::string_view> guide_columns_not_named() const {
+    std::vector<std::string_view> unnamed;
+    for (std::string_view column : kGuideColumns) {
+      if (!header_.names_column(column)) unnamed.push_back(column);
+    }
+    return unnamed;
   }
 
   // Most lines have fewer words than the header has names.
@@ -683,7 +739,44 @@ void note_skipped_line(const Header& header, std::string_view line,
   }
 }
 
+// The first piece of a long line, which is no player line: where the whole
+// line holds a player line's words, the player is skipped for its length,
+// and the line's notice says so in place of the long line's.
+void notice_long_player_line(const Header& header, std::string_view roster,
+                             std::string_view first_piece,
+                             std::size_t line_number, ReadNotices* notices,
+                             RosterRead& result) {
+  const auto start =
+      static_cast<std::size_t>(first_piece.data() - roster.data());
+  const std::string_view whole =
+      roster.substr(start, roster.find('\n', start) - start);
+  if (!has_tokens(whole, kMinPlayerTokens)) return;
+  note_skipped_line(header, whole, line_number, result);
+  for (auto notice = notices->rbegin(); notice != notices->rend(); ++notice) {
+    if (notice->kind == NoticeKind::kLongLine && notice->line == line_number) {
+      notice->kind = NoticeKind::kLongPlayerLine;
+      notice->detail = result.skipped_lines.back().name;
+      return;
+    }
+  }
+}
+
 }  // namespace
+
+std::string_view column_in_other_capitals(std::string_view name) {
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  for (const ColumnKey& column : kColumnKeys) {
+    if (column.key != name &&
+        std::equal(column.key.begin(), column.key.end(), name.begin(),
+                   name.end(),
+                   [&](char a, char b) { return lower(a) == lower(b); })) {
+      return column.key;
+    }
+  }
+  return {};
+}
 
 char roster_csv_separator(std::string_view roster) {
   static const std::vector<std::string_view> kNames = [] {
@@ -720,6 +813,7 @@ RosterRead read_roster(std::string_view roster, int capacity,
   }
 
   LineShapes shapes(header);
+  std::size_t long_line = 0;  // the last line read in pieces
   while (static_cast<int>(result.players.size()) < capacity &&
          reader.read_line(line)) {
     // Read in place; dropped again if the line is no player line.
@@ -728,10 +822,15 @@ RosterRead read_roster(std::string_view roster, int capacity,
         read_player_line(line, columns, reader.takes_notices(), player);
     if (read.tokens < kMinPlayerTokens) {
       result.players.pop_back();
-      if (reader.takes_notices() && !read.only_dashes &&
-          !reader.piece_of_long_line()) {
-        shapes.add_short_line(line, reader.line_number(), read.tokens);
-        note_skipped_line(header, line, reader.line_number(), result);
+      if (reader.takes_notices() && !read.only_dashes) {
+        if (!reader.piece_of_long_line()) {
+          shapes.add_short_line(line, reader.line_number(), read.tokens);
+          note_skipped_line(header, line, reader.line_number(), result);
+        } else if (reader.line_number() != long_line) {
+          long_line = reader.line_number();
+          notice_long_player_line(header, roster, line, long_line, notices,
+                                  result);
+        }
       }
       continue;
     }

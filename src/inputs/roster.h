@@ -85,6 +85,10 @@ struct RosterRead {
 RosterRead read_roster(std::string_view roster, int capacity,
                        ReadNotices* notices = nullptr);
 
+// The column the reader knows that `name` writes in other capitals
+// ("NAME", "age": "Name", "Age"); empty when there is none.
+std::string_view column_in_other_capitals(std::string_view name);
+
 // ',' or ';' when the roster was saved by a spreadsheet as CSV: its header
 // is column names joined by that separator. 0 for a roster of the
 // league's own form.

@@ -18,6 +18,7 @@
 #include "files/league_files.h"
 #include "history/history.h"
 #include "history/summary.h"
+#include "inputs/settings_changes.h"
 #include "overview/changes.h"
 
 namespace league {
@@ -68,20 +69,6 @@ struct Season {
 Season read_season(LeagueFiles& files,
                    const std::vector<Generation>& generations,
                    const SeasonWanted& wanted);
-
-// What changed between two settings files, a key or a row of the value
-// table each ("Second_Skill 300 to 30", "the row for main skill 14:
-// Val16 588 to 600"); rows are matched by their main skill, so that a row
-// that merely moved is no change.
-struct SettingChange {
-  std::string what;    // "Second_Skill", "age 17", "the row for main skill 14"
-  std::string how;     // "300 to 30", "Val16 588 to 600", "added", "removed"
-  int age = 0;         // for an age key
-  int main_skill = 0;  // for a row
-  bool skill_factor = false;  // Second_Skill or Third_Skill
-};
-std::vector<SettingChange> settings_changes(std::string_view before,
-                                            std::string_view now);
 
 // The changed settings that explain a change across a group: its own age
 // key or its own row where that changed; else every changed setting that

@@ -103,8 +103,12 @@ void AccountObserver::roster_read(const TeamEntry& team, const RosterRead&,
       case NoticeKind::kNotAPlayerLine:
         if (number_in(notice.detail) >= kWordsOfASkippedPlayer) {
           ++account.players_skipped;
-          account.blank_cell = account.blank_cell || !notice.extra.empty();
+          account.blank_cell = account.blank_cell || !notice.extra.empty() ||
+                               notice.third == kSomeCellBlank;
         }
+        break;
+      case NoticeKind::kLongPlayerLine:
+        ++account.players_skipped;
         break;
       case NoticeKind::kPlayerPastLimit:
         account.players_skipped += number_in(notice.detail);

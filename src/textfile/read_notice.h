@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace league {
@@ -17,6 +18,9 @@ enum class NoticeKind {
                     // detail: how many lines after it hold text; extra (a
                     // report): how many notes they hold
   kLongLine,        // longer than a piece (kLinePieceMax), read in pieces
+  kLongPlayerLine,  // the same, of a player line whose first piece is too
+                    // short to be one: the player is skipped; detail: the
+                    // name
   // Rosters.
   kMissingColumn,    // detail: a column the run uses (Name, Age, St, Tk, Ps,
                      // Sh, Inj, Sus); affects_values for the first six
@@ -29,7 +33,10 @@ enum class NoticeKind {
   // names, so that every player is read wrong. detail: the column before
   // which a name is probably missing, if it shows; extra: words in its
   // cells, if they hold words; third: the name probably missing, if it
-  // shows (a column the header lacks).
+  // shows (a column the header lacks); after_needed: the place, or the
+  // name's place in the guide's roster, comes after every column the
+  // valuation needs, so that only the later columns, the status among
+  // them, are read wrong.
   kHeaderMissesAName,
   // The same, but the header's names stand over the first words of the
   // lines: the words after the last name are ignored. detail: that name.
@@ -43,7 +50,9 @@ enum class NoticeKind {
   kNoPlayerLine,    // lines were skipped and none is a player line;
                     // detail: how many were skipped
   kNotAPlayerLine,  // fewer than 19 words, not blank and not dashes;
-                    // extra: the column whose cell is probably blank
+                    // extra: the column whose cell is probably blank;
+                    // third: kSomeCellBlank when the line is one word
+                    // short of the header's names, whichever cell it is
   // Fewer words than the header has names. detail: the column whose cell
   // is probably blank, if it shows; third: "end" when the words stand
   // under the first names, so that the cells of the last columns are
@@ -87,6 +96,9 @@ enum class NoticeKind {
   kNotePastLimit,  // detail: how many note lines past kMaxNotes
 };
 
+// The third of a line one word short of the header's names.
+inline constexpr std::string_view kSomeCellBlank = "blank";
+
 struct ReadNotice {
   std::size_t line = 0;  // from 1, as an editor counts; 0: the whole file
   NoticeKind kind = NoticeKind::kByteOrderMark;
@@ -98,6 +110,7 @@ struct ReadNotice {
   // Whether what the run reads differs from what the file means in a
   // column that the valuation or the report uses.
   bool affects_values = false;
+  bool after_needed = false;
 
   friend bool operator==(const ReadNotice&, const ReadNotice&) = default;
 };

@@ -1242,5 +1242,60 @@ TEST(CheckTest, TheNotesAtRiskOfEveryTeamAddUp) {
             "0 errors, 5 warnings, 3 notes at risk in 3 teams");
 }
 
+// The settings against the copy the last run kept of those it read: each
+// key and row that changed is a note of its own, none folded, with what
+// it does to the players valued.
+TEST(CheckTest, EachSettingChangedSinceTheLastRunIsANoteWithWhatItDoes) {
+  MemoryFiles league = clean_league();
+  const std::string run = "previous-reports/run-0001_2026-12-24_18-02";
+  league.folders = {"previous-reports", run};
+  league.files[run + "/value_settings.dat"] = settings_file();
+  std::string& now = league.files["value_settings.dat"];
+  replace_in(now, "Second_Skill   300", "Second_Skill   30");
+  replace_in(now, "27             1000", "27             900");
+  replace_in(now, "   16    400    640    800", "   16    400    640    700");
+  replace_in(now, "   30    750 ", "   31    750 ");
+  const std::string since = " since the last run (2026-12-24 18:02)";
+  const auto note = [](const std::string& text) {
+    Finding finding;
+    finding.file = "value_settings.dat";
+    finding.severity = Severity::kNote;
+    finding.text = text;
+    return finding;
+  };
+  const std::vector<Finding> expected = {
+      note("Second_Skill changed" + since +
+           ", 300 to 30: 2 of 3 values fall, 2 of 3 wages fall"),
+      note("the multiplier of age 27 changed" + since +
+           ", 1000 to 900: 1 of 3 values fall"),
+      note("the row for main skill 16 changed" + since +
+           ", Val22 800 to 700: 1 of 3 values fall"),
+      note("the row for main skill 30 is gone" + since +
+           ": no value or wage of the league changes"),
+      note("the row for main skill 31 is new" + since +
+           ": no value or wage of the league changes"),
+  };
+  const CheckResult result = check_league(league);
+  EXPECT_EQ(result.findings, expected);
+  EXPECT_EQ(summary_line(result), "0 errors, 0 warnings in 1 team");
+
+  // The same settings as the last run's: nothing to tell.
+  league.files[run + "/value_settings.dat"] = now;
+  EXPECT_EQ(check_league(league).findings, std::vector<Finding>{});
+}
+
+// A row that the last run had not, which players now take their values
+// from: the run stopped at them then.
+TEST(CheckTest, ARowNewSinceTheLastRunCountsThePlayersItValues) {
+  MemoryFiles league = clean_league();
+  const std::string run = "previous-reports/run-0003_2026-12-24_18-02";
+  league.folders = {"previous-reports", run};
+  league.files[run + "/value_settings.dat"] = settings_file(1, 15);
+  const CheckResult result = check_league(league);
+  ASSERT_FALSE(result.findings.empty());
+  EXPECT_EQ(result.findings[0].text,
+            "the row for main skill 16 is new since the last run (2026-12-24 "
+            "18:02): 1 of 3 players take their values from it");
+}
 }  // namespace
 }  // namespace league

@@ -276,7 +276,33 @@ struct Mistake {
   std::string finding;  // the checker's first line for it, as printed
   std::string summary;  // the checker's last line
   std::string message;  // how the run ends
+  // What the run prints before it, a line a kind of its account, where it
+  // completes with something to tell.
+  std::string told = {};
 };
+
+// The run's account lines for the teams tigers.
+const std::string kNoteLost =
+    std::string(
+        "1 note was not carried over in tigers (the reports before this run "
+        "are "
+        "in previous-reports): league-valuation --undo puts them back") +
+    kLineEnd;
+const std::string kTwoNotesLost =
+    std::string(
+        "2 notes were not carried over in tigers (the reports before "
+        "this run are in previous-reports): league-valuation --undo "
+        "puts them back") +
+    kLineEnd;
+const std::string kBlankCellSkipped =
+    std::string(
+        "1 player was not valued, his line skipped, in tigers (a cell "
+        "is probably blank): league-check shows the lines") +
+    kLineEnd;
+const std::string kWrongValues = std::string(
+                                     "The values of 1 team are probably wrong: "
+                                     "tigers; league-check says why") +
+                                 kLineEnd;
 
 const std::string kUnicode =
     " is saved as Unicode (UTF-16): open it in Notepad, choose Save As and "
@@ -287,6 +313,10 @@ const std::string kCsv =
 const std::string kMac =
     " is saved with old Mac line ends (CR alone): save it again with Windows "
     "line ends (CR LF); guide.txt says how";
+const std::string kWordsAfterSus =
+    "the player lines have 20 words but the header names only 19 columns: "
+    "the words after the last named column, Sus, are ignored; name their "
+    "columns in the header, or remove them";
 const std::string kOneStop = "1 error (1 stops the run), 0 warnings in 2 teams";
 const std::string kClean = "0 errors, 0 warnings in 2 teams";
 
@@ -366,7 +396,8 @@ const Mistake kMistakes[] = {
      "cells hold words (eng): the run reads each word as the column named at "
      "its place, so every player is valued wrong; add the missing name to "
      "the header",
-     "1 error (1 gives wrong values), 0 warnings in 2 teams", "Complete"},
+     "1 error (1 gives wrong values), 0 warnings in 2 teams", "Complete",
+     kWrongValues},
     {"every player line one word longer than the header",
      [](League& l) {
        l.tigers = with_player_lines(l.tigers, [](const std::string& line) {
@@ -378,7 +409,8 @@ const Mistake kMistakes[] = {
      "hold words (R): the run reads each word as the column named at its "
      "place, so every player is valued wrong; add the missing name to the "
      "header",
-     "1 error (1 gives wrong values), 0 warnings in 2 teams", "Complete"},
+     "1 error (1 gives wrong values), 0 warnings in 2 teams", "Complete",
+     kWrongValues},
     {"a column deleted from every player line",
      [](League& l) {
        l.tigers = with_player_lines(l.tigers, [](const std::string& line) {
@@ -390,7 +422,7 @@ const Mistake kMistakes[] = {
      "needs at least 19 words: the run skips every one of them, so those "
      "players get no report line; put the column back in every line",
      "1 error (1 gives wrong values), 3 warnings, 2 notes at risk in 2 teams",
-     "Complete"},
+     "Complete", kTwoNotesLost + kWrongValues},
     {"a skill factor of 0.25",
      [](League& l) {
        l.settings =
@@ -486,7 +518,7 @@ const Mistake kMistakes[] = {
      "first word as the name and reads each later cell one column to the "
      "right (Age 0, St 0, Tk 1, Ps 10, Sh 8): join the words with _",
      "2 errors (2 give wrong values), 1 warning, 1 note at risk in 2 teams",
-     "Complete"},
+     "Complete", kNoteLost + kWrongValues},
     {"a Ctrl-Z in the middle of a report",
      [](League& l) {
        l.info_tigers = replaced(l.info_tigers, "\r\nUma", "\r\n\x1aUma");
@@ -495,7 +527,7 @@ const Mistake kMistakes[] = {
      "the line after it is not read, and 1 note there is lost: remove the "
      "Ctrl+Z character",
      "1 error (1 gives wrong values), 1 warning, 1 note at risk in 2 teams",
-     "Complete"},
+     "Complete", kNoteLost + kWrongValues},
     {"a roster saved with a byte-order mark",
      [](League& l) { l.tigers = "\xEF\xBB\xBF" + l.tigers; },
      "tigers:1: note: the file starts with a UTF-8 byte-order mark, which is "
@@ -507,7 +539,168 @@ const Mistake kMistakes[] = {
      },
      "INFO_tigers:4: warning: the player Uma is not in the roster tigers any "
      "more (renamed or gone): the note fast is dropped",
-     "0 errors, 2 warnings, 1 note at risk in 2 teams", "Complete"},
+     "0 errors, 2 warnings, 1 note at risk in 2 teams", "Complete", kNoteLost},
+    // The checker right where it was wrong: a number more at the end of
+    // every line, aligned or not, moves nothing the run reads.
+    {"a number typed at the end of every player line",
+     [](League& l) {
+       l.tigers = with_player_lines(
+           l.tigers, [](const std::string& line) { return line + "   7"; });
+     },
+     "tigers:1: note: " + kWordsAfterSus, kClean, "Complete"},
+    {"a number typed at the end of every player line, one blank apart",
+     [](League& l) {
+       l.tigers = with_player_lines(l.tigers, [](const std::string& line) {
+         std::istringstream words(line);
+         std::string joined;
+         for (std::string word; words >> word;) joined += word + " ";
+         return joined + "7";
+       });
+     },
+     "tigers:1: note: " + kWordsAfterSus, kClean, "Complete"},
+    {"a number typed after a tab at the end of every player line",
+     [](League& l) {
+       l.tigers = with_player_lines(
+           l.tigers, [](const std::string& line) { return line + "\t7"; });
+     },
+     "tigers:1: note: " + kWordsAfterSus, kClean, "Complete"},
+    // Ag deleted with the blanks before it: every later name moves over
+    // the word before its own, so only the usual columns show which name
+    // is lost, and nothing shows where. Inj reads DP, and Ty is shown
+    // injured.
+    {"the roster header lacks Ag, whose later names moved over",
+     [](League& l) {
+       l.tigers = replaced(l.tigers, " Sh  Ag Abl", " Sh Abl");
+       l.tigers =
+           replaced(l.tigers, "   0   0   0   0   0   0   0   0   0   0\r\nUma",
+                    "   0   0   0   0   0   0   0   2   0   0\r\nUma");
+     },
+     "tigers:1: error: the header names 18 columns but the player lines have "
+     "19 words: a column name, probably Ag, is missing: the run reads each "
+     "column after it from the cells before its own, Inj and Sus among them, "
+     "so players may be shown injured or suspended wrongly; add the missing "
+     "name to the header",
+     "1 error (1 gives wrong values), 0 warnings in 2 teams", "Complete",
+     kWrongValues},
+    {"the roster header lacks Ag, its blanks kept",
+     [](League& l) {
+       l.tigers = replaced(l.tigers, " Sh  Ag Abl", " Sh     Abl");
+       l.tigers =
+           replaced(l.tigers, "   0   0   0   0   0   0   0   0   0   0\r\nUma",
+                    "   0   0   0   0   0   0   0   2   0   0\r\nUma");
+     },
+     "tigers:1: error: the header names 18 columns but the player lines have "
+     "19 words: a column name, probably Ag, is missing before Abl: the run "
+     "reads each column after it from the cells before its own, Inj and Sus "
+     "among them, so players may be shown injured or suspended wrongly; add "
+     "the missing name to the header",
+     "1 error (1 gives wrong values), 0 warnings in 2 teams", "Complete",
+     kWrongValues},
+    {"a blank cell in a roster laid out with the guide's 19 columns",
+     [](League& l) {
+       l.tigers =
+           replaced(l.tigers, "Uma           30 eng   1  10   8   6  10  30",
+                    "Uma           30 eng   1  10   8   6  10    ");
+     },
+     "tigers:4: warning: not a player line: it has 18 words where a player "
+     "line needs at least 19, and is skipped; the cell under Abl is probably "
+     "blank: type 0 in it",
+     "0 errors, 3 warnings, 1 note at risk in 2 teams", "Complete",
+     kNoteLost + kBlankCellSkipped},
+    // Without a note to lose, the skipped player is still told.
+    {"a blank cell in the line of a player without a note",
+     [](League& l) {
+       l.tigers =
+           replaced(l.tigers, "Uma           30 eng   1  10   8   6  10  30",
+                    "Uma           30 eng   1  10   8   6  10    ");
+       l.info_tigers = replaced(l.info_tigers, "fast", "N/A");
+     },
+     "tigers:4: warning: not a player line: it has 18 words where a player "
+     "line needs at least 19, and is skipped; the cell under Abl is probably "
+     "blank: type 0 in it",
+     "0 errors, 1 warning in 2 teams", "Complete", kBlankCellSkipped},
+    {"a roster line one cell short, its words one blank apart",
+     [](League& l) {
+       l.tigers = with_player_lines(l.tigers, [](const std::string& line) {
+         if (!line.starts_with("Uma")) return line;
+         std::istringstream words(line);
+         std::string joined;
+         int column = 0;
+         for (std::string word; words >> word; ++column) {
+           if (column != 8) joined += (joined.empty() ? "" : " ") + word;
+         }
+         return joined;
+       });
+     },
+     "tigers:4: warning: not a player line: it has 18 words where a player "
+     "line needs at least 19, and is skipped; a cell is probably blank: type "
+     "0 in every empty cell",
+     "0 errors, 3 warnings, 1 note at risk in 2 teams", "Complete",
+     kNoteLost + kBlankCellSkipped},
+    // A player line made long by blanks: its first piece names the player
+    // and holds none of his cells.
+    {"a roster line longer than 253 characters",
+     [](League& l) {
+       l.tigers =
+           replaced(l.tigers, "Uma          ", "Uma" + std::string(260, ' '));
+     },
+     "tigers:4: warning: the line of the player Uma is longer than 253 "
+     "characters and is read in pieces, none of them a player line: Uma is "
+     "skipped and gets no report line; remove the blanks that make the line "
+     "long",
+     "0 errors, 3 warnings, 1 note at risk in 2 teams", "Complete",
+     kNoteLost +
+         "1 player was not valued, his line skipped, in tigers: league-check "
+         "shows the lines" +
+         kLineEnd},
+    // One cause, one finding: what follows from it is folded into it.
+    {"the roster header in capitals",
+     [](League& l) {
+       const std::size_t end = l.tigers.find("\r\n");
+       for (std::size_t i = 0; i < end; ++i) {
+         l.tigers[i] = static_cast<char>(
+             std::toupper(static_cast<unsigned char>(l.tigers[i])));
+       }
+     },
+     "tigers:1: error: Failed to find the values settings for main skill- 0: "
+     "the header writes column names in other capitals than the tool knows "
+     "them (NAME for Name, AGE for Age, NAT for Nat and 15 more), so the run "
+     "takes those columns as missing: every player has a blank name and 0 in "
+     "the others; write the names in the capitals of the guide's section 4 "
+     "(this is the cause of 30 more findings of the roster and its report, "
+     "not listed)",
+     "1 error (1 stops the run), 0 warnings, 2 notes at risk in 2 teams",
+     "ERROR!! Failed to find the values settings for main skill- 0"},
+    {"a Ctrl-Z in the middle of the settings' value table",
+     [](League& l) {
+       l.settings = replaced(l.settings, "\r\n   10 ", "\r\n\x1a   10 ");
+     },
+     "value_settings.dat:36: error: Failed to find the values settings for "
+     "main skill- 16: a byte of value 26 (Ctrl+Z) ends value_settings.dat "
+     "here, so the rows after it, for main skill 10 to 30, are not read, and "
+     "every player who needs one of them stops the run: remove the Ctrl+Z "
+     "character",
+     kOneStop, "ERROR!! Failed to find the values settings for main skill- 16"},
+    {"a Ctrl-Z among the settings' keys",
+     [](League& l) {
+       l.settings = replaced(l.settings, "\r\n34 ",
+                             "\r\n\x1a"
+                             "34 ");
+     },
+     "value_settings.dat:19: error: Failed to find the values settings for "
+     "main skill- 16: a byte of value 26 (Ctrl+Z) ends value_settings.dat "
+     "here, so the keys 34, 35, 36, 37, 38 and the rows after it, for main "
+     "skill 1 to 30, are not read, and every player who needs one of them "
+     "stops the run: remove the Ctrl+Z character",
+     kOneStop, "ERROR!! Failed to find the values settings for main skill- 16"},
+    {"a Ctrl-Z before rows of the settings that no player needs",
+     [](League& l) {
+       l.settings = replaced(l.settings, "\r\n   20 ", "\r\n\x1a   20 ");
+     },
+     "value_settings.dat:46: warning: a byte of value 26 (Ctrl+Z) ends the "
+     "file here: the 11 lines after it are not read: remove the Ctrl+Z "
+     "character",
+     "0 errors, 1 warning in 2 teams", "Complete"},
 };
 
 // The reports that the undamaged league gets.
@@ -551,18 +744,12 @@ TEST(MistakesTest, EachIsNamedOnceWithWhatItCosts) {
       EXPECT_EQ(run.console, console_after(mistake.message));
     } else {
       // The run's account, a line a kind, before Complete.
-      std::string account;
-      if (summary.at_risk > 0) {
-        account += notes_not_carried(summary.at_risk, "tigers") + kLineEnd;
-      }
-      const std::string told =
-          run.console.substr(0, run.console.size() - console_after("").size());
-      EXPECT_TRUE(told.starts_with(account)) << run.console;
-      EXPECT_TRUE(told.ends_with(kLineEnd + "Complete")) << run.console;
-      EXPECT_EQ(told.find("probably wrong: tigers; league-check says why") !=
-                    std::string::npos,
-                summary.wrong_values > 0)
-          << run.console;
+      EXPECT_EQ(run.console, console_after(mistake.told + "Complete"));
+      EXPECT_EQ(mistake.told.starts_with(
+                    notes_not_carried(summary.at_risk, "tigers") + kLineEnd),
+                summary.at_risk > 0);
+      EXPECT_EQ(mistake.told.find(kWrongValues) != std::string::npos,
+                summary.wrong_values > 0);
     }
     expect_what_the_checker_says(before, clean, check, run, league.files());
   }
@@ -716,6 +903,28 @@ const Planting kPlantings[] = {
     {"a byte-order mark",
      [](FileMap& f, const std::string& t, std::mt19937&) {
        roster_of(f, t) = "\xEF\xBB\xBF" + roster_of(f, t);
+     }},
+    {"a number at the end of every player line",
+     [](FileMap& f, const std::string& t, std::mt19937&) {
+       roster_of(f, t) = with_player_lines(
+           roster_of(f, t),
+           [](const std::string& line) { return line + " 5"; });
+     }},
+    {"a header in capitals",
+     [](FileMap& f, const std::string& t, std::mt19937&) {
+       std::string& roster = roster_of(f, t);
+       for (std::size_t i = 0; i < roster.find("\r\n"); ++i) {
+         roster[i] = static_cast<char>(
+             std::toupper(static_cast<unsigned char>(roster[i])));
+       }
+     }},
+    {"a Ctrl-Z in the settings' value table",
+     [](FileMap& f, const std::string&, std::mt19937& random) {
+       std::string& settings = f.at("value_settings.dat");
+       const int row = std::uniform_int_distribution<int>(1, 29)(random);
+       std::size_t line = settings.find("----\r\n") + 6;
+       for (int i = 0; i < row; ++i) line = settings.find("\r\n", line) + 2;
+       settings.insert(line, 1, '\x1a');
      }},
 };
 
