@@ -35,6 +35,9 @@ how it is compared instead:
 - The notes a run drops are counted exactly: a note on the line that a
   byte 26 cuts counts too. Where a case has such a line, the counts of
   dropped notes and of notes at risk are masked (COUNTED_EXACTLY).
+- The checker notes each setting changed since the last run, with what it
+  does to the players' values and wages: those notes are left out
+  (SETTINGS_NOTES).
 - The overview's page shows the week and the season from the history: its
   bytes are not compared (its own tests, and the browser's, hold it), only
   that it is there, with its mode; the CSV is compared byte for byte.
@@ -709,9 +712,18 @@ NOTE_COUNTS = [
 ]
 
 
+# The checker's notes of each setting changed since the last run, which the
+# base had no history to compare with.
+SETTINGS_NOTES = re.compile(
+    rb"^[^\n]*value_settings\.dat: note: [^\n]* (?:changed|is new|is gone)"
+    rb" since the last run \(<time>\)[^\n]*\n", re.M)
+
+
 def normal_output(case, step, data):
     """What a step printed, with what differs by design made the same."""
     tool, args = step[0], step[1]
+    if tool == "league-check":
+        data = SETTINGS_NOTES.sub(b"", data)
     if case in COUNTED_EXACTLY:
         for pattern, mask in NOTE_COUNTS:
             data = pattern.sub(mask, data)
