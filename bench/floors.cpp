@@ -67,7 +67,8 @@ bool sync_folder(const std::string& name) {
 }
 
 // The single-threaded floors.
-int serial_floor(const std::string& mode, const std::vector<std::string>& rosters,
+int serial_floor(const std::string& mode,
+                 const std::vector<std::string>& rosters,
                  const std::vector<std::string>& new_reports) {
   read_whole("value_settings.dat");
   for (std::size_t i = 0; i < rosters.size(); ++i) {
@@ -255,8 +256,8 @@ class Crew {
 
 // The kept folder's files as the run left them in REPORTS.
 struct KeptFolder {
-  std::string name;             // previous-reports/run-...
-  std::string list_head;        // kept.txt before its first entry
+  std::string name;                  // previous-reports/run-...
+  std::string list_head;             // kept.txt before its first entry
   std::vector<std::string> entries;  // an entry of kept.txt a report
   std::string settings;
   std::string summary;
@@ -388,10 +389,11 @@ int parallel_floor(const std::vector<std::string>& rosters,
   };
   for (std::size_t i = 0; i < rosters.size() && ok; ++i) {
     readers.take(i);
-    Staged staged{"~floor-" + std::to_string(i) + ".tmp",
-                  "INFO_" + rosters[i], -1};
+    Staged staged{"~floor-" + std::to_string(i) + ".tmp", "INFO_" + rosters[i],
+                  -1};
     staged.descriptor = create_new(staged.temporary);
-    if (staged.descriptor < 0 || !write_all(staged.descriptor, new_reports[i])) {
+    if (staged.descriptor < 0 ||
+        !write_all(staged.descriptor, new_reports[i])) {
       ok = false;
       break;
     }
@@ -418,7 +420,8 @@ int parallel_floor(const std::vector<std::string>& rosters,
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: floors plain|safe|durable|parallel|setup REPORTS\n");
+    std::fprintf(stderr,
+                 "usage: floors plain|safe|durable|parallel|setup REPORTS\n");
     return 2;
   }
   const std::string mode = argv[1];

@@ -15,13 +15,11 @@ void RecordedSteps::clear() {
 }
 
 void RecordedSteps::OwnNotes::assign(const std::vector<InfoRecord>& from) {
-  static constexpr std::string_view InfoRecord::* kCells[] = {
-      &InfoRecord::name,  &InfoRecord::wage,
-                           &InfoRecord::pos,   &InfoRecord::sta,
-                           &InfoRecord::value, &InfoRecord::information,
-                           &InfoRecord::age,   &InfoRecord::st,
-                           &InfoRecord::tk,    &InfoRecord::ps,
-                           &InfoRecord::sh};
+  static constexpr std::string_view InfoRecord::*kCells[] = {
+      &InfoRecord::name, &InfoRecord::wage,  &InfoRecord::pos,
+      &InfoRecord::sta,  &InfoRecord::value, &InfoRecord::information,
+      &InfoRecord::age,  &InfoRecord::st,    &InfoRecord::tk,
+      &InfoRecord::ps,   &InfoRecord::sh};
   std::size_t size = 0;
   for (const InfoRecord& note : from) {
     for (const auto cell : kCells) size += (note.*cell).size();
@@ -106,8 +104,7 @@ void RecordedSteps::replay(const TeamEntry& team, PipelineObserver& observer,
         break;
       case Step::kNotValued: {
         const NotValued& n = not_valued_[not_valued++];
-        observer.player_not_valued(team, n.player, n.line, n.valuation,
-                                   n.stop);
+        observer.player_not_valued(team, n.player, n.line, n.valuation, n.stop);
         break;
       }
       case Step::kValued:

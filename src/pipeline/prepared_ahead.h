@@ -63,8 +63,13 @@ class RecordedSteps : public PipelineObserver {
   bool keeps_report_states() const override { return keeps_states_; }
 
  private:
-  enum class Step { kFileRefused, kRosterRead, kReportRead, kNotValued,
-                    kValued };
+  enum class Step {
+    kFileRefused,
+    kRosterRead,
+    kReportRead,
+    kNotValued,
+    kValued
+  };
   struct Refused {
     std::string file;
     LeagueFileKind kind;

@@ -36,14 +36,13 @@ void file_keys(const TeamList& teams, LeagueFiles& files, std::size_t threads,
   {
     JoiningThreads helpers(threads);
     for (std::size_t first = 1; first < threads; ++first) {
-      std::thread helper =
-          start_worker_thread([&share, &errors, first] {
-            try {
-              share(first);
-            } catch (...) {
-              errors[first] = std::current_exception();
-            }
-          });
+      std::thread helper = start_worker_thread([&share, &errors, first] {
+        try {
+          share(first);
+        } catch (...) {
+          errors[first] = std::current_exception();
+        }
+      });
       if (!helper.joinable()) {
         share(first);
         continue;

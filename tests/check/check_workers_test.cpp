@@ -42,7 +42,8 @@ MemoryFiles league_with_mistakes() {
                        : "");
   }
   league.files.erase("t11");
-  league.files["t23"] += "Cy 20 BRA 1 10 8 6 99999999999 0 0 0 0 0 0 0 0 0 0 0\r\n";
+  league.files["t23"] +=
+      "Cy 20 BRA 1 10 8 6 99999999999 0 0 0 0 0 0 0 0 0 0 0\r\n";
   league.files["t41"] = "Name,Age,Nat,St,Tk\r\nAna,20,BRA,1,10\r\n";
   teams += "t3\r\nINFO_t5\r\n";
   league.files["INFO_t5"] = league.files["t5"];

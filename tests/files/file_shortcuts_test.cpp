@@ -98,9 +98,8 @@ TEST(FileShortcutsTest, LinksLeadToTheSameKeysAndTargetsEitherWay) {
   fs::create_symlink("INFO_real", here / "INFO_link");
   fs::create_symlink("INFO_link", here / "INFO_chain");
   fs::create_symlink("INFO_gone", here / "INFO_dangling");
-  const std::vector<std::string> kNames = {"INFO_real", "INFO_link",
-                                           "INFO_chain", "INFO_dangling",
-                                           "INFO_missing"};
+  const std::vector<std::string> kNames = {
+      "INFO_real", "INFO_link", "INFO_chain", "INFO_dangling", "INFO_missing"};
   std::vector<std::string> keys[2];
   for (const bool on : {true, false}) {
     const Shortcuts shortcuts(on);

@@ -24,9 +24,8 @@ FileMap league_and_kept_reports(const LeagueDir& dir) {
     for (const fs::directory_entry& kept : fs::directory_iterator(run)) {
       const std::string name = kept.path().filename().string();
       if (name.rfind("INFO_", 0) == 0) {
-        files["kept/" + name] = dir.read("previous-reports/" +
-                                         run.path().filename().string() + "/" +
-                                         name);
+        files["kept/" + name] = dir.read(
+            "previous-reports/" + run.path().filename().string() + "/" + name);
       }
     }
   }
