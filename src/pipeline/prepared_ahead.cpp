@@ -31,7 +31,7 @@ void RecordedSteps::OwnNotes::assign(const std::vector<InfoRecord>& from) {
   for (InfoRecord& note : notes) {
     for (const auto cell : kCells) {
       const std::string_view shown = note.*cell;
-      std::copy(shown.begin(), shown.end(), bytes.begin() + at);
+      std::copy(shown.begin(), shown.end(), bytes.data() + at);
       note.*cell = std::string_view(bytes.data() + at, shown.size());
       at += shown.size();
     }

@@ -94,7 +94,7 @@ TEST(FileShortcutsTest, CommitsGiveTheSameFilesOnKeptThreadsAsOnNewOnes) {
 TEST(FileShortcutsTest, LinksLeadToTheSameKeysAndTargetsEitherWay) {
   LeagueDir dir;
   dir.write("INFO_real", "old");
-  const fs::path here = dir.path();
+  const fs::path& here = dir.path();
   fs::create_symlink("INFO_real", here / "INFO_link");
   fs::create_symlink("INFO_link", here / "INFO_chain");
   fs::create_symlink("INFO_gone", here / "INFO_dangling");
