@@ -61,9 +61,21 @@ def peak_memory_kib(command, cwd):
     sys.exit("no peak memory in " + report)
 
 
-def fresh_copy(pristine, work):
-    shutil.rmtree(work, ignore_errors=True)
-    shutil.copytree(pristine, work)
+def fresh_copy(pristine, work, linked=False):
+    """A copy of the league `pristine` in `work`. The copy before is moved
+    into the benchmark's trash folder, not removed: on a disk mounted with
+    discard every file freed waits for the device, for minutes at 20,000
+    teams (empty the trash when the benchmark is done). `linked` copies by
+    hard links, which needs no data written: only for commands that
+    replace files by rename and never write into one."""
+    if os.path.exists(work):
+        trash = os.path.join(os.path.dirname(os.path.dirname(work)), "trash")
+        os.makedirs(trash, exist_ok=True)
+        os.rename(work, os.path.join(trash, "%s-%d-%d" % (
+            os.path.basename(os.path.dirname(work)), os.getpid(),
+            time.monotonic_ns())))
+    shutil.copytree(pristine, work, copy_function=os.link if linked
+                    else shutil.copy2)
     # Warm caches: every input read once (and the kept reports of a league
     # that holds an earlier run's previous-reports).
     subprocess.run("find . -type f -exec cat {} + > /dev/null", shell=True,
@@ -170,7 +182,8 @@ def measure(tools, floors, floor_names, teams, folder, runs, warnings=0,
     # Interleaved: each round runs every command once, in turn.
     for _ in range(runs):
         for label, (command, statuses) in commands.items():
-            fresh_copy(pristine, work)
+            # The plain floor writes into the reports: a copy of its own.
+            fresh_copy(pristine, work, linked=label != "plain floor")
             wall, cpu, status = run_child(command, work)
             if status not in statuses:
                 sys.exit("%s ended with status %d" % (label, status))
@@ -195,7 +208,7 @@ def measure(tools, floors, floor_names, teams, folder, runs, warnings=0,
             line += "  user CPU %5.1f us/team" % (
                 statistics.median(user[label]) / teams * 1e6)
         if not label.endswith(" floor"):
-            fresh_copy(pristine, work)
+            fresh_copy(pristine, work, linked=True)
             line += "  peak %5.1f MiB" % (
                 peak_memory_kib(commands[label][0], work) / 1024)
         print(line)
@@ -209,17 +222,17 @@ def measure(tools, floors, floor_names, teams, folder, runs, warnings=0,
     if syscalls:
         setup_calls = 0
         if floor_names:
-            fresh_copy(pristine, work)
+            fresh_copy(pristine, work, linked=True)
             setup_calls, _ = count_calls([floors, "setup", reports], work, 1)
         for label, (command, _) in commands.items():
-            fresh_copy(pristine, work)
+            fresh_copy(pristine, work, linked=label != "plain floor")
             before = setup_calls if label.endswith(" floor") else 0
             per_team, kinds = count_calls(command, work, teams, before)
             print("  %-16s %5.1f system calls a team: %s"
                   % (label, per_team, ", ".join(kinds)))
     if "overview" in tools:
         page = os.path.join(work, "league-overview.html")
-        fresh_copy(pristine, work)
+        fresh_copy(pristine, work, linked=True)
         run_child(tools["overview"][0], work)
         # A large page loads in seconds: three loads are enough there.
         print("  the page (%.1f MB) loads in %.3f s"
