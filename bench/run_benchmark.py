@@ -1,28 +1,28 @@
 #!/usr/bin/env python3
 """Times whole runs of the tool against the bare file work of the same league.
 
-For each league size: the medians of interleaved runs (each on a fresh copy
-of the league, with warm caches) of the tool and of three floors built in
-bench/floors.cpp, which do only the file work of the same run (read every
-roster and previous report whole, write each report's bytes with one
-write):
-  - plain: open the report with truncation, write;
-  - safe: temporary file, write, close, rename over the report;
-  - durable: safe plus fdatasync before each rename and one folder fsync.
-Also the tool's user CPU time per team and its peak resident memory (the
-"Maximum resident set size" of /usr/bin/time -v, Debian package time).
-With --checker, the checker is timed in the same rounds on the same
-leagues, with its peak memory; with --overview, league-overview the same
-way, and the size of its page and the time the page takes to load in
-headless Chromium (navigation start to the load event, the median of five
-loads, of three for leagues of 1000 teams and more). With --warnings W
-the leagues' previous reports hold notes of players who left, W warnings
-of the checker in all (see make_league.py); --no-floors times the tool and
-its companions only.
+For each league size, in interleaved rounds (each command once a round,
+each on a fresh copy of the league with warm caches): the tool, an older
+build's tools with --base, and the floors built in bench/floors.cpp, which
+do only the file work of the same run on the bytes one run of the tool
+left (plain, safe and durable on one thread; parallel, the run's own file
+work with its threads and batches, leaving the run's files byte for
+byte). Each command's median, least and greatest wall time and the run's
+median over its median; the tool's user CPU time per team and each tool's
+peak resident memory (the "Maximum resident set size" of /usr/bin/time -v,
+Debian package time). With --checker and --overview, league-check and
+league-overview the same way, and the time the overview's page takes to
+load in headless Chromium (navigation start to the load event, the median
+of five loads, of three for leagues of 1000 teams and more). With
+--syscalls N..., each command's system calls a team at those sizes, by
+strace -f -c. With --warnings W the leagues' previous reports hold notes
+of players who left, W warnings of the checker in all (see
+make_league.py); --no-floors times the tools only.
 
 usage: run_benchmark.py TOOL FLOORS [--checker CHECKER] [--overview OVERVIEW]
-                        [--folder DIR] [--teams N ...] [--runs N]
-                        [--large-runs N] [--warnings W] [--no-floors]
+                        [--base FOLDER] [--folder DIR] [--teams N ...]
+                        [--runs N] [--large-runs N] [--floors-only NAME ...]
+                        [--warnings W] [--no-floors] [--syscalls N ...]
 """
 import argparse
 import base64
