@@ -406,13 +406,13 @@ class FlushCrew {
   FlushCrew(const FlushCrew&) = delete;
   FlushCrew& operator=(const FlushCrew&) = delete;
 
-  // Runs share(0) to share(shares - 1) at once and returns when all are
-  // done: share 0 here, the others on the crew's threads, a share whose
-  // thread could not be started here too.
   // Room for the threads of `shares` shares; may throw.
   void reserve(std::size_t shares) { threads_.reserve(shares); }
 
-  // After reserve(shares), never throws for want of memory.
+  // Runs share(0) to share(shares - 1) at once and returns when all are
+  // done: share 0 here, the others on the crew's threads, a share whose
+  // thread could not be started here too. After reserve(shares), never
+  // throws for want of memory.
   void run(std::size_t shares, const std::function<void(std::size_t)>& share) {
     start_threads(shares - 1);
     const std::size_t on_crew = std::min(shares - 1, threads_.size());
