@@ -599,6 +599,14 @@ bool FileReplacer::may_replace_target(const std::string& target,
 }
 
 bool FileReplacer::may_stage(const std::string& target, LeagueFiles& files) {
+  if (detail::file_shortcuts()) {
+    // An old file that the status shows is no link is the target itself,
+    // in a folder that is there: the one look at it is enough.
+    bool had_old = false;
+    KeptFromOld kept;
+    const bool may = files.may_replace(file_path(target), had_old, kept);
+    if (had_old) return may;
+  }
   const fs::path resolved = resolve_links(files, file_path(target));
   const fs::path folder =
       resolved.has_parent_path() ? resolved.parent_path() : fs::path(".");

@@ -129,6 +129,32 @@ TEST(FileShortcutsTest, LinksLeadToTheSameKeysAndTargetsEitherWay) {
     fs::remove(here / "INFO_gone");
   }
 }
+
+TEST(FileShortcutsTest, WhetherAReportMayBeStagedIsTheSameEitherWay) {
+  LeagueDir dir;
+  const fs::path& here = dir.path();
+  dir.write("INFO_plain", "old");
+  dir.write("INFO_locked", "old");
+  fs::permissions(here / "INFO_locked", fs::perms::owner_read);
+  fs::create_directory(here / "INFO_folder");
+  fs::create_symlink("INFO_plain", here / "INFO_link");
+  fs::create_symlink("nowhere/INFO_x", here / "INFO_lost");
+  struct Case {
+    std::string name;
+    bool may;
+  };
+  const std::vector<Case> kCases = {
+      {"INFO_plain", true}, {"INFO_locked", false},      {"INFO_folder", false},
+      {"INFO_new", true},   {"missing/INFO_new", false}, {"INFO_link", true},
+      {"INFO_lost", false}};
+  for (const Case& c : kCases) {
+    for (const bool on : {true, false}) {
+      const Shortcuts shortcuts(on);
+      EXPECT_EQ(FileReplacer::may_stage((here / c.name).string()), c.may)
+          << c.name << (on ? " with" : " without") << " shortcuts";
+    }
+  }
+}
 #endif
 
 }  // namespace
