@@ -1,28 +1,28 @@
 #!/usr/bin/env python3
 """Times whole runs of the tool against the bare file work of the same league.
 
-For each league size: the medians of interleaved runs (each on a fresh copy
-of the league, with warm caches) of the tool and of three floors built in
-bench/floors.cpp, which do only the file work of the same run (read every
-roster and previous report whole, write each report's bytes with one
-write):
-  - plain: open the report with truncation, write;
-  - safe: temporary file, write, close, rename over the report;
-  - durable: safe plus fdatasync before each rename and one folder fsync.
-Also the tool's user CPU time per team and its peak resident memory (the
-"Maximum resident set size" of /usr/bin/time -v, Debian package time).
-With --checker, the checker is timed in the same rounds on the same
-leagues, with its peak memory; with --overview, league-overview the same
-way, and the size of its page and the time the page takes to load in
-headless Chromium (navigation start to the load event, the median of five
-loads, of three for leagues of 1000 teams and more). With --warnings W
-the leagues' previous reports hold notes of players who left, W warnings
-of the checker in all (see make_league.py); --no-floors times the tool and
-its companions only.
+For each league size, in interleaved rounds (each command once a round,
+each on a fresh copy of the league with warm caches): the tool, an older
+build's tools with --base, and the floors built in bench/floors.cpp, which
+do only the file work of the same run on the bytes one run of the tool
+left (plain, safe and durable on one thread; parallel, the run's own file
+work with its threads and batches, leaving the run's files byte for
+byte). Each command's median, least and greatest wall time and the run's
+median over its median; the tool's user CPU time per team and each tool's
+peak resident memory (the "Maximum resident set size" of /usr/bin/time -v,
+Debian package time). With --checker and --overview, league-check and
+league-overview the same way, and the time the overview's page takes to
+load in headless Chromium (navigation start to the load event, the median
+of five loads, of three for leagues of 1000 teams and more). With
+--syscalls N..., each command's system calls a team at those sizes, by
+strace -f -c. With --warnings W the leagues' previous reports hold notes
+of players who left, W warnings of the checker in all (see
+make_league.py); --no-floors times the tools only.
 
 usage: run_benchmark.py TOOL FLOORS [--checker CHECKER] [--overview OVERVIEW]
-                        [--folder DIR] [--teams N ...] [--runs N]
-                        [--large-runs N] [--warnings W] [--no-floors]
+                        [--base FOLDER] [--folder DIR] [--teams N ...]
+                        [--runs N] [--large-runs N] [--floors-only NAME ...]
+                        [--warnings W] [--no-floors] [--syscalls N ...]
 """
 import argparse
 import base64
@@ -61,9 +61,21 @@ def peak_memory_kib(command, cwd):
     sys.exit("no peak memory in " + report)
 
 
-def fresh_copy(pristine, work):
-    shutil.rmtree(work, ignore_errors=True)
-    shutil.copytree(pristine, work)
+def fresh_copy(pristine, work, linked=False):
+    """A copy of the league `pristine` in `work`. The copy before is moved
+    into the benchmark's trash folder, not removed: on a disk mounted with
+    discard every file freed waits for the device, for minutes at 20,000
+    teams (empty the trash when the benchmark is done). `linked` copies by
+    hard links, which needs no data written: only for commands that
+    replace files by rename and never write into one."""
+    if os.path.exists(work):
+        trash = os.path.join(os.path.dirname(os.path.dirname(work)), "trash")
+        os.makedirs(trash, exist_ok=True)
+        os.rename(work, os.path.join(trash, "%s-%d-%d" % (
+            os.path.basename(os.path.dirname(work)), os.getpid(),
+            time.monotonic_ns())))
+    shutil.copytree(pristine, work, copy_function=os.link if linked
+                    else shutil.copy2)
     # Warm caches: every input read once (and the kept reports of a league
     # that holds an earlier run's previous-reports).
     subprocess.run("find . -type f -exec cat {} + > /dev/null", shell=True,
@@ -100,8 +112,55 @@ def page_load_seconds(page, work, loads=5):
     return statistics.median(seconds)
 
 
-def measure(tool, floors, companions, teams, folder, runs, warnings=0,
-            with_floors=True):
+FLOORS = ("plain", "safe", "durable", "parallel")
+
+
+def spread(values):
+    """The median of `values` with their least and greatest."""
+    return statistics.median(values), min(values), max(values)
+
+
+def shown(values):
+    median, least, most = spread(values)
+    return "%7.3f s [%.3f-%.3f]" % (median, least, most)
+
+
+def count_calls(command, cwd, teams, before=0):
+    """System calls per team of one run under strace -f -c, less `before`
+    calls (a floor's reading of what it writes), with the kinds that make
+    one call a team or more."""
+    summary = os.path.join(cwd, "..", "strace.txt")
+    subprocess.run(["strace", "-f", "-c", "-o", summary] + command, cwd=cwd,
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+    kinds = {}
+    total = 0
+    with open(summary) as lines:
+        for line in lines:
+            words = line.split()
+            if len(words) >= 5 and words[-1] != "total" and \
+                    words[3].isdigit():
+                kinds[words[-1]] = int(words[3])
+            elif words and words[-1] == "total":
+                total = int(words[3])
+    many = sorted(((calls, kind) for kind, calls in kinds.items()
+                   if calls >= teams), reverse=True)
+    return (total - before) / teams, ["%s %.1f" % (kind, calls / teams)
+                                      for calls, kind in many]
+
+
+def reference_run(tool, pristine, base):
+    """The folder of one run of the tool on a copy of the league: the bytes
+    that the floors write."""
+    reports = os.path.join(base, "reports")
+    if not os.path.isdir(reports):
+        fresh_copy(pristine, reports)
+        run_child([tool], reports)
+    return reports
+
+
+def measure(tools, floors, floor_names, teams, folder, runs, warnings=0,
+            syscalls=False):
+    """`tools`: label -> (command, statuses), timed beside the floors."""
     base = os.path.join(folder, "league-%d" % teams +
                         ("-%dw" % warnings if warnings else ""))
     pristine = os.path.join(base, "pristine")
@@ -109,62 +168,77 @@ def measure(tool, floors, companions, teams, folder, runs, warnings=0,
         subprocess.run([sys.executable, os.path.join(HERE, "make_league.py"),
                         str(teams), pristine, "--warnings", str(warnings)],
                        check=True)
-    # The bytes that the floors write: the reports of one run of the tool.
-    reports = os.path.join(base, "reports")
-    if not os.path.isdir(reports):
-        fresh_copy(pristine, reports)
-        run_child([tool], reports)
+    reports = reference_run(tools["run"][0][0], pristine, base)
     work = os.path.join(base, "work")
-    times = {"run": []}
-    if with_floors:
-        times.update({"plain": [], "safe": [], "durable": []})
-    for name in companions:
-        times[name] = []
-    user = []
+    commands = dict(tools)
+    for name in floor_names:
+        commands["%s floor" % name] = ([floors, name, reports], (0,))
+    if floor_names:
+        # What every floor does before its file work: reading the bytes it
+        # writes. Its median is taken off each floor's.
+        commands["floor setup"] = ([floors, "setup", reports], (0,))
+    times = {label: [] for label in commands}
+    user = {label: [] for label in commands}
+    # Interleaved: each round runs every command once, in turn.
     for _ in range(runs):
-        for name in times:
-            fresh_copy(pristine, work)
-            if name == "run":
-                wall, cpu, status = run_child([tool], work)
-                if status != 1:
-                    sys.exit("the tool ended with status %d" % status)
-                user.append(cpu)
-            elif name in companions:
-                wall, _, status = run_child([companions[name], "."], work)
-                if status not in (0, 1):
-                    sys.exit("%s ended with status %d" % (name, status))
-            else:
-                wall, _, status = run_child([floors, name, reports], work)
-                if status != 0:
-                    sys.exit("the %s floor failed" % name)
-            times[name].append(wall)
-    fresh_copy(pristine, work)
-    peak = peak_memory_kib([tool], work)
-    median = {name: statistics.median(values) for name, values in times.items()}
-    run = median["run"]
-    if with_floors:
-        print("%6d teams  run %7.3f s  plain %7.3f s (%.2f)  safe %7.3f s "
-              "(%.2f)  durable %7.3f s (%.2f)  user CPU %5.1f us/team  peak "
-              "%5.1f MiB"
-              % (teams, run, median["plain"], run / median["plain"],
-                 median["safe"], run / median["safe"], median["durable"],
-                 run / median["durable"],
-                 statistics.median(user) / teams * 1e6, peak / 1024))
-    else:
-        print("%6d teams  run %7.3f s  user CPU %5.1f us/team  peak %5.1f MiB"
-              % (teams, run, statistics.median(user) / teams * 1e6,
-                 peak / 1024))
-    for name, companion in companions.items():
-        companion_peak = peak_memory_kib([companion, "."], work)
-        print("%6d teams  %s %7.3f s (%.2f of the run)  peak %5.1f MiB"
-              % (teams, name, median[name], median[name] / run,
-                 companion_peak / 1024))
-    if "overview" in companions:
+        for label, (command, statuses) in commands.items():
+            # The plain floor writes into the reports: a copy of its own.
+            fresh_copy(pristine, work, linked=label != "plain floor")
+            wall, cpu, status = run_child(command, work)
+            if status not in statuses:
+                sys.exit("%s ended with status %d" % (label, status))
+            times[label].append(wall)
+            user[label].append(cpu)
+    if floor_names:
+        setup = statistics.median(times.pop("floor setup"))
+        for label in commands:
+            if label.endswith(" floor"):
+                times[label] = [wall - setup for wall in times[label]]
+        del commands["floor setup"]
+        print("%d teams: the floors' setup, %.3f s, taken off each floor's "
+              "times" % (teams, setup))
+    run = statistics.median(times["run"])
+    print("%d teams, %d rounds: median [least-greatest], the run's median "
+          "over each median" % (teams, runs))
+    for label in commands:
+        median = statistics.median(times[label])
+        line = "  %-16s %s  %5.2f" % (label, shown(times[label]),
+                                      run / median)
+        if label == "run":
+            line += "  user CPU %5.1f us/team" % (
+                statistics.median(user[label]) / teams * 1e6)
+        if not label.endswith(" floor"):
+            fresh_copy(pristine, work, linked=True)
+            line += "  peak %5.1f MiB" % (
+                peak_memory_kib(commands[label][0], work) / 1024)
+        print(line)
+    for label in ("check", "overview"):
+        if label in times and "base " + label in times:
+            print("  %s / run %.2f, base %s / base run %.2f" % (
+                label, statistics.median(times[label]) / run, label,
+                statistics.median(times["base " + label]) /
+                statistics.median(times["base run"])
+                if "base run" in times else float("nan")))
+    if syscalls:
+        setup_calls = 0
+        if floor_names:
+            fresh_copy(pristine, work, linked=True)
+            setup_calls, _ = count_calls([floors, "setup", reports], work, 1)
+        for label, (command, _) in commands.items():
+            fresh_copy(pristine, work, linked=label != "plain floor")
+            before = setup_calls if label.endswith(" floor") else 0
+            per_team, kinds = count_calls(command, work, teams, before)
+            print("  %-16s %5.1f system calls a team: %s"
+                  % (label, per_team, ", ".join(kinds)))
+    if "overview" in tools:
         page = os.path.join(work, "league-overview.html")
+        fresh_copy(pristine, work, linked=True)
+        run_child(tools["overview"][0], work)
         # A large page loads in seconds: three loads are enough there.
-        print("%6d teams  the page (%.1f MB) loads in %.3f s"
-              % (teams, os.path.getsize(page) / 1e6,
+        print("  the page (%.1f MB) loads in %.3f s"
+              % (os.path.getsize(page) / 1e6,
                  page_load_seconds(page, work, 5 if teams < 1000 else 3)))
+    return times
 
 
 def main():
@@ -173,29 +247,61 @@ def main():
     parser.add_argument("floors")
     parser.add_argument("--checker", help="league-check, timed beside")
     parser.add_argument("--overview", help="league-overview, timed beside")
+    parser.add_argument("--base", help="the folder of an older build's "
+                        "tools (league-valuation and, with --checker or "
+                        "--overview, theirs), timed in the same rounds")
     parser.add_argument("--folder",
                         default=os.path.join(HERE, "..", "build", "bench"))
     parser.add_argument("--teams", type=int, nargs="+",
-                        default=[149, 20000, 50000])
-    parser.add_argument("--runs", type=int, default=11,
-                        help="runs of each league of fewer than 1000 teams")
-    parser.add_argument("--large-runs", type=int, default=5,
-                        help="runs of each larger league")
+                        default=[149, 2000, 20000, 50000])
+    parser.add_argument("--runs", type=int, default=21,
+                        help="rounds at each league of fewer than 1000 teams")
+    parser.add_argument("--large-runs", type=int, default=20,
+                        help="rounds at each larger league")
+    parser.add_argument("--floors-only", nargs="*", choices=FLOORS,
+                        default=list(FLOORS), dest="floor_names",
+                        help="the floors timed (all four by default)")
     parser.add_argument("--warnings", type=int, default=0,
                         help="the checker's warnings in each league")
     parser.add_argument("--no-floors", action="store_true",
-                        help="time the tool and its companions only")
+                        help="time the tools only")
+    parser.add_argument("--syscalls", type=int, nargs="*", default=[2000],
+                        help="the leagues at which each command's system "
+                             "calls are counted by strace -f -c (2000)")
     args = parser.parse_args()
     tool = os.path.abspath(args.tool)
     floors = os.path.abspath(args.floors)
     folder = os.path.abspath(args.folder)
-    companions = {name: os.path.abspath(path) for name, path in
-                  (("check", args.checker), ("overview", args.overview))
-                  if path}
+    tools = {"run": ([tool], (1,))}
+    if args.base:
+        tools["base run"] = ([os.path.join(os.path.abspath(args.base),
+                                           "league-valuation")], (1,))
+    for label, path in (("check", args.checker),
+                        ("overview", args.overview)):
+        if not path:
+            continue
+        tools[label] = ([os.path.abspath(path), "."], (0, 1))
+        if args.base:
+            tools["base " + label] = (
+                [os.path.join(os.path.abspath(args.base),
+                              os.path.basename(path)), "."], (0, 1))
+    floor_names = [] if args.no_floors else args.floor_names
+    per_team = {}
     for teams in args.teams:
-        measure(tool, floors, companions, teams, folder,
-                args.runs if teams < 1000 else args.large_runs,
-                args.warnings, not args.no_floors)
+        times = measure(tools, floors, floor_names, teams, folder,
+                        args.runs if teams < 1000 else args.large_runs,
+                        args.warnings, teams in args.syscalls)
+        per_team[teams] = {label: statistics.median(values) / teams
+                           for label, values in times.items()}
+    # Whether the time grows with the league alone: each size's time a
+    # team against the next smaller size's.
+    sizes = sorted(per_team)
+    for smaller, larger in zip(sizes, sizes[1:]):
+        print("time a team at %d teams / at %d teams: %s" % (
+            larger, smaller, ", ".join(
+                "%s %.2f" % (label, per_team[larger][label] /
+                             per_team[smaller][label])
+                for label in per_team[larger])))
 
 
 if __name__ == "__main__":

@@ -20,6 +20,7 @@
 #include "inputs/value_settings.h"
 #include "messages/messages.h"
 #include "pipeline/notes_at_risk.h"
+#include "pipeline/prepared_ahead.h"
 #include "pipeline/team_pipeline.h"
 #include "pipeline/write_order.h"
 #include "report/info_report.h"
@@ -102,8 +103,12 @@ class FilesAsTheRunLeavesThem : public LeagueFiles {
 class Checker : public PipelineObserver {
  public:
   Checker(LeagueFiles& files, const ValuedTeamSink& valued,
-          const FindingSink& found)
-      : files_(files), league_(files), valued_(valued), found_(found) {}
+          const FindingSink& found, std::size_t workers)
+      : files_(files),
+        league_(files),
+        valued_(valued),
+        found_(found),
+        workers_(workers) {}
 
   CheckResult run() {
     if (const Stop stop = kept_folder_stop(files_); stop.stops()) {
@@ -119,12 +124,16 @@ class Checker : public PipelineObserver {
     send_findings();
     if (settings_read) compare_with_last_runs_settings(settings);
     result_.per_team.resize(teams.size());
-    TeamPipeline pipeline(league_, settings_read ? &settings : nullptr, this);
+    // The teams that read no earlier team's report are read from the disk
+    // ahead, on the workers.
+    TeamsAhead pipeline(files_, league_, teams,
+                        settings_read ? &settings : nullptr, order.ahead, *this,
+                        workers_);
     PreparedTeam prepared;
     for (std::size_t i = 0; i < teams.size(); ++i) {
       current_team_ = i;
       read_later_ = order.read_later[i];
-      pipeline.prepare(teams[i], prepared);
+      pipeline.take(i, prepared);
       if (prepared.composed) {
         league_.write(teams.info_file(i), std::move(prepared.report));
       }
@@ -740,6 +749,7 @@ class Checker : public PipelineObserver {
   FilesAsTheRunLeavesThem league_;
   const ValuedTeamSink& valued_;
   const FindingSink& found_;
+  std::size_t workers_;  // preparing teams ahead
   CheckResult result_;
   std::vector<Finding> batch_;           // not yet handed on
   std::size_t current_team_ = kNoTeam;   // whose files are being checked
@@ -789,7 +799,12 @@ std::size_t CheckResult::count(Severity severity) const {
 
 CheckResult check_league(LeagueFiles& files, const ValuedTeamSink& valued,
                          const FindingSink& found) {
-  return Checker(files, valued, found).run();
+  return check_league(files, valued, found, teams_ahead_workers());
+}
+
+CheckResult check_league(LeagueFiles& files, const ValuedTeamSink& valued,
+                         const FindingSink& found, std::size_t workers) {
+  return Checker(files, valued, found, workers).run();
 }
 
 std::string format_finding(const Finding& finding, const std::string& folder) {

@@ -79,6 +79,10 @@ using FindingSink = std::function<void(const Finding&)>;
 // they are in `findings`. Folding works within what goes out at once.
 CheckResult check_league(LeagueFiles& files, const ValuedTeamSink& valued = {},
                          const FindingSink& found = {});
+// The same with `workers` threads preparing teams ahead (the run's
+// number by default; 0 prepares each team in its turn): the same result.
+CheckResult check_league(LeagueFiles& files, const ValuedTeamSink& valued,
+                         const FindingSink& found, std::size_t workers);
 
 // "FILE:LINE: error: TEXT" (or warning:, note:), the compiler convention;
 // without ":LINE" when no line fits. `folder` goes before the file name.

@@ -3,9 +3,13 @@
 #include "files/files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
+#include <new>
 #include <random>
 #include <system_error>
 #include <thread>
@@ -104,7 +108,14 @@ constexpr char ascii_lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+std::atomic<bool> shortcuts{std::getenv("LEAGUE_EVERY_CALL") == nullptr};
+
 }  // namespace
+
+namespace detail {
+bool file_shortcuts() { return shortcuts.load(std::memory_order_relaxed); }
+void set_file_shortcuts(bool on) { shortcuts.store(on); }
+}  // namespace detail
 
 InputFile::~InputFile() { close(); }
 
@@ -141,6 +152,14 @@ bool InputFile::read_all(FileBuffer& buffer) const {
   if (storage.size() < wanted + 1) storage.resize(wanted + 1);
   std::size_t filled = 0;
   for (;;) {
+    // The whole size that the open found is the file as the run reads it:
+    // one more read would only find its end. (A file that tells no size,
+    // as some of the system's own do, is read to its end.)
+    if (filled == size_ && size_ > 0 && size_ < kFirstReadMost &&
+        detail::file_shortcuts()) {
+      buffer.size_ = filled;
+      return true;
+    }
     if (filled == storage.size()) storage.resize(storage.size() * 2);
     const std::int64_t got = files_.read_some(handle_, storage.data() + filled,
                                               storage.size() - filled);
@@ -237,8 +256,13 @@ std::string identity_key(char kind, const FileIdentity& identity) {
 }  // namespace
 
 std::string file_key(const fs::path& file, LeagueFiles& files) {
-  const fs::path path = resolve_links(files, file);
   FileIdentity identity;
+  // The identity of a file that is there is that of the file at the end of
+  // its links, which the system follows itself.
+  if (detail::file_shortcuts() && files.identify(file, identity)) {
+    return identity_key('\x01', identity);
+  }
+  const fs::path path = resolve_links(files, file);
   if (files.identify(path, identity)) return identity_key('\x01', identity);
   // Made absolute first: the normal form of a relative name that does not
   // exist yet would keep its spelling ("./x" and "x" two keys).
@@ -381,6 +405,96 @@ bool file_name_less(std::string_view a, std::string_view b) {
   return file_name_less(a, b, names_ignore_case_by_default());
 }
 
+namespace detail {
+
+// The threads that flush a commit's files, kept from one commit to the
+// next: starting 64 threads for every batch costs more system calls than
+// the batch's own file work. Each thread takes one share of every round.
+class FlushCrew {
+ public:
+  FlushCrew() = default;
+  ~FlushCrew() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    start_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+  FlushCrew(const FlushCrew&) = delete;
+  FlushCrew& operator=(const FlushCrew&) = delete;
+
+  // Room for the threads of `shares` shares; may throw.
+  void reserve(std::size_t shares) { threads_.reserve(shares); }
+
+  // Runs share(0) to share(shares - 1) at once and returns when all are
+  // done: share 0 here, the others on the crew's threads, a share whose
+  // thread could not be started here too. After reserve(shares), never
+  // throws for want of memory.
+  void run(std::size_t shares, const std::function<void(std::size_t)>& share) {
+    start_threads(shares - 1);
+    const std::size_t on_crew = std::min(shares - 1, threads_.size());
+    {
+      const std::lock_guard lock(mutex_);
+      share_ = &share;
+      shares_on_crew_ = on_crew;
+      unfinished_ = on_crew;
+      ++round_;
+    }
+    if (on_crew > 0) start_.notify_all();
+    share(0);
+    for (std::size_t first = on_crew + 1; first < shares; ++first) {
+      share(first);
+    }
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [this] { return unfinished_ == 0; });
+    share_ = nullptr;
+  }
+
+ private:
+  void start_threads(std::size_t wanted) {
+    while (threads_.size() < wanted && !failed_to_start_) {
+      const std::size_t index = threads_.size();
+      std::thread thread =
+          start_worker_thread([this, index] { serve(index + 1); });
+      if (!thread.joinable()) {
+        failed_to_start_ = true;  // the caller takes the rest
+        break;
+      }
+      threads_.push_back(std::move(thread));
+    }
+  }
+
+  void serve(std::size_t share) {
+    std::uint64_t seen = 0;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      start_.wait(lock, [this, seen] { return stopping_ || round_ != seen; });
+      if (stopping_) return;
+      seen = round_;
+      if (share > shares_on_crew_) continue;
+      const std::function<void(std::size_t)>& work = *share_;
+      lock.unlock();
+      work(share);
+      lock.lock();
+      if (--unfinished_ == 0) finished_.notify_one();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable start_;     // a round began, or the crew stops
+  std::condition_variable finished_;  // the last share of a round is done
+  const std::function<void(std::size_t)>* share_ = nullptr;
+  std::size_t shares_on_crew_ = 0;
+  std::size_t unfinished_ = 0;
+  std::uint64_t round_ = 0;
+  bool stopping_ = false;
+  bool failed_to_start_ = false;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace detail
+
 namespace {
 
 // Files a run holds open besides those it stages: the standard streams,
@@ -418,13 +532,11 @@ bool FileReplacer::stage(const std::string& target,
                          const std::function<bool(const Appender&)>& write) {
   lacked_room_ = false;
   if (staged_.size() == max_staged_) return false;
-  const fs::path resolved = links_ == Links::kFollow
-                                ? resolve_links(files_, file_path(target))
-                                : file_path(target);
   league_folder_ = folder_prefix(target);
   bool had_old = false;
   KeptFromOld kept;
-  if (!files_.may_replace(resolved, had_old, kept)) return false;
+  fs::path resolved;
+  if (!may_replace_target(target, resolved, had_old, kept)) return false;
   // Below max_staged_, never more than kMaxStaged: a slot of its own.
   const std::size_t slot = staged_.size();
   static_assert(FileReplacer::kMaxStaged <= detail::kInterruptionSlots,
@@ -481,7 +593,38 @@ bool FileReplacer::stage(const std::string& target,
   return false;
 }
 
+bool FileReplacer::may_replace_target(const std::string& target,
+                                      fs::path& resolved, bool& had_old,
+                                      KeptFromOld& kept) {
+  resolved = file_path(target);
+  if (links_ == Links::kReplace) {
+    return files_.may_replace(resolved, had_old, kept);
+  }
+  // An old file that the status shows is no link: it is the target itself,
+  // and the one look at it is enough.
+  bool may = false;
+  const bool looked_first = detail::file_shortcuts();
+  if (looked_first) {
+    may = files_.may_replace(resolved, had_old, kept);
+    if (had_old) return may;
+  }
+  fs::path behind = resolve_links(files_, resolved);
+  if (looked_first && behind == resolved) return may;
+  resolved = std::move(behind);
+  had_old = false;
+  kept = {};
+  return files_.may_replace(resolved, had_old, kept);
+}
+
 bool FileReplacer::may_stage(const std::string& target, LeagueFiles& files) {
+  if (detail::file_shortcuts()) {
+    // An old file that the status shows is no link is the target itself,
+    // in a folder that is there: the one look at it is enough.
+    bool had_old = false;
+    KeptFromOld kept;
+    const bool may = files.may_replace(file_path(target), had_old, kept);
+    if (had_old) return may;
+  }
   const fs::path resolved = resolve_links(files, file_path(target));
   const fs::path folder =
       resolved.has_parent_path() ? resolved.parent_path() : fs::path(".");
@@ -533,7 +676,7 @@ std::size_t FileReplacer::commit_files(std::vector<Staged>& batch,
   // for all taken before anything is renamed.
   std::vector<std::pair<fs::path, std::size_t>> folders;
   folders.reserve(batch.size());
-  {
+  if (!flushed_by_crew(threads, flush_share)) {
     JoiningThreads flushers(threads);
     for (std::size_t first = 0; first < threads; ++first) {
       std::thread flusher =
@@ -585,6 +728,21 @@ std::size_t FileReplacer::commit_files(std::vector<Staged>& batch,
   const std::size_t renamed = committed;
   if (keeper != nullptr) keeper->commit_ended(durable, renamed);
   return durable;
+}
+
+bool FileReplacer::flushed_by_crew(
+    std::size_t shares, const std::function<void(std::size_t)>& share) {
+  if (!detail::file_shortcuts()) return false;
+  // Nothing is flushed before the crew and its room are there: without
+  // them the commit starts threads of its own.
+  try {
+    if (!crew_) crew_ = std::make_unique<detail::FlushCrew>();
+    crew_->reserve(shares);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  crew_->run(shares, share);
+  return true;
 }
 
 namespace {

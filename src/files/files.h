@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -21,6 +22,7 @@
 namespace league {
 
 class LeagueFiles;
+struct KeptFromOld;
 // The disk of this system, for the whole process (a DiskFiles), for the
 // tools' commands to hand to the calls below; every call is given the
 // LeagueFiles it works on.
@@ -197,6 +199,10 @@ enum class KeepResult { kKept, kNameTaken, kFailed };
 // that is a symbolic link keeps its link: the file it points to is
 // replaced. The new file gets the old one's permission bits (Windows: its
 // attributes); a file that its owner may not write is not replaced.
+namespace detail {
+class FlushCrew;
+}  // namespace detail
+
 class FileReplacer {
  public:
   // The most files staged at once. A flush costs the disk about as much
@@ -320,10 +326,19 @@ class FileReplacer {
   };
 
   std::filesystem::path next_temporary(const std::filesystem::path& folder);
+  // Whether `target` may be replaced, with the file it stands for (free of
+  // links) and what of the old one the new file keeps.
+  bool may_replace_target(const std::string& target,
+                          std::filesystem::path& resolved, bool& had_old,
+                          KeptFromOld& kept);
   // What commit() does, for any batch.
   std::size_t commit_files(std::vector<Staged>& batch, bool& lacked_room,
                            ReplacedFileKeeper* keeper);
   void discard(std::vector<Staged>& batch, std::size_t from);
+  // Runs the commit's flush shares on the threads kept for them; false,
+  // with nothing run, where they are switched off or find no memory.
+  bool flushed_by_crew(std::size_t shares,
+                       const std::function<void(std::size_t)>& share);
 
   LeagueFiles& files_;
   NameInUse in_use_;
@@ -335,6 +350,7 @@ class FileReplacer {
   std::uint64_t next_number_ = 1;
   std::vector<Staged> staged_;
   ReplacedFileKeeper* keeper_ = nullptr;
+  std::unique_ptr<detail::FlushCrew> crew_;  // made by the first commit
 };
 
 // How many files the process may hold open at once (as good as no limit
@@ -531,6 +547,14 @@ void remove_pending_temporaries();
 // these calls otherwise.
 std::uint64_t file_flushes_asked();
 std::uint64_t folder_flushes_asked();
+
+// Whether the file code leaves out the system calls that a correct result
+// never needs (the read after a file's whole size, a mode or an owner the
+// new file already has, threads started anew for each commit): yes, unless
+// the environment sets LEAGUE_EVERY_CALL (to anything), which makes every
+// one of them as before, to compare against. Set by tests.
+bool file_shortcuts();
+void set_file_shortcuts(bool on);
 
 // Held while a temporary file is created and its slot armed: where an
 // interruption is handled beside the running threads (Windows), it waits

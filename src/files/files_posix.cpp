@@ -122,6 +122,13 @@ extern "C" void on_interruption(int) {
   _exit(1);
 }
 
+// Whether the process acts as root. Its user is asked once: the tools
+// never change it.
+bool runs_as_root() {
+  static const bool root = ::geteuid() == 0;
+  return detail::file_shortcuts() ? root : ::geteuid() == 0;
+}
+
 }  // namespace
 
 fs::path file_path(const std::string& name) { return fs::path(name); }
@@ -187,7 +194,7 @@ Created DiskFiles::create_new(const fs::path& path, bool had_old,
   }
   // A run as root gives the new file the old one's owner and group; any
   // other user may give it only its own, and leaves them.
-  if (had_old && ::geteuid() == 0) {
+  if (had_old && runs_as_root()) {
     (void)::fchown(descriptor, static_cast<uid_t>(kept.owner),
                    static_cast<gid_t>(kept.group));
   }

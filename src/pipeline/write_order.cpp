@@ -1,14 +1,65 @@
 #include "pipeline/write_order.h"
 
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
+#include "files/files.h"
+
 namespace league {
 
-WriteOrder write_order(const TeamList& teams, LeagueFiles& files) {
+namespace {
+
+// The keys of every team's report and roster, the teams shared out among
+// `threads` threads (fewer where they cannot be started, the rest here).
+void file_keys(const TeamList& teams, LeagueFiles& files, std::size_t threads,
+               std::vector<std::string>& report_keys,
+               std::vector<std::string>& roster_keys) {
+  report_keys.resize(teams.size());
+  roster_keys.resize(teams.size());
+  // A thread is worth starting for a few hundred keys.
+  constexpr std::size_t kKeysAThread = 256;
+  threads = std::clamp<std::size_t>(teams.size() / kKeysAThread, 1, threads);
+  const auto share = [&](std::size_t first) {
+    for (std::size_t i = first; i < teams.size(); i += threads) {
+      report_keys[i] = files.file_key(teams.info_file(i));
+      roster_keys[i] = files.file_key(std::string(teams.roster_file(i)));
+    }
+  };
+  // What a helper could not do (no memory) is thrown here, once all are
+  // done.
+  std::vector<std::exception_ptr> errors(threads);
+  {
+    JoiningThreads helpers(threads);
+    for (std::size_t first = 1; first < threads; ++first) {
+      std::thread helper = start_worker_thread([&share, &errors, first] {
+        try {
+          share(first);
+        } catch (...) {
+          errors[first] = std::current_exception();
+        }
+      });
+      if (!helper.joinable()) {
+        share(first);
+        continue;
+      }
+      helpers.add(std::move(helper));
+    }
+    share(0);
+  }
+  for (const std::exception_ptr& error : errors) {
+    if (error) std::rethrow_exception(error);
+  }
+}
+
+}  // namespace
+
+WriteOrder write_order(const TeamList& teams, LeagueFiles& files,
+                       std::size_t threads) {
   // Each file by a hash of its key: two teams whose files share a hash are
   // taken to share the file, which at worst makes one of them wait for
   // its turn, which is always right. Hashes keep a long list small.
@@ -24,14 +75,14 @@ WriteOrder write_order(const TeamList& teams, LeagueFiles& files) {
   // team's, must be known for sure (its old report is not kept again; a
   // report no one reads is not kept in memory): by the whole key.
   std::unordered_map<std::string, std::size_t> first_of_key;
-  std::vector<std::string> roster_keys(teams.size());
+  std::vector<std::string> report_keys;
+  std::vector<std::string> roster_keys;
+  file_keys(teams, files, threads, report_keys, roster_keys);
   first_of_key.reserve(teams.size());
   for (std::size_t i = 0; i < teams.size(); ++i) {
-    std::string key = files.file_key(teams.info_file(i));
-    writers[i] = {key_hash(key), i};
+    writers[i] = {key_hash(report_keys[i]), i};
     order.first_writer[i] =
-        first_of_key.emplace(std::move(key), i).first->second;
-    roster_keys[i] = files.file_key(std::string(teams.roster_file(i)));
+        first_of_key.emplace(std::move(report_keys[i]), i).first->second;
   }
   // The last team that reads each report, as its roster or its report.
   std::vector<std::size_t> last_reader(teams.size(), 0);

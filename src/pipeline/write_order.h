@@ -24,8 +24,12 @@ struct WriteOrder {
   std::vector<bool> read_later;
 };
 
-// Files are told apart by their keys in `files`.
-WriteOrder write_order(const TeamList& teams, LeagueFiles& files);
+// Files are told apart by their keys in `files`, which `threads` threads
+// ask for at once (each key is a look at the disk); the order is the
+// same for any number of them.
+inline constexpr std::size_t kFileKeyThreads = 4;
+WriteOrder write_order(const TeamList& teams, LeagueFiles& files,
+                       std::size_t threads = kFileKeyThreads);
 
 }  // namespace league
 

@@ -292,8 +292,11 @@ TEST(InputFileFaultTest, RetriesABusyFileAndReadsShortReadsWhole) {
        OpenResult::kNoDescriptor,
        {},
        0},
-      {"a failed read",
-       [](FaultyFiles& f) { f.fail(FileCall::kRead, 2, FileFailure::kOther); },
+      {"a failed read after a short one",
+       [](FaultyFiles& f) {
+         f.shorten(FileCall::kRead, 1);
+         f.fail(FileCall::kRead, 2, FileFailure::kOther);
+       },
        OpenResult::kUnreadable,
        {},
        1},

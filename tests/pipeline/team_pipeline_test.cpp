@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,27 @@ TEST(WriteOrderTest, WhichTeamsWaitWhichWriteFirstAndWhichAreReadLater) {
     EXPECT_EQ(order.ahead, c.ahead);
     EXPECT_EQ(order.first_writer, c.first_writer);
     EXPECT_EQ(order.read_later, c.read_later);
+  }
+}
+
+// A long list's keys are asked for on several threads: the same order.
+TEST(WriteOrderTest, AnyNumberOfThreadsGivesTheSameOrder) {
+  std::string team_list;
+  for (int team = 0; team < 1500; ++team) {
+    team_list += "t" + std::to_string(team) + " ";
+    if (team % 100 == 99) team_list += "t" + std::to_string(team - 50) + " ";
+    if (team % 300 == 1) team_list += "INFO_t" + std::to_string(team) + " ";
+  }
+  const TeamList teams = read_team_list(team_list);
+  MemoryFiles league;
+  const WriteOrder alone = write_order(teams, league, 1);
+  EXPECT_EQ(std::count(alone.ahead.begin(), alone.ahead.end(), false), 20);
+  for (const std::size_t threads : {2u, 4u, 9u}) {
+    SCOPED_TRACE(threads);
+    const WriteOrder shared = write_order(teams, league, threads);
+    EXPECT_EQ(shared.ahead, alone.ahead);
+    EXPECT_EQ(shared.first_writer, alone.first_writer);
+    EXPECT_EQ(shared.read_later, alone.read_later);
   }
 }
 

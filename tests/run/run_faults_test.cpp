@@ -76,7 +76,7 @@ const RunFault kRunFaults[] = {
      [](FaultyFiles& f) { f.fail(FileCall::kOpen, 6, FileFailure::kOther); },
      report_unreadable("INFO_t1"), 1},
     {"t1's previous report fails half way",
-     [](FaultyFiles& f) { f.fail(FileCall::kRead, 11, FileFailure::kOther); },
+     [](FaultyFiles& f) { f.fail(FileCall::kRead, 6, FileFailure::kOther); },
      report_unreadable("INFO_t1"), 1},
     {"no descriptor for t1's roster, once",
      [](FaultyFiles& f) {
