@@ -531,7 +531,10 @@ void break_down_time(std::int64_t seconds, std::tm& local, std::tm& utc);
 // One slot for each file staged or committing: a handler of an
 // interruption may touch only memory set aside before it runs, so the
 // slots are as many as the files a batch may stage.
-inline constexpr std::size_t kInterruptionSlots = FileReplacer::kMaxStaged;
+inline constexpr std::size_t kInterruptionSlots = FileReplacer::kMaxStaged + 1;
+// The last slot is the lock file's, while it is made under a temporary
+// name, before any file is staged.
+inline constexpr std::size_t kLockFileSlot = kInterruptionSlots - 1;
 
 // Until the next call for the same slot (0 to kInterruptionSlots - 1), an
 // interruption removes the file `temporary`; an empty path removes

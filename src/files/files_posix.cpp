@@ -766,9 +766,12 @@ LockMade make_lock_file(const LockNames& names, int& descriptor,
   const FolderShare folder = league_folder_share();
   const mode_t mode = lock_file_mode(folder);
   const char* const temporary = names.temporary.c_str();
+  // An interruption before it is linked or removed removes it.
+  detail::remove_on_interruption(detail::kLockFileSlot, names.temporary);
   descriptor =
       open_retrying(temporary, O_RDWR | O_CREAT | O_EXCL | kLockFlags, 0600);
   if (descriptor < 0) {
+    detail::remove_on_interruption(detail::kLockFileSlot, {});
     // No file can be made (a full disk, a folder we may not write): a
     // lock file that is there may still be locked, as a run always could.
     const int error = errno;
@@ -784,6 +787,7 @@ LockMade make_lock_file(const LockNames& names, int& descriptor,
   const bool linked = written && ::link(temporary, kLockFile) == 0;
   const int error = errno;
   ::unlink(temporary);
+  detail::remove_on_interruption(detail::kLockFileSlot, {});
   if (linked) return LockMade::kMade;
   ::close(descriptor);
   descriptor = -1;

@@ -554,7 +554,9 @@ TEST(DurabilityTest, AnInterruptionRemovesTheTemporaryFileBeingWritten) {
     ++caught;
     EXPECT_EQ(status, 1);
     for (const auto& entry : fs::directory_iterator(league.path())) {
-      EXPECT_FALSE(is_temporary(entry.path().filename().string()));
+      EXPECT_FALSE(is_temporary(entry.path().filename().string()))
+          << entry.path().filename() << " after signal "
+          << signals[(caught - 1) % 3];
     }
   }
   close(quiet);
