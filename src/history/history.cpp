@@ -169,6 +169,12 @@ std::string generation_folder_name(std::uint64_t number,
   return std::string(kGenerationPrefix) + digits + "_" + when;
 }
 
+bool is_aged_folder_name(std::string_view name) {
+  std::uint64_t number = 0;
+  return name.starts_with(kAgedFolderPrefix) &&
+         generation_number_of(name.substr(kAgedFolderPrefix.size()), number);
+}
+
 bool generation_number_of(std::string_view folder_name, std::uint64_t& number) {
   if (!folder_name.starts_with(kGenerationPrefix)) return false;
   folder_name.remove_prefix(kGenerationPrefix.size());

@@ -47,6 +47,12 @@ inline constexpr std::size_t kMostTeamsWithPlayers = 500;
 // through one.
 bool is_symbolic_link(LeagueFiles& files, const Path& path);
 
+// The folder name a generation's folder takes once a run aged it out:
+// "~aged-" and its old name. No generation has such a name; the next run
+// removes it.
+inline constexpr std::string_view kAgedFolderPrefix = "~aged-";
+bool is_aged_folder_name(std::string_view name);
+
 // The folder name of run `number` made at `time_shown` ("2026-12-24
 // 18:02"): the number with at least four digits, then the date and time.
 std::string generation_folder_name(std::uint64_t number,

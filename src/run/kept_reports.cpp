@@ -88,7 +88,35 @@ void remove_generations(const std::vector<Generation>& generations,
   }
 }
 
+// The name an aged generation's folder takes: no generation's any more.
+Path aged_folder_of(const Generation& generation) {
+  const Path folder = file_path(generation.folder);
+  return folder.parent_path() /
+         (std::string(kAgedFolderPrefix) + folder.filename().string());
+}
+
 }  // namespace
+
+void remove_aged_generations(LeagueFiles& files) noexcept {
+  try {
+    std::vector<Generation> aged;
+    const Path root = file_path(std::string(kKeptFolder));
+    Path target;
+    if (files.read_link(root, target)) return;
+    for (const Path& entry : files.folder_entries(root)) {
+      if (is_aged_folder_name(entry.filename().string()) &&
+          !files.read_link(entry, target) && files.is_folder(entry)) {
+        Generation generation;
+        generation.number = 1;  // a folder of its own
+        generation.folder = entry.generic_string();
+        aged.push_back(std::move(generation));
+      }
+    }
+    if (!aged.empty()) remove_generations(aged, files);
+  } catch (...) {
+    // Left to a later run.
+  }
+}
 
 KeptReports::KeptReports(std::size_t teams, LeagueFiles& files,
                          std::string settings)
@@ -260,8 +288,18 @@ void KeptReports::make_room() {
 
 void KeptReports::age_out() {
   if (aged_.empty()) return;
-  std::vector<Generation> aged = std::move(aged_);
+  std::vector<Generation> aged;
+  // A generation's folder goes out of the history by one rename; what it
+  // holds is removed beside the next run, which then has the time to.
+  for (Generation& generation : aged_) {
+    if (generation.number == 0 ||
+        !FileReplacer::rename_folder(file_path(generation.folder),
+                                     aged_folder_of(generation), files_)) {
+      aged.push_back(std::move(generation));
+    }
+  }
   aged_.clear();
+  if (aged.empty()) return;
   try {
     remover_ = start_worker_thread(
         [aged, &files = files_] { remove_generations(aged, files); });

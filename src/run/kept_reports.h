@@ -33,6 +33,11 @@ namespace league {
 // it, adds them to the list and flushes that, and syncs the generation
 // before the first rename. A run that renames nothing leaves the history
 // exactly as it was.
+// Removes what the generations that earlier runs aged out held: their
+// folders, renamed out of the history (kAgedFolderPrefix), never through a
+// link. The run calls it beside its own work, holding the lock.
+void remove_aged_generations(LeagueFiles& files) noexcept;
+
 class KeptReports : public ReplacedFileKeeper {
  public:
   // The reports are kept through `files`, which must outlive this;

@@ -226,6 +226,23 @@ Stop report_teams(LeagueFiles& files, const TeamList& teams,
   return finish(batch.commit());
 }
 
+// Removes the generations that earlier runs aged out on a thread of its
+// own, held by `remover`; here where no thread starts.
+void start_aged_removal(LeagueFiles& files, JoiningThreads& remover) {
+  std::thread removing;
+  try {
+    removing =
+        start_worker_thread([&files] { remove_aged_generations(files); });
+  } catch (...) {
+    // Not started: done below.
+  }
+  if (removing.joinable()) {
+    remover.add(std::move(removing));
+  } else {
+    remove_aged_generations(files);
+  }
+}
+
 // Removes the last runs' kept folders that a killed run moved aside and
 // did not remove, unless a league file lies in one.
 void remove_old_kept_folders(LeagueFiles& files, const TeamList& teams) {
@@ -281,6 +298,10 @@ std::string run_league(LeagueFiles& files, std::size_t workers) {
   // A run killed before: its generation is settled while the reports
   // still tell what it did.
   settle_killed_run(files);
+  // What earlier runs aged out of the history goes beside this run's work,
+  // before the lock is let go.
+  JoiningThreads aged_remover(1);
+  start_aged_removal(files, aged_remover);
   TeamList teams;
   if (Stop stop = read_team_list_step(files, teams); stop.stops()) {
     return stop.text;
