@@ -81,13 +81,16 @@ def print_table(title, times, base):
 
 
 def syscalls_per_report(command, cwd, teams):
-    with tempfile.NamedTemporaryFile("r", suffix=".strace") as out:
-        subprocess.run(["strace", "-f", "-c", "-o", out.name] + command,
+    with tempfile.TemporaryDirectory() as folder:
+        counts = os.path.join(folder, "strace.txt")
+        subprocess.run(["strace", "-f", "-c", "-o", counts] + command,
                        cwd=cwd, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL)
-        total = [line for line in out.read().splitlines()
-                 if line.strip().endswith("total")]
-    calls = int(total[-1].split()[2]) if total else 0
+                       stdout=subprocess.DEVNULL, check=False)
+        with open(counts) as lines:
+            total = [line.split() for line in lines
+                     if line.strip().endswith("total")]
+    # % time, seconds, usecs/call, calls, [errors,] "total"
+    calls = int(total[-1][3]) if total else 0
     return calls / teams
 
 

@@ -168,6 +168,20 @@ TEST(DiskFilesTest, AFileHeldByAnotherProgramIsBusy) {
   EXPECT_TRUE(disk.move_over(dir.path() / "new", report));
   EXPECT_EQ(dir.read("INFO_lions"), "new");
 }
+
+// A flush that the system refuses is a failed flush: here a file open for
+// reading alone, whose data Windows will not write through.
+TEST(DiskFilesTest, AFlushTheSystemRefusesFails) {
+  LeagueDir dir;
+  dir.write("INFO_lions", "old");
+  DiskFiles disk;
+  FileHandle handle = kNoFile;
+  std::uint64_t size = 0;
+  ASSERT_EQ(disk.open_regular(dir.path() / "INFO_lions", handle, size),
+            OpenResult::kOpened);
+  EXPECT_FALSE(disk.flush(handle));
+  disk.close_file(handle);
+}
 #endif
 
 #ifndef _WIN32

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "files/league_files.h"
+#include "messages/messages.h"
 #include "support/in_folder.h"
 #include "support/league_dir.h"
 
@@ -97,6 +98,23 @@ TEST(KeptListTest, KeptNamesAreFilesOfTheGenerationOnly) {
         "~undo", "kept.txt", "value_settings.dat", "summary.txt",
         "runs-kept.txt", "kept.tmp", "a\nb"}) {
     EXPECT_FALSE(is_kept_copy_name(name)) << name;
+  }
+}
+
+// A report's kept name is its name with every folder separator and every
+// "%" escaped, so that two reports never share one kept name.
+TEST(KeptListTest, EachReportHasAKeptNameOfItsOwn) {
+  const struct {
+    const char* report;
+    const char* kept;
+  } cases[] = {{"INFO_t0", "INFO_t0"},
+               {"INFO_sub/t0", "INFO_sub%2Ft0"},
+               {"INFO_sub%2Ft0", "INFO_sub%252Ft0"},
+               {"INFO_a\\b", "INFO_a%5Cb"},
+               {"INFO_100%", "INFO_100%25"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(kept_name_of(c.report), c.kept) << c.report;
+    EXPECT_TRUE(is_kept_copy_name(kept_name_of(c.report))) << c.report;
   }
 }
 

@@ -12,6 +12,28 @@
 namespace league {
 namespace {
 
+// A group moved as one when nine in ten of its players moved one way,
+// values or wages: nine of ten do, eight of ten do not.
+TEST(ChangesTest, NineInTenMoveAsOne) {
+  struct Case {
+    int moved;
+    bool wages;
+    bool as_one;
+  };
+  for (const Case c :
+       {Case{10, false, true}, Case{9, false, true}, Case{8, false, false},
+        Case{9, true, true}, Case{8, true, false}}) {
+    SCOPED_TRACE(std::to_string(c.moved) + (c.wages ? " wages" : " values"));
+    GroupChange group;
+    for (int player = 0; player < 10; ++player) {
+      const bool moves = player < c.moved;
+      group.add(0, 100, moves && !c.wages ? 90 : 100, 50,
+                moves && c.wages ? 60 : 50);
+    }
+    EXPECT_EQ(moved_as_one(group, 1), c.as_one);
+  }
+}
+
 TEST(ChangesTest, ValueCellsAsAmounts) {
   const struct {
     std::string cell;

@@ -205,6 +205,9 @@ TEST(OverviewE2ETest, ALeagueThatStopsTheRunStillGetsItsPage) {
   EXPECT_EQ(players.by_heading(0).at("Name"), "Ana");
   EXPECT_NE(overview.console.find("The next run stops with: " + message),
             std::string::npos);
+  // The stop is no wrong value: the run writes nothing from there on.
+  EXPECT_EQ(shown.text_content().find("values other than meant"),
+            std::string::npos);
 }
 
 // A kept run's folder, as the run leaves it: the reports it replaced,
@@ -419,6 +422,13 @@ TEST(OverviewE2ETest, NeverWritesThroughALink) {
   for (const char* name : {kPage, "players.csv"}) {
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(league.path() / name)))
         << name;
+#ifndef _WIN32
+    // Readable and writable by its owner, as a new file is (a run as root
+    // would read it all the same).
+    const fs::perms perms = fs::status(league.path() / name).permissions();
+    EXPECT_NE(perms & fs::perms::owner_read, fs::perms::none) << name;
+    EXPECT_NE(perms & fs::perms::owner_write, fs::perms::none) << name;
+#endif
   }
   EXPECT_TRUE(league.read(kPage).starts_with("<!DOCTYPE html>"));
   fs::remove_all(other);

@@ -94,6 +94,27 @@ TEST(FaultsTest, AFailedFolderSyncIsNoCompleteRun) {
 #endif
 }
 
+// The overview's page that cannot be flushed is not written, and the
+// overview says so, with status 1: never "Wrote".
+TEST(FaultsTest, AnOverviewWhosePageCannotBeFlushedSaysSo) {
+#ifndef LEAGUE_FAULT_SHIM
+  GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
+#else
+  LeagueDir league;
+  write_league(league);
+  const FileMap before = league.files();
+  const ToolRun overview =
+      league.overview("", with_shim("LEAGUE_FAIL_FDATASYNC=1"));
+  EXPECT_EQ(overview.exit_status, 1);
+  EXPECT_NE(overview.console.find("ERROR!! Failed to write "),
+            std::string::npos)
+      << overview.console;
+  EXPECT_EQ(overview.console.find("Wrote "), std::string::npos)
+      << overview.console;
+  EXPECT_EQ(league.files(), before);
+#endif
+}
+
 // A report whose flush fails is not renamed into place, nor is any after
 // it; the run names the first, even when a later team stops it too.
 TEST(FaultsTest, AFailedFlushStopsEveryRenameAndIsTheMessage) {

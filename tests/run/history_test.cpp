@@ -159,6 +159,31 @@ TEST_F(HistoryTest, AListWithoutRoomIsWrittenWholeAgain) {
   EXPECT_EQ(reports_of(league_), before_);
 }
 
+// The kept folders that an earlier version moved aside and a killed run
+// left go with the next run, but one that a roster of the league lies in
+// stays, with all it holds.
+TEST(HistoryFolderTest, AnOldKeptFolderGoesUnlessALeagueFileLiesInIt) {
+  LeagueDir league;
+  testing::write_league_with_notes(league, 2);
+  const std::string left = "~previous-reports-41-1a2b3c4d.old";
+  const std::string holding = "~previous-reports-42-5e6f7a8b.old";
+  fs::create_directory(league.path() / left);
+  fs::create_directory(league.path() / holding);
+  // Where the report of a roster in a folder goes.
+  fs::create_directory(league.path() / ("INFO_" + holding));
+  league.write(left + "/INFO_t0", "an old copy");
+  league.write(holding + "/t9", league.read("t1"));
+  league.write(holding + "/notes.txt", "the official's own");
+  league.write("teams.dir", "t0\r\nt1\r\n" + holding + "/t9\r\n");
+  DiskFiles disk;
+  const InFolder in_folder(league.path());
+  ASSERT_EQ(run_league(disk, 0), "Complete");
+  EXPECT_FALSE(fs::exists(league.path() / left));
+  EXPECT_EQ(league.read(holding + "/notes.txt"), "the official's own");
+  EXPECT_TRUE(league.exists(holding + "/t9"));
+  EXPECT_TRUE(league.exists("INFO_" + holding + "/t9"));
+}
+
 // The list's flush alone fails, and no report is renamed before its list
 // is on the disk: for want of room the list is written whole again and
 // the report then replaced, which --undo puts back; for any other cause

@@ -105,8 +105,9 @@ ToolRun LeagueDir::check(const std::string& arguments,
   return run_program(LEAGUE_CHECK_EXE, shell_prefix, arguments);
 }
 
-ToolRun LeagueDir::overview(const std::string& arguments) const {
-  return run_program(LEAGUE_OVERVIEW_EXE, "", arguments);
+ToolRun LeagueDir::overview(const std::string& arguments,
+                            const std::string& shell_prefix) const {
+  return run_program(LEAGUE_OVERVIEW_EXE, shell_prefix, arguments);
 }
 
 void LeagueDir::expect_agreement(const ToolRun& check_run,

@@ -56,7 +56,8 @@ class LeagueDir {
                 const std::string& shell_prefix = "") const;
 
   // Runs league-overview in the folder the same way.
-  ToolRun overview(const std::string& arguments = "") const;
+  ToolRun overview(const std::string& arguments = "",
+                   const std::string& shell_prefix = "") const;
 
  private:
   ToolRun run_program(const std::string& program,
