@@ -99,6 +99,20 @@ TEST(KeptReportsTest, TheOldestRunsGoOnceThereAreMoreThanTheLeagueKeeps) {
   // What the last of them kept is the report as it was before it.
   EXPECT_EQ(testing::kept_copies(league, kept.back()).at("INFO_t0"),
             before_last);
+  // The three that went left the history by a rename each; the next run
+  // removes what they held.
+  const auto aged_folders = [&league] {
+    std::size_t aged = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             league.path() / std::string(kKeptFolder))) {
+      aged += is_aged_folder_name(entry.path().filename().string()) ? 1 : 0;
+    }
+    return aged;
+  };
+  EXPECT_EQ(aged_folders(), 3u);
+  run_changed(25);
+  EXPECT_EQ(aged_folders(), 1u);
+  EXPECT_EQ(testing::generation_folders(league).size(), 2u);
 }
 
 // An --undo that was stopped half way must be finished before a run
