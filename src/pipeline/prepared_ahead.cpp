@@ -130,8 +130,14 @@ TeamsAhead::TeamsAhead(LeagueFiles& files, LeagueFiles& own_files,
   workers = std::min(workers, teams.size());
   workers_.reserve(workers);
   for (std::size_t i = 0; i < workers; ++i) {
-    std::thread worker = start_worker_thread(
-        [this, &files, settings] { work(files, settings); });
+    std::thread worker;
+    try {
+      worker = start_worker_thread(
+          [this, &files, settings] { work(files, settings); });
+    } catch (...) {
+      // No room to start one: as a thread that did not start. The workers
+      // already started are joined however this ends.
+    }
     if (!worker.joinable()) break;  // the others do the work
     workers_.push_back(std::move(worker));
   }
