@@ -124,21 +124,24 @@ class Checker : public PipelineObserver {
     send_findings();
     if (settings_read) compare_with_last_runs_settings(settings);
     result_.per_team.resize(teams.size());
-    // The teams that read no earlier team's report are read from the disk
-    // ahead, on the workers.
-    TeamsAhead pipeline(files_, league_, teams,
-                        settings_read ? &settings : nullptr, order.ahead, *this,
-                        workers_);
-    PreparedTeam prepared;
-    for (std::size_t i = 0; i < teams.size(); ++i) {
-      current_team_ = i;
-      read_later_ = order.read_later[i];
-      pipeline.take(i, prepared);
-      if (prepared.composed) {
-        league_.write(teams.info_file(i), std::move(prepared.report));
+    {
+      // The teams that read no earlier team's report are read from the
+      // disk ahead, on the workers, which are done with the team list
+      // when this block ends.
+      TeamsAhead pipeline(files_, league_, teams,
+                          settings_read ? &settings : nullptr, order.ahead,
+                          *this, workers_);
+      PreparedTeam prepared;
+      for (std::size_t i = 0; i < teams.size(); ++i) {
+        current_team_ = i;
+        read_later_ = order.read_later[i];
+        pipeline.take(i, prepared);
+        if (prepared.composed) {
+          league_.write(teams.info_file(i), std::move(prepared.report));
+        }
+        close_capitals_cause();
+        send_findings();
       }
-      close_capitals_cause();
-      send_findings();
     }
     current_team_ = kNoTeam;
     close_cut_settings();
