@@ -97,25 +97,26 @@ Path aged_folder_of(const Generation& generation) {
 
 }  // namespace
 
-void remove_aged_generations(LeagueFiles& files) noexcept {
-  try {
-    std::vector<Generation> aged;
-    const Path root = file_path(std::string(kKeptFolder));
-    Path target;
-    if (files.read_link(root, target)) return;
-    for (const Path& entry : files.folder_entries(root)) {
-      if (is_aged_folder_name(entry.filename().string()) &&
-          !files.read_link(entry, target) && files.is_folder(entry)) {
-        Generation generation;
-        generation.number = 1;  // a folder of its own
-        generation.folder = entry.generic_string();
-        aged.push_back(std::move(generation));
-      }
+std::vector<Generation> aged_generations(LeagueFiles& files) {
+  std::vector<Generation> aged;
+  const Path root = file_path(std::string(kKeptFolder));
+  Path target;
+  if (files.read_link(root, target)) return aged;
+  for (const Path& entry : files.folder_entries(root)) {
+    if (is_aged_folder_name(entry.filename().string()) &&
+        !files.read_link(entry, target) && files.is_folder(entry)) {
+      Generation generation;
+      generation.number = 1;  // a folder of its own
+      generation.folder = entry.generic_string();
+      aged.push_back(std::move(generation));
     }
-    if (!aged.empty()) remove_generations(aged, files);
-  } catch (...) {
-    // Left to a later run.
   }
+  return aged;
+}
+
+void remove_aged_generations(const std::vector<Generation>& aged,
+                             LeagueFiles& files) noexcept {
+  remove_generations(aged, files);
 }
 
 KeptReports::KeptReports(std::size_t teams, LeagueFiles& files,

@@ -33,10 +33,13 @@ namespace league {
 // it, adds them to the list and flushes that, and syncs the generation
 // before the first rename. A run that renames nothing leaves the history
 // exactly as it was.
-// Removes what the generations that earlier runs aged out held: their
-// folders, renamed out of the history (kAgedFolderPrefix), never through a
-// link. The run calls it beside its own work, holding the lock.
-void remove_aged_generations(LeagueFiles& files) noexcept;
+// The folders of the generations that earlier runs aged out, renamed out
+// of the history (kAgedFolderPrefix); none through a link.
+std::vector<Generation> aged_generations(LeagueFiles& files);
+// Removes them and what they hold, never through a link. The run calls it
+// beside its own work, holding the lock.
+void remove_aged_generations(const std::vector<Generation>& aged,
+                             LeagueFiles& files) noexcept;
 
 class KeptReports : public ReplacedFileKeeper {
  public:

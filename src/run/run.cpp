@@ -227,19 +227,23 @@ Stop report_teams(LeagueFiles& files, const TeamList& teams,
 }
 
 // Removes the generations that earlier runs aged out on a thread of its
-// own, held by `remover`; here where no thread starts.
+// own, held by `remover`; here where no thread starts. They are found
+// here, so that a league without any makes no call beside the run's.
 void start_aged_removal(LeagueFiles& files, JoiningThreads& remover) {
+  std::vector<Generation> aged = aged_generations(files);
+  if (aged.empty()) return;
   std::thread removing;
   try {
-    removing =
-        start_worker_thread([&files] { remove_aged_generations(files); });
+    removing = start_worker_thread([aged = std::move(aged), &files] {
+      remove_aged_generations(aged, files);
+    });
   } catch (...) {
     // Not started: done below.
   }
   if (removing.joinable()) {
     remover.add(std::move(removing));
   } else {
-    remove_aged_generations(files);
+    remove_aged_generations(aged_generations(files), files);
   }
 }
 

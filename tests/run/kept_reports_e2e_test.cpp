@@ -472,12 +472,16 @@ TEST(KeptReportsTest, KillsAcrossRunsUndosAndRedosLoseNoState) {
   // Many were killed before their end.
   RecordProperty("killed", killed);
   EXPECT_GT(killed, rounds / 5);
-  // Every run undone, the league is as it was before the first.
+  // Every run undone, the league is as it was before the first (and
+  // where every run was killed before it put a report in place, as on a
+  // slow machine, nothing was kept).
   for (int undo = 0; undo < rounds + 50; ++undo) {
     const ToolRun step = league.run_with("--undo");
     if (!step.console.starts_with("Put back") &&
         !step.console.starts_with("The --undo or --redo that was stopped")) {
-      EXPECT_EQ(step.console, console_after(nothing_older_kept()));
+      EXPECT_TRUE(step.console == console_after(nothing_older_kept()) ||
+                  step.console == console_after(undo_nothing_kept()))
+          << step.console;
       break;
     }
   }
