@@ -2,7 +2,9 @@
 // files as one that leaves out those a correct result never needs.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,30 @@ namespace {
 namespace fs = std::filesystem;
 using testing::FileMap;
 using testing::LeagueDir;
+
+// LEAGUE_EVERY_CALL=1 for the tools this test starts while it lives, set
+// in this process's own environment, which they inherit: Windows has no
+// shell to set it for one command.
+class EveryCallAsked {
+ public:
+  EveryCallAsked() { set("1"); }
+  ~EveryCallAsked() { set(nullptr); }
+  EveryCallAsked(const EveryCallAsked&) = delete;
+  EveryCallAsked& operator=(const EveryCallAsked&) = delete;
+
+ private:
+  static void set(const char* value) {
+#ifdef _WIN32
+    _putenv_s("LEAGUE_EVERY_CALL", value != nullptr ? value : "");
+#else
+    if (value != nullptr) {
+      setenv("LEAGUE_EVERY_CALL", value, 1);
+    } else {
+      unsetenv("LEAGUE_EVERY_CALL");
+    }
+#endif
+  }
+};
 
 // Every file of the league folder and the reports of its one kept run.
 FileMap league_and_kept_reports(const LeagueDir& dir) {
@@ -54,7 +80,9 @@ TEST(FileShortcutsE2eTest, EveryCallMadeLeavesTheSameFiles) {
   for (const bool every_call : {false, true}) {
     LeagueDir dir;
     for (const auto& [name, bytes] : league) dir.write(name, bytes);
-    const auto run = dir.run(every_call ? "LEAGUE_EVERY_CALL=1" : "");
+    std::optional<EveryCallAsked> asked;
+    if (every_call) asked.emplace();
+    const auto run = dir.run();
     EXPECT_NE(run.console.find("Complete"), std::string::npos) << run.console;
     results[every_call ? 1 : 0] = league_and_kept_reports(dir);
   }
