@@ -728,15 +728,17 @@ class LineShapes {
 
 // Keeps the name on a skipped line, so that the checker can tell why a note
 // of that player is dropped.
-void note_skipped_line(const Header& header, std::string_view line,
+// False where the line has no word in the name's column: no player to
+// name.
+bool note_skipped_line(const Header& header, std::string_view line,
                        std::size_t line_number, RosterRead& result) {
   std::vector<std::string_view> words;
   split_tokens(line, kMaxColumns, words);
   const std::size_t name_column = column_index(header, "Name");
-  if (name_column < words.size()) {
-    result.skipped_lines.push_back(
-        {std::string(words[name_column]), line_number});
-  }
+  if (name_column >= words.size()) return false;
+  result.skipped_lines.push_back(
+      {std::string(words[name_column]), line_number});
+  return true;
 }
 
 // The first piece of a long line, which is no player line: where the whole
@@ -750,8 +752,10 @@ void notice_long_player_line(const Header& header, std::string_view roster,
       static_cast<std::size_t>(first_piece.data() - roster.data());
   const std::string_view whole =
       roster.substr(start, roster.find('\n', start) - start);
-  if (!has_tokens(whole, kMinPlayerTokens)) return;
-  note_skipped_line(header, whole, line_number, result);
+  if (!has_tokens(whole, kMinPlayerTokens) ||
+      !note_skipped_line(header, whole, line_number, result)) {
+    return;
+  }
   for (auto notice = notices->rbegin(); notice != notices->rend(); ++notice) {
     if (notice->kind == NoticeKind::kLongLine && notice->line == line_number) {
       notice->kind = NoticeKind::kLongPlayerLine;

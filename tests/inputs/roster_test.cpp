@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 #include <sstream>
@@ -115,6 +116,44 @@ TEST(RosterTest, ReadsTheFullLayoutWithEveryOptionalColumn) {
                                  .sus = 0,
                                  .fit = 97};
   EXPECT_EQ(read.players, std::vector<PlayerRecord>{expected});
+}
+
+// A player line made long by blanks is named as the player it holds; under
+// a header that names no Name column there is no player to name, and the
+// line stays a long line.
+TEST(RosterTest, ALongPlayerLineIsNamedWhereTheHeaderHasAName) {
+  const std::string columns =
+      " Age Nat St Tk Ps Sh Ag KAb TAb PAb SAb Gam Sav Ktk Kps Sht Gls Ass DP "
+      "Inj Sus\r\n";
+  // 19 words, the least a player line has: what follows the first piece
+  // is no player line of its own.
+  std::string line = "Ana 20 eng 1 10 8 6 12 1 1 1 1 0 0 0 0 0 0 0";
+  line.insert(4, 260, ' ');
+  for (const char* name_column : {"Name", "Nom"}) {
+    SCOPED_TRACE(name_column);
+    ReadNotices notices;
+    // The line under the header is no player line.
+    std::string roster = name_column;
+    roster += columns;
+    roster += "----\r\n";
+    roster += line;
+    roster += "\r\n";
+    const RosterRead read = read_roster(roster, kMaxPlayers, &notices);
+    const bool named = std::string(name_column) == "Name";
+    ASSERT_EQ(read.skipped_lines.size(), named ? 1u : 0u);
+    if (named) {
+      EXPECT_EQ(read.skipped_lines[0].name, "Ana");
+    }
+    const auto long_line = std::find_if(
+        notices.begin(), notices.end(), [](const ReadNotice& notice) {
+          return notice.line == 3 &&
+                 (notice.kind == NoticeKind::kLongLine ||
+                  notice.kind == NoticeKind::kLongPlayerLine);
+        });
+    ASSERT_NE(long_line, notices.end());
+    EXPECT_EQ(long_line->kind,
+              named ? NoticeKind::kLongPlayerLine : NoticeKind::kLongLine);
+  }
 }
 
 TEST(RosterTest, FilesWithoutPlayerLinesYieldNone) {
