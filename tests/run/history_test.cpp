@@ -604,6 +604,48 @@ TEST_P(StoppedUndoTest, NeverOverwritesAnEdit) {
   EXPECT_EQ(league_.read("INFO_t1"), left);
 }
 
+// A stopped --undo whose kept copy was changed before it is finished:
+// nothing more changes place, and the message names the copy.
+TEST_P(StoppedUndoTest, NeverPutsBackAChangedKeptCopy) {
+  const bool by_exchange = GetParam();
+  if (by_exchange && !disk_exchanges_files(league_)) {
+    GTEST_SKIP() << "this disk swaps no files in one step";
+  }
+  ASSERT_EQ(run(disk_), "Complete");
+  const FileMap after = reports_of(league_);
+  FaultyFiles files(disk_);
+  if (by_exchange) {
+    files.fail(FileCall::kExchange, 2, FileFailure::kOther);
+  } else {
+    files.refuse_exchanges();
+    files.fail(FileCall::kRename, 3, FileFailure::kOther);
+  }
+  ASSERT_EQ(undo(files), report_unwritable("INFO_t1"));
+  const std::string copy = testing::newest_generation(league_) + "/INFO_t2";
+  league_.write(copy, league_.read(copy) + "changed\r\n");
+  EXPECT_EQ(undo(disk_), undo_kept_damaged(copy));
+  EXPECT_EQ(league_.read("INFO_t1"), after.at("INFO_t1"));
+  EXPECT_EQ(league_.read("INFO_t2"), after.at("INFO_t2"));
+}
+
+// A report made write-protected after the run is not swapped, whether it
+// would change place with its copy or be written over.
+TEST_P(StoppedUndoTest, AWriteProtectedReportIsNotPutBack) {
+  const bool by_exchange = GetParam();
+  if (by_exchange && !disk_exchanges_files(league_)) {
+    GTEST_SKIP() << "this disk swaps no files in one step";
+  }
+  ASSERT_EQ(run(disk_), "Complete");
+  const FileMap after = reports_of(league_);
+  fs::permissions(league_.path() / "INFO_t0", fs::perms::owner_read |
+                                                  fs::perms::group_read |
+                                                  fs::perms::others_read);
+  FaultyFiles files(disk_);
+  if (!by_exchange) files.refuse_exchanges();
+  EXPECT_EQ(undo(files), report_unwritable("INFO_t0"));
+  EXPECT_EQ(reports_of(league_), after);
+}
+
 INSTANTIATE_TEST_SUITE_P(ByExchangeAndByCopy, StoppedUndoTest,
                          ::testing::Bool());
 

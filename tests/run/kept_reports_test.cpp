@@ -115,6 +115,28 @@ TEST(KeptReportsTest, TheOldestRunsGoOnceThereAreMoreThanTheLeagueKeeps) {
   EXPECT_EQ(testing::generation_folders(league).size(), 2u);
 }
 
+// An aged generation whose folder cannot be renamed out of the history is
+// removed there and then: the history keeps no more runs than it should.
+TEST(KeptReportsTest, AnAgedGenerationThatCannotBeRenamedIsRemoved) {
+  LeagueDir league;
+  write_league_with_notes(league, kTeams);
+  DiskFiles disk;
+  const InFolder in_folder(league.path());
+  ASSERT_EQ(run_league(disk, 0), "Complete");
+  league.write(std::string(kKeptFolder) + "/" + std::string(kRunsKeptFile),
+               "1\r\n");
+  league.write("t0", testing::roster_file({{"Ana", 33}, {"Bo", 30}}));
+  FaultyFiles files(disk);
+  files.fail(FileCall::kRenameFolder, 1, FileFailure::kOther);
+  ASSERT_EQ(run_league(files, 0), "Complete");
+  EXPECT_EQ(testing::generation_folders(league).size(), 1u);
+  for (const auto& entry : std::filesystem::directory_iterator(
+           league.path() / std::string(kKeptFolder))) {
+    EXPECT_FALSE(is_aged_folder_name(entry.path().filename().string()))
+        << entry.path();
+  }
+}
+
 // An --undo that was stopped half way must be finished before a run
 // replaces anything: the run and the checker both say so.
 TEST(KeptReportsTest, AnUnfinishedUndoStopsTheRunBeforeAnything) {
