@@ -137,6 +137,31 @@ TEST(KeptReportsTest, AnAgedGenerationThatCannotBeRenamedIsRemoved) {
   }
 }
 
+// An aged run's folder that holds a folder of its own (one an official
+// made there) is removed whole by the next run all the same.
+TEST(KeptReportsTest, AnAgedFolderHoldingAFolderIsRemovedWhole) {
+  LeagueDir league;
+  write_league_with_notes(league, kTeams);
+  DiskFiles disk;
+  const InFolder in_folder(league.path());
+  ASSERT_EQ(run_league(disk, 0), "Complete");
+  const std::string first = testing::newest_generation(league);
+  std::filesystem::create_directory(league.path() / first / "copied");
+  league.write(first + "/copied/INFO_t0", "a copy");
+  league.write(std::string(kKeptFolder) + "/" + std::string(kRunsKeptFile),
+               "1\r\n");
+  for (const int age : {33, 34}) {
+    league.write("t0", testing::roster_file({{"Ana", age}, {"Bo", 30}}));
+    ASSERT_EQ(run_league(disk, 0), "Complete");
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(
+           league.path() / std::string(kKeptFolder))) {
+    EXPECT_NE(entry.path().filename().string(),
+              std::string(kAgedFolderPrefix) +
+                  std::filesystem::path(first).filename().string());
+  }
+}
+
 // An --undo that was stopped half way must be finished before a run
 // replaces anything: the run and the checker both say so.
 TEST(KeptReportsTest, AnUnfinishedUndoStopsTheRunBeforeAnything) {
