@@ -520,9 +520,20 @@ void settle_killed_run(LeagueFiles& files) {
   const Generation& newest = generations.back();
   std::string bytes;
   KeptList list;
-  if (!read_generation_list(files, newest, list, &bytes) || list.made == 0 ||
-      list.sealed) {
-    return;  // ended, or no list: left as it is
+  if (!read_generation_list(files, newest, list, &bytes)) {
+    // Killed before its list's head was written: it kept no report and
+    // put none in place, since a report is kept only once it is listed.
+    if (bytes.empty() &&
+        !is_symbolic_link(files, file_path(newest.list_file())) &&
+        files.entry_kind(newest.list_file()) == EntryKind::kFile) {
+      remove_tree(file_path(newest.folder), files);
+      FileReplacer::sync_folder_entries(file_path(std::string(kKeptFolder)),
+                                        files);
+    }
+    return;
+  }
+  if (list.made == 0 || list.sealed) {
+    return;  // ended: left as it is
   }
   bool readable = true;
   if (list.holds_before && !put_any_in_place(files, list, readable)) {

@@ -351,6 +351,21 @@ TEST_F(HistoryTest, AListThatIsALinkIsNotRead) {
 }
 #endif
 
+// A run killed before its list's head was written leaves an empty list:
+// the next command takes its folder away, and --undo goes on to the run
+// before it.
+TEST_F(HistoryTest, AGenerationWithAnEmptyListIsTakenAway) {
+  ASSERT_EQ(run(disk_), "Complete");
+  const std::vector<std::string> history = testing::generation_folders(league_);
+  const std::string killed = "previous-reports/run-0099_2027-01-04_12-00";
+  fs::create_directory(league_.path() / killed);
+  league_.write(killed + "/kept.txt", "");
+  EXPECT_TRUE(undo(disk_).starts_with("Put back 4 reports from before"));
+  EXPECT_EQ(reports_of(league_), before_);
+  EXPECT_FALSE(fs::exists(league_.path() / killed));
+  EXPECT_EQ(testing::generation_folders(league_), history);
+}
+
 // A killed run's generation is settled by the next command, while the
 // reports show what the run did: one that put reports in place is sealed
 // as a run that ends seals its own; one that put none in place goes,
