@@ -262,8 +262,15 @@ std::string compose_kept_list(const KeptList& list) {
 
 namespace {
 
+// The whole lines of `bytes`. A run killed in the middle of a write leaves
+// its last line cut short: what has no line end was never complete.
+std::string_view whole_lines(std::string_view bytes) {
+  return bytes.substr(0, bytes.rfind('\n') + 1);
+}
+
 // The list in `bytes`; with `head_only`, up to its first entry.
 bool read_list(std::string_view bytes, bool head_only, KeptList& list) {
+  bytes = whole_lines(bytes);
   list = {};
   bool marked = false;
   bool timed = false;
@@ -329,8 +336,6 @@ bool read_kept_list_head(LeagueFiles& files, const Generation& generation,
   if (!read_start(files, generation.list_file(), kHeadBytes, bytes)) {
     return false;
   }
-  // A line cut short at the end of what was read is not read.
-  if (bytes.size() == kHeadBytes) bytes.resize(bytes.rfind('\n') + 1);
   return read_list(bytes, true, list);
 }
 
@@ -546,7 +551,8 @@ void settle_killed_run(LeagueFiles& files) {
   }
   const Path written = file_path(newest.file("kept.tmp"));
   files.remove_file(written);
-  if (!FileReplacer::write_new_file(written, bytes + kept_list_sealed(),
+  const std::string listed(whole_lines(bytes));
+  if (!FileReplacer::write_new_file(written, listed + kept_list_sealed(),
                                     files) ||
       !FileReplacer::rename_over(written, file_path(newest.list_file()),
                                  files)) {

@@ -366,6 +366,26 @@ TEST_F(HistoryTest, AGenerationWithAnEmptyListIsTakenAway) {
   EXPECT_EQ(testing::generation_folders(league_), history);
 }
 
+// A run killed in the middle of writing its list leaves the last line cut
+// short; the report it names was not yet replaced, since a report goes in
+// place only once its line is flushed. The rest of the list is read, and
+// --undo puts back the reports the run did replace.
+TEST_F(HistoryTest, AListCutInTheMiddleOfALineIsReadUpToIt) {
+  ASSERT_EQ(run(disk_), "Complete");
+  const std::string list = testing::newest_generation(league_) + "/kept.txt";
+  std::string cut = league_.read(list);
+  ASSERT_TRUE(cut.ends_with(kept_list_sealed()));
+  cut.resize(cut.size() - kept_list_sealed().size() - 2);  // and its CR LF
+  const std::size_t last_line = cut.rfind('\n') + 1;
+  ASSERT_TRUE(cut.substr(last_line).starts_with("entry ")) << cut;
+  const std::string last_report = cut.substr(cut.rfind(' ') + 1);
+  league_.write(last_report, before_.at(last_report));
+  cut.resize(last_line + 10);
+  league_.write(list, cut);
+  EXPECT_TRUE(undo(disk_).starts_with("Put back 3 reports from before"));
+  EXPECT_EQ(reports_of(league_), before_);
+}
+
 // A killed run's generation is settled by the next command, while the
 // reports show what the run did: one that put reports in place is sealed
 // as a run that ends seals its own; one that put none in place goes,
