@@ -440,7 +440,13 @@ std::vector<Generation> list_generations(LeagueFiles& files) {
 }
 
 bool unfinished_swap(LeagueFiles& files, Generation& generation) {
-  for (const Generation& candidate : list_generations(files)) {
+  return unfinished_swap(files, list_generations(files), generation);
+}
+
+bool unfinished_swap(LeagueFiles& files,
+                     const std::vector<Generation>& generations,
+                     Generation& generation) {
+  for (const Generation& candidate : generations) {
     if (files.entry_kind(candidate.undo_plan()) != EntryKind::kNone) {
       generation = candidate;
       return true;
@@ -449,7 +455,8 @@ bool unfinished_swap(LeagueFiles& files, Generation& generation) {
   return false;
 }
 
-std::set<FileIdentity> history_folder_identities(LeagueFiles& files) {
+std::set<FileIdentity> history_folder_identities(
+    LeagueFiles& files, const std::vector<Generation>& generations) {
   std::set<FileIdentity> folders;
   FileIdentity identity;
   const auto add = [&](const std::string& folder) {
@@ -457,7 +464,7 @@ std::set<FileIdentity> history_folder_identities(LeagueFiles& files) {
   };
   if (!history_folder_is_there(files)) return folders;
   add(std::string(kKeptFolder));
-  for (const Generation& generation : list_generations(files)) {
+  for (const Generation& generation : generations) {
     add(generation.folder);
     add(generation.undo_folder());
   }
@@ -517,12 +524,26 @@ bool put_any_in_place(LeagueFiles& files, const KeptList& list,
   return false;
 }
 
+// Removes the newest of `generations` from the disk, and from the listing
+// once it is gone.
+void remove_newest(LeagueFiles& files, std::vector<Generation>& generations) {
+  const std::string folder = generations.back().folder;
+  remove_tree(file_path(folder), files);
+  FileReplacer::sync_folder_entries(file_path(std::string(kKeptFolder)), files);
+  if (files.entry_kind(folder) == EntryKind::kNone) generations.pop_back();
+}
+
 }  // namespace
 
 void settle_killed_run(LeagueFiles& files) {
-  const std::vector<Generation> generations = list_generations(files);
+  std::vector<Generation> generations = list_generations(files);
+  settle_killed_run(files, generations);
+}
+
+void settle_killed_run(LeagueFiles& files,
+                       std::vector<Generation>& generations) {
   if (generations.empty() || generations.back().number == 0) return;
-  const Generation& newest = generations.back();
+  const Generation newest = generations.back();
   std::string bytes;
   KeptList list;
   if (!read_generation_list(files, newest, list, &bytes)) {
@@ -531,9 +552,7 @@ void settle_killed_run(LeagueFiles& files) {
     if (bytes.empty() &&
         !is_symbolic_link(files, file_path(newest.list_file())) &&
         files.entry_kind(newest.list_file()) == EntryKind::kFile) {
-      remove_tree(file_path(newest.folder), files);
-      FileReplacer::sync_folder_entries(file_path(std::string(kKeptFolder)),
-                                        files);
+      remove_newest(files, generations);
     }
     return;
   }
@@ -544,9 +563,7 @@ void settle_killed_run(LeagueFiles& files) {
   if (list.holds_before && !put_any_in_place(files, list, readable)) {
     if (!readable) return;
     // Every kept copy is what the league's report holds now.
-    remove_tree(file_path(newest.folder), files);
-    FileReplacer::sync_folder_entries(file_path(std::string(kKeptFolder)),
-                                      files);
+    remove_newest(files, generations);
     return;
   }
   const Path written = file_path(newest.file("kept.tmp"));

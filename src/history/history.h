@@ -135,8 +135,12 @@ bool history_folder_is_blocked(LeagueFiles& files);
 // The generations, oldest first; none where the folder is missing.
 std::vector<Generation> list_generations(LeagueFiles& files);
 // The generation whose --undo or --redo was stopped before it was
-// finished, if any: false when there is none.
+// finished, if any: false when there is none. Given `generations`, the
+// history's listing as list_generations() gave it, it lists none again.
 bool unfinished_swap(LeagueFiles& files, Generation& generation);
+bool unfinished_swap(LeagueFiles& files,
+                     const std::vector<Generation>& generations,
+                     Generation& generation);
 
 // A generation's list, whole and never through a link: false when it is a
 // link, cannot be read or is no such list. `bytes`, where given, gets the
@@ -152,7 +156,8 @@ bool read_kept_list_head(LeagueFiles& files, const Generation& generation,
 
 // The identities of the history's folders: its own, each generation's and
 // each one's ~undo.
-std::set<FileIdentity> history_folder_identities(LeagueFiles& files);
+std::set<FileIdentity> history_folder_identities(
+    LeagueFiles& files, const std::vector<Generation>& generations);
 // Whether `file`, a path free of links, lies in one of `folders`.
 bool lies_in_folders(LeagueFiles& files, const Path& file,
                      const std::set<FileIdentity>& folders);
@@ -184,8 +189,11 @@ bool report_state_now(LeagueFiles& files, const std::string& name,
 // reports that are all as its kept copies are, and its generation goes,
 // nothing being lost; one that put reports in place is sealed. Called
 // while holding the league's lock, before anything else changes the
-// reports, so that what they hold tells which it was.
+// reports, so that what they hold tells which it was. Given the listing
+// `generations`, it takes out the generation it removes.
 void settle_killed_run(LeagueFiles& files);
+void settle_killed_run(LeagueFiles& files,
+                       std::vector<Generation>& generations);
 
 // How many runs to keep: what runs-kept.txt says, else the default.
 std::size_t runs_to_keep(LeagueFiles& files);

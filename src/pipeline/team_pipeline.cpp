@@ -35,6 +35,11 @@ Stop missing(const std::string& file, std::string text) {
 }  // namespace
 
 Stop kept_folder_stop(LeagueFiles& files) {
+  return kept_folder_stop(files, list_generations(files));
+}
+
+Stop kept_folder_stop(LeagueFiles& files,
+                      const std::vector<Generation>& generations) {
   const std::string folder(kKeptFolder);
   // A link in the history's place is never followed: the run would keep
   // its reports, and remove old ones, wherever it leads.
@@ -43,7 +48,7 @@ Stop kept_folder_stop(LeagueFiles& files) {
             kept_folder_not_a_folder()};
   }
   Generation stopped;
-  if (unfinished_swap(files, stopped)) {
+  if (unfinished_swap(files, generations, stopped)) {
     return {StopKind::kUnfinishedSwap, folder, 0, undo_unfinished()};
   }
   return {};

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "files/league_files.h"
+#include "history/history.h"
 #include "inputs/roster.h"
 #include "inputs/team_list.h"
 #include "inputs/value_settings.h"
@@ -74,6 +75,9 @@ class PipelineObserver {
 // previous-reports is no folder (or a link), or an --undo or --redo in it
 // was stopped.
 Stop kept_folder_stop(LeagueFiles& files);
+// The same, given the history's listing (list_generations()).
+Stop kept_folder_stop(LeagueFiles& files,
+                      const std::vector<Generation>& generations);
 
 // Reads the team list; the stop of the run when it cannot.
 Stop read_team_list_step(LeagueFiles& files, TeamList& teams,

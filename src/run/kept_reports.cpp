@@ -120,7 +120,7 @@ void remove_aged_generations(const std::vector<Generation>& aged,
 }
 
 KeptReports::KeptReports(std::size_t teams, LeagueFiles& files,
-                         std::string settings)
+                         std::string settings, std::vector<Generation> history)
     : files_(files),
       settings_(std::move(settings)),
       entry_of_team_(teams, kNoEntry),
@@ -128,7 +128,8 @@ KeptReports::KeptReports(std::size_t teams, LeagueFiles& files,
       settings_file_(files),
       summary_file_(files),
       players_file_(files),
-      keeps_players_(teams <= kMostTeamsWithPlayers) {
+      keeps_players_(teams <= kMostTeamsWithPlayers),
+      history_(std::move(history)) {
   list_.time = files_.now();
   list_.time_shown = shown_time(files_, list_.time);
 }
@@ -156,7 +157,7 @@ bool KeptReports::start() {
     made_history_folder_ = true;
     share(root);
   }
-  const std::vector<Generation> generations = list_generations(files_);
+  const std::vector<Generation>& generations = history_;
   const std::size_t keep = runs_to_keep(files_);
   // With this run's, `keep` generations stay.
   const std::size_t aged =
@@ -176,7 +177,9 @@ bool KeptReports::start() {
     roll_back();
     return false;
   }
-  history_folders_ = history_folder_identities(files_);
+  std::vector<Generation> with_own = history_;
+  with_own.push_back(generation_);
+  history_folders_ = history_folder_identities(files_, with_own);
   started_ = true;
   return true;
 }
@@ -283,6 +286,8 @@ std::string KeptReports::reserve_name(const std::string& report) {
 void KeptReports::make_room() {
   if (remover_.joinable()) remover_.join();
   if (aged_.empty()) return;
+  // They stay in history_: a start made again finds their folders gone,
+  // and ages out, reads and looks at none of them.
   remove_generations(aged_, files_);
   aged_.clear();
 }

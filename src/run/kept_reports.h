@@ -44,8 +44,11 @@ void remove_aged_generations(const std::vector<Generation>& aged,
 class KeptReports : public ReplacedFileKeeper {
  public:
   // The reports are kept through `files`, which must outlive this;
-  // `settings` are the bytes of value_settings.dat as the run read them.
-  KeptReports(std::size_t teams, LeagueFiles& files, std::string settings);
+  // `settings` are the bytes of value_settings.dat as the run read them;
+  // `history` is the history's listing (list_generations()), taken once
+  // the run holds the lock.
+  KeptReports(std::size_t teams, LeagueFiles& files, std::string settings,
+              std::vector<Generation> history);
   // Removes the run's generation if nothing of the run is in place, and
   // waits until the generations that aged out are removed.
   ~KeptReports() override;
@@ -128,7 +131,8 @@ class KeptReports : public ReplacedFileKeeper {
   bool committed_any_ = false;  // a report of this run is in place
   // The history's folders, by identity: no report is kept from there.
   std::set<FileIdentity> history_folders_;
-  std::vector<Generation> aged_;  // to go once a report is in place
+  std::vector<Generation> history_;  // the generations before this run's
+  std::vector<Generation> aged_;     // to go once a report is in place
   std::thread remover_;
   std::string failure_;
   bool short_of_room_ = false;

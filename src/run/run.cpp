@@ -156,10 +156,11 @@ class ReportBatch {
 // carry.
 Stop report_teams(LeagueFiles& files, const TeamList& teams,
                   const ValueSettings& settings, std::string settings_bytes,
-                  std::size_t workers, FileReplacer& replacer, RunLock& lock,
-                  RunAccount& account) {
+                  std::vector<Generation> history, std::size_t workers,
+                  FileReplacer& replacer, RunLock& lock, RunAccount& account) {
   PreparationPool pool(files, teams, settings, workers);
-  KeptReports kept(teams.size(), files, std::move(settings_bytes));
+  KeptReports kept(teams.size(), files, std::move(settings_bytes),
+                   std::move(history));
   replacer.keep_replaced(&kept);
   ReportBatch batch(
       replacer, kept,
@@ -298,10 +299,15 @@ std::string run_league(LeagueFiles& files, std::size_t workers) {
   }
   // The folder of the reports the last run replaced must be one, and no
   // --undo half done in it.
-  if (Stop stop = kept_folder_stop(files); stop.stops()) return stop.text;
+  // The history is listed once: nothing else changes it while the lock is
+  // held.
+  std::vector<Generation> history = list_generations(files);
+  if (Stop stop = kept_folder_stop(files, history); stop.stops()) {
+    return stop.text;
+  }
   // A run killed before: its generation is settled while the reports
   // still tell what it did.
-  settle_killed_run(files);
+  settle_killed_run(files, history);
   // What earlier runs aged out of the history goes beside this run's work,
   // before the lock is let go.
   JoiningThreads aged_remover(1);
@@ -340,8 +346,8 @@ std::string run_league(LeagueFiles& files, std::size_t workers) {
   FileReplacer replacer(files, in_use);
   RunAccount account;
   const Stop stop =
-      report_teams(files, teams, settings, std::move(settings_bytes), workers,
-                   replacer, lock, account);
+      report_teams(files, teams, settings, std::move(settings_bytes),
+                   std::move(history), workers, replacer, lock, account);
   // Said before the last line, which stays Complete or the stop.
   return account_lines(account) + (stop.stops() ? stop.text : "Complete");
 }

@@ -182,7 +182,8 @@ SwapStop league_report_names(LeagueFiles& files, std::set<std::string>& names) {
 SwapStop check_names(LeagueFiles& files, const Generation& generation,
                      const KeptList& list,
                      const std::set<std::string>& reports) {
-  const std::set<FileIdentity> history = history_folder_identities(files);
+  const std::set<FileIdentity> history =
+      history_folder_identities(files, list_generations(files));
   for (const KeptList::Entry& entry : list.entries) {
     if (!reports.contains(entry.name)) {
       return undo_list_names_other_file(generation.list_file(), entry.name);
