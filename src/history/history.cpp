@@ -524,13 +524,13 @@ bool put_any_in_place(LeagueFiles& files, const KeptList& list,
   return false;
 }
 
-// Removes the newest of `generations` from the disk, and from the listing
-// once it is gone.
+// Removes the newest of `generations` from the disk and from the listing
+// (should a piece of its folder stay, a new generation passes its name).
 void remove_newest(LeagueFiles& files, std::vector<Generation>& generations) {
   const std::string folder = generations.back().folder;
   remove_tree(file_path(folder), files);
   FileReplacer::sync_folder_entries(file_path(std::string(kKeptFolder)), files);
-  if (files.entry_kind(folder) == EntryKind::kNone) generations.pop_back();
+  generations.pop_back();
 }
 
 }  // namespace

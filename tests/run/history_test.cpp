@@ -364,6 +364,13 @@ TEST_F(HistoryTest, AGenerationWithAnEmptyListIsTakenAway) {
   EXPECT_EQ(reports_of(league_), before_);
   EXPECT_FALSE(fs::exists(league_.path() / killed));
   EXPECT_EQ(testing::generation_folders(league_), history);
+  // So does a run, whose own generation then follows the run before.
+  fs::create_directory(league_.path() / killed);
+  league_.write(killed + "/kept.txt", "");
+  EXPECT_EQ(run(disk_), "Complete");
+  EXPECT_TRUE(testing::newest_generation(league_).starts_with(
+      "previous-reports/run-0003_"))
+      << testing::newest_generation(league_);
 }
 
 // A run killed in the middle of writing its list leaves the last line cut
