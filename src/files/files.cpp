@@ -283,6 +283,50 @@ std::string file_key(const fs::path& file, LeagueFiles& files) {
   return "\x03" + comparable_path(absolute);
 }
 
+LeagueFileKeys::LeagueFileKeys(LeagueFiles& files) : files_(files) {
+  // A folder that ignores capitals may hold a name in other ones: the
+  // listing cannot tell that the name is not there.
+  listed_ = detail::file_shortcuts() && files.list_folder(".", listing_) &&
+            !files.ignores_case(files.absolute(file_path("x")).parent_path());
+}
+
+LeagueFileKeys::Listed LeagueFileKeys::listed(
+    const std::string& name, const FileIdentity** identity) const {
+  if (!listed_) return Listed::kUnknown;
+  const Path path = file_path(name);
+  if (path.empty() || path.has_parent_path() || path.has_root_path() ||
+      path == "." || path == "..") {
+    return Listed::kUnknown;
+  }
+  const auto plain = listing_.plain_files.find(path.native());
+  if (plain != listing_.plain_files.end()) {
+    if (identity != nullptr) *identity = &plain->second;
+    return Listed::kPlainFile;
+  }
+  return listing_.others.contains(path.native()) ? Listed::kOther
+                                                 : Listed::kNothing;
+}
+
+std::string LeagueFileKeys::key(const std::string& name) const {
+  const FileIdentity* identity = nullptr;
+  switch (listed(name, &identity)) {
+    case Listed::kPlainFile:
+      return identity_key('\x01', *identity);
+    case Listed::kNothing:
+      return identity_key('\x02', listing_.folder) +
+             comparable_name(file_path(name), false);
+    case Listed::kOther:
+    case Listed::kUnknown:
+      break;
+  }
+  return files_.file_key(name);
+}
+
+bool LeagueFileKeys::stays_in_league_folder(const std::string& name) const {
+  const Listed kind = listed(name);
+  return kind == Listed::kPlainFile || kind == Listed::kNothing;
+}
+
 namespace {
 
 bool all_of_class(std::string_view text, bool (*in_class)(char)) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -404,6 +406,20 @@ struct FileIdentity {
 // False when there is no such file, or it cannot be looked at.
 bool identify_file(const std::filesystem::path& path, FileIdentity& identity);
 
+// A folder as one listing of it shows it: the names that are regular
+// files there (no link, folder or other kind) with their identities, the
+// other names, and the folder's own identity.
+struct FolderListing {
+  FileIdentity folder;
+  std::unordered_map<std::string, FileIdentity> plain_files;
+  std::unordered_set<std::string> others;
+};
+
+// `folder` listed so: false where the system's listing does not tell each
+// entry's identity and kind, or it cannot be listed.
+bool list_folder_identities(const std::filesystem::path& folder,
+                            FolderListing& listing);
+
 // A key that two league names share exactly when they name one file here:
 // the file's identity where it exists (through links, "./" and "..", on
 // Windows short names and other capitals), else the identity of the
@@ -413,6 +429,31 @@ bool identify_file(const std::filesystem::path& path, FileIdentity& identity);
 std::string file_key(const std::string& name, LeagueFiles& files);
 // The same for a path of this system's own.
 std::string file_key(const std::filesystem::path& file, LeagueFiles& files);
+
+// The file keys of the league's names, from one listing of the league
+// folder: a plain name (no folder part) that the listing shows as a
+// regular file, or does not show in a folder that tells capitals apart,
+// needs no look at the disk of its own; its key is the one that
+// LeagueFiles::file_key() gives. Any other name, and every name where the
+// system lists no identities (or every call is asked for), is asked of
+// LeagueFiles::file_key(). Its calls may come from several threads.
+class LeagueFileKeys {
+ public:
+  explicit LeagueFileKeys(LeagueFiles& files);
+  std::string key(const std::string& name) const;
+  // Whether `name` names a regular file of the league folder, or nothing
+  // there, as the listing shows: then no link leads it elsewhere.
+  bool stays_in_league_folder(const std::string& name) const;
+
+ private:
+  enum class Listed { kPlainFile, kOther, kNothing, kUnknown };
+  Listed listed(const std::string& name,
+                const FileIdentity** identity = nullptr) const;
+
+  LeagueFiles& files_;
+  bool listed_ = false;
+  FolderListing listing_;
+};
 
 // `path`, absolute and normal, as this system compares paths: on Windows
 // in capitals, without the dots and blanks that end a component.

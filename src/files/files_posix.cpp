@@ -331,6 +331,34 @@ std::vector<fs::path> DiskFiles::folder_entries(const fs::path& folder) {
   return entries;
 }
 
+bool list_folder_identities(const fs::path& folder, FolderListing& listing) {
+  DIR* const opened = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (opened == nullptr) return false;
+  // Closed however the listing ends, a failed allocation included.
+  const std::unique_ptr<DIR, int (*)(DIR*)> listed(opened, ::closedir);
+  struct stat status {};
+  if (::fstat(::dirfd(opened), &status) != 0) return false;
+  listing = {};
+  listing.folder = {static_cast<std::uint64_t>(status.st_dev),
+                    static_cast<std::uint64_t>(status.st_ino)};
+  errno = 0;
+  while (const dirent* entry = ::readdir(opened)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    // A file system that does not tell the kind (DT_UNKNOWN) lists
+    // others only, each of which is then looked at.
+    if (entry->d_type == DT_REG) {
+      listing.plain_files.emplace(
+          name, FileIdentity{listing.folder.device,
+                             static_cast<std::uint64_t>(entry->d_ino)});
+    } else {
+      listing.others.emplace(name);
+    }
+  }
+  // A listing cut short by an error tells nothing of the names it missed.
+  return errno == 0;
+}
+
 bool identify_file(const fs::path& path, FileIdentity& identity) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) return false;

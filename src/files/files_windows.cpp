@@ -365,6 +365,9 @@ std::vector<fs::path> DiskFiles::folder_entries(const fs::path& folder) {
   return entries;
 }
 
+// FindFirstFile tells no file index: each name is looked at.
+bool list_folder_identities(const fs::path&, FolderListing&) { return false; }
+
 bool identify_file(const fs::path& path, FileIdentity& identity) {
   HANDLE file = CreateFileW(
       path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

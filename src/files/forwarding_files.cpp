@@ -112,6 +112,11 @@ std::vector<fs::path> ForwardingFiles::folder_entries(const fs::path& folder) {
   return inner_.folder_entries(folder);
 }
 
+bool ForwardingFiles::list_folder(const fs::path& folder,
+                                  FolderListing& listing) {
+  return inner_.list_folder(folder, listing);
+}
+
 bool ForwardingFiles::identify(const fs::path& path, FileIdentity& identity) {
   return inner_.identify(path, identity);
 }

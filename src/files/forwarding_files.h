@@ -59,6 +59,8 @@ class ForwardingFiles : public LeagueFiles {
   bool is_plain_file(const std::filesystem::path& path) override;
   std::vector<std::filesystem::path> folder_entries(
       const std::filesystem::path& folder) override;
+  bool list_folder(const std::filesystem::path& folder,
+                   FolderListing& listing) override;
   bool identify(const std::filesystem::path& path,
                 FileIdentity& identity) override;
   bool ignores_case(const std::filesystem::path& folder) override;

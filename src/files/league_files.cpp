@@ -101,6 +101,8 @@ bool RunLock::give_up_lock_file() { return files_.give_up_lock_file(lock_); }
 
 bool LeagueFiles::read_link(const fs::path&, fs::path&) { return false; }
 
+bool LeagueFiles::list_folder(const fs::path&, FolderListing&) { return false; }
+
 bool LeagueFiles::identify(const fs::path&, FileIdentity&) { return false; }
 
 bool LeagueFiles::ignores_case(const fs::path&) {
@@ -174,6 +176,10 @@ bool DiskFiles::read_link(const fs::path& path, fs::path& target) {
   if (!fs::is_symlink(path, error)) return false;
   target = fs::read_symlink(path, error);
   return !error;
+}
+
+bool DiskFiles::list_folder(const fs::path& folder, FolderListing& listing) {
+  return list_folder_identities(folder, listing);
 }
 
 bool DiskFiles::identify(const fs::path& path, FileIdentity& identity) {

@@ -175,6 +175,11 @@ class LeagueFiles {
   // listed.
   virtual std::vector<std::filesystem::path> folder_entries(
       const std::filesystem::path& folder);
+  // `folder` as one listing of it shows it, its entries' identities
+  // included: false where the system does not give them so (each name is
+  // then looked at), as by default.
+  virtual bool list_folder(const std::filesystem::path& folder,
+                           FolderListing& listing);
   // What identifies `path` on its disk, its links followed: false when
   // there is no such file or folder.
   virtual bool identify(const std::filesystem::path& path,
@@ -266,6 +271,9 @@ class DiskFiles : public LeagueFiles {
   FileFailure last_failure() override;
 
   // In league_files.cpp.
+  // Where the listing gives each entry's inode and kind (Linux, BSD).
+  bool list_folder(const std::filesystem::path& folder,
+                   FolderListing& listing) override;
   bool identify(const std::filesystem::path& path,
                 FileIdentity& identity) override;
   // Asked once of each folder (by its path as given), then remembered: an

@@ -24,10 +24,11 @@ void file_keys(const TeamList& teams, LeagueFiles& files, std::size_t threads,
   // A thread is worth starting for a few hundred keys.
   constexpr std::size_t kKeysAThread = 256;
   threads = std::clamp<std::size_t>(teams.size() / kKeysAThread, 1, threads);
+  const LeagueFileKeys keys(files);
   const auto share = [&](std::size_t first) {
     for (std::size_t i = first; i < teams.size(); i += threads) {
-      report_keys[i] = files.file_key(teams.info_file(i));
-      roster_keys[i] = files.file_key(std::string(teams.roster_file(i)));
+      report_keys[i] = keys.key(teams.info_file(i));
+      roster_keys[i] = keys.key(std::string(teams.roster_file(i)));
     }
   };
   // What a helper could not do (no memory) is thrown here, once all are

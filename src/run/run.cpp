@@ -37,7 +37,10 @@ std::vector<Path> replacement_folders(LeagueFiles& files,
   files.resolve(".", league);
   std::vector<Path> folders = {"."};
   std::set<std::string> seen = {comparable_path(league)};
+  // Most reports are files of the league folder: one listing tells.
+  const LeagueFileKeys listing(files);
   for (std::size_t i = 0; i < teams.size(); ++i) {
+    if (listing.stays_in_league_folder(teams.info_file(i))) continue;
     const Path folder = replacement_folder(teams.info_file(i), files);
     if (folder == ".") continue;
     Path absolute;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "files/files.h"
+#include "files/forwarding_files.h"
 #include "files/league_files.h"
 #include "files/memory_files.h"
 #include "support/in_folder.h"
@@ -98,6 +99,61 @@ TEST(FileKeyTest, AsksTheFolderWhetherItIgnoresCapitals) {
 }
 
 #ifndef _WIN32
+// The disk, counting the names whose key is asked of it.
+class KeyCountingDisk : public ForwardingFiles {
+ public:
+  explicit KeyCountingDisk(LeagueFiles& disk) : ForwardingFiles(disk) {}
+  std::string file_key(const std::string& name) override {
+    ++keys_asked;
+    return ForwardingFiles::file_key(name);
+  }
+  int keys_asked = 0;
+};
+
+// One listing of the league folder gives its plain names the keys that a
+// look at each gives: a regular file (a hard link too) and a name not
+// there need no look of their own; a link, a folder or a name with a
+// folder part is looked at.
+TEST(FileKeyTest, OneListingGivesTheLeagueFoldersNamesTheirKeys) {
+  LeagueDir dir;
+  dir.write("INFO_lions", "report");
+  dir.write("lions", "roster");
+  fs::create_directory(dir.path() / "sub");
+  dir.write("sub/INFO_bears", "report");
+  const InFolder in_league(dir.path());
+  fs::create_hard_link("INFO_lions", "linked");
+  fs::create_symlink("INFO_lions", "pointing");
+  fs::create_symlink("sub/INFO_bears", "leading_away");
+  fs::create_symlink("nowhere", "dangling");
+  DiskFiles disk;
+  KeyCountingDisk counting(disk);
+  const LeagueFileKeys keys(counting);
+  const struct {
+    const char* name;
+    bool stays;  // in the league folder, as the listing shows
+  } cases[] = {
+      {"INFO_lions", true},    {"lions", true},     {"linked", true},
+      {"INFO_tigers", true},   {"pointing", false}, {"leading_away", false},
+      {"dangling", false},     {"sub", false},      {"sub/INFO_bears", false},
+      {"./INFO_lions", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    counting.keys_asked = 0;
+    EXPECT_EQ(keys.key(c.name), disk.file_key(c.name));
+    EXPECT_EQ(counting.keys_asked == 0, c.stays);
+    EXPECT_EQ(keys.stays_in_league_folder(c.name), c.stays);
+  }
+  EXPECT_EQ(keys.key("linked"), keys.key("INFO_lions"));
+  EXPECT_NE(keys.key("lions"), keys.key("INFO_lions"));
+  // Where the folder ignores capitals, a name the listing does not show
+  // may be there in other ones: it is looked at.
+  DiskWithCaseRule folding(true);
+  const LeagueFileKeys folded(folding);
+  EXPECT_EQ(folded.key("INFO_TIGERS"), folding.file_key("INFO_tigers"));
+  EXPECT_FALSE(folded.stays_in_league_folder("INFO_TIGERS"));
+}
+
 // A folder that ignores capitals on Linux (ext4's casefold, as
 // `chattr +F` makes it): the probe finds it so. Needs root, loop devices
 // and a kernel with casefolding.
