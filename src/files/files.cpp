@@ -298,13 +298,14 @@ LeagueFileKeys::Listed LeagueFileKeys::listed(
       path == "." || path == "..") {
     return Listed::kUnknown;
   }
-  const auto plain = listing_.plain_files.find(path.native());
+  // The listing's own bytes: only a system whose names are bytes lists.
+  const std::string entry = path.string();
+  const auto plain = listing_.plain_files.find(entry);
   if (plain != listing_.plain_files.end()) {
     if (identity != nullptr) *identity = &plain->second;
     return Listed::kPlainFile;
   }
-  return listing_.others.contains(path.native()) ? Listed::kOther
-                                                 : Listed::kNothing;
+  return listing_.others.contains(entry) ? Listed::kOther : Listed::kNothing;
 }
 
 std::string LeagueFileKeys::key(const std::string& name) const {
