@@ -12,6 +12,7 @@
 
 #include "check/finding_texts.h"
 #include "check/folding.h"
+#include "check/replayed_ahead.h"
 #include "check/suggestions.h"
 #include "history/history.h"
 #include "inputs/roster.h"
@@ -20,8 +21,8 @@
 #include "inputs/value_settings.h"
 #include "messages/messages.h"
 #include "pipeline/notes_at_risk.h"
-#include "pipeline/prepared_ahead.h"
 #include "pipeline/team_pipeline.h"
+#include "pipeline/teams_ahead.h"
 #include "pipeline/write_order.h"
 #include "report/info_report.h"
 #include "textfile/text_file.h"
@@ -128,9 +129,9 @@ class Checker : public PipelineObserver {
       // The teams that read no earlier team's report are read from the
       // disk ahead, on the workers, which are done with the team list
       // when this block ends.
-      TeamsAhead pipeline(files_, league_, teams,
-                          settings_read ? &settings : nullptr, order.ahead,
-                          *this, workers_);
+      ReplayedAhead pipeline(files_, league_, teams,
+                             settings_read ? &settings : nullptr, order.ahead,
+                             *this, workers_);
       PreparedTeam prepared;
       for (std::size_t i = 0; i < teams.size(); ++i) {
         current_team_ = i;
@@ -802,7 +803,7 @@ std::size_t CheckResult::count(Severity severity) const {
 
 CheckResult check_league(LeagueFiles& files, const ValuedTeamSink& valued,
                          const FindingSink& found) {
-  return check_league(files, valued, found, teams_ahead_workers());
+  return check_league(files, valued, found, preparation_workers());
 }
 
 CheckResult check_league(LeagueFiles& files, const ValuedTeamSink& valued,

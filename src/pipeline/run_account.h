@@ -52,7 +52,7 @@ std::string account_lines(const RunAccount& account);
 // team being prepared, which begin() names.
 class AccountObserver : public PipelineObserver {
  public:
-  void begin(TeamAccount& account) { account_ = &account; }
+  void begin(PreparedTeam& team) { account_ = &team.account; }
 
   void file_refused(const std::string&, LeagueFileKind, bool,
                     const Stop&) override {}

@@ -20,6 +20,7 @@
 #include "pipeline/league_file_set.h"
 #include "pipeline/run_account.h"
 #include "pipeline/team_pipeline.h"
+#include "pipeline/teams_ahead.h"
 #include "run/kept_reports.h"
 #include "run/prepare.h"
 

@@ -1,16 +1,12 @@
-// Teams prepared ahead of their turn for a tool whose observer must hear
-// of every team in team-list order, on its own thread (the checker): each
-// worker prepares a team with a recorder of what the steps tell, and the
-// team's turn tells it all to the observer, as if the team were prepared
-// then.
-#ifndef LEAGUE_PIPELINE_PREPARED_AHEAD_H_
-#define LEAGUE_PIPELINE_PREPARED_AHEAD_H_
+// The checker's teams prepared ahead of their turn: its observer must hear
+// of every team in team-list order, on its own thread. So each worker
+// prepares a team with a recorder of what the steps tell, and the team's
+// turn tells it all to the observer, as if the team were prepared then.
+#ifndef LEAGUE_CHECK_REPLAYED_AHEAD_H_
+#define LEAGUE_CHECK_REPLAYED_AHEAD_H_
 
-#include <condition_variable>
 #include <cstddef>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "files/league_files.h"
@@ -20,6 +16,7 @@
 #include "messages/messages.h"
 #include "pipeline/notes_at_risk.h"
 #include "pipeline/team_pipeline.h"
+#include "pipeline/teams_ahead.h"
 #include "report/info_report.h"
 #include "textfile/read_notice.h"
 #include "valuation/wage_value.h"
@@ -33,8 +30,8 @@ class RecordedSteps : public PipelineObserver {
   explicit RecordedSteps(bool keeps_states = false)
       : keeps_states_(keeps_states) {}
 
-  // Forgets the team recorded before.
-  void clear();
+  // A new team, prepared into `prepared`: forgets the one recorded before.
+  void begin(PreparedTeam& prepared);
   // Tells `observer` what the steps of `team` told, in order. Where it
   // answers that the report is not to be composed, `prepared` drops it.
   void replay(const TeamEntry& team, PipelineObserver& observer,
@@ -105,65 +102,38 @@ class RecordedSteps : public PipelineObserver {
   OwnNotes valued_notes_;
 };
 
-// Prepares the teams that may go ahead (`ahead`, as write_order() tells)
-// on worker threads, in team-list order and at most kWindow teams beyond
-// the last one taken; take() hands every team over in order, and a team
-// that may not go ahead is prepared there, on the calling thread.
-class TeamsAhead {
+// Hands over every team in order, prepared ahead on workers where it may
+// be (`ahead`, as write_order() tells), and tells the observer of all of
+// it on the calling thread in the team's turn.
+class ReplayedAhead {
  public:
-  static constexpr std::size_t kWindow = 64;
-
   // The workers read through `files`, the calling thread through
   // `own_files` (which may see reports that earlier teams write), and
   // `observer` hears of every team on the calling thread; all must outlive
-  // the pool. With no workers, or where no thread can be started, take()
-  // prepares every team itself.
-  TeamsAhead(LeagueFiles& files, LeagueFiles& own_files, const TeamList& teams,
-             const ValueSettings* settings, const std::vector<bool>& ahead,
-             PipelineObserver& observer, std::size_t workers);
-  ~TeamsAhead();
-  TeamsAhead(const TeamsAhead&) = delete;
-  TeamsAhead& operator=(const TeamsAhead&) = delete;
+  // this. With no workers, or where no thread can be started, every team
+  // is prepared on the calling thread.
+  ReplayedAhead(LeagueFiles& files, LeagueFiles& own_files,
+                const TeamList& teams, const ValueSettings* settings,
+                const std::vector<bool>& ahead, PipelineObserver& observer,
+                std::size_t workers)
+      : teams_(teams),
+        observer_(observer),
+        own_pipeline_(own_files, settings, &observer),
+        ahead_(files, teams, settings, ahead,
+               RecordedSteps(observer.keeps_report_states()), workers) {}
 
   // The prepared team `index`, which is the number of teams taken so far;
   // the observer has heard of all of it.
   void take(std::size_t index, PreparedTeam& prepared);
 
  private:
-  struct Slot {
-    bool ready = false;
-    PreparedTeam team;
-    RecordedSteps steps;
-  };
-
-  static constexpr std::size_t kNoTeam = static_cast<std::size_t>(-1);
-
-  void work(LeagueFiles& files, const ValueSettings* settings);
-  void retire_workers();
-  bool count_taken();
-
   const TeamList& teams_;
-  const std::vector<bool>& ahead_;
   PipelineObserver& observer_;
   TeamPipeline own_pipeline_;
   RecordedSteps taken_steps_;  // of the team take() hands over
-
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::condition_variable room_;
-  std::vector<Slot> slots_;  // team i in slot i % kWindow
-  std::size_t next_claim_ = 0;
-  std::size_t taken_ = 0;
-  // Each side wakes the other only when it waits, as the run's pool does.
-  std::size_t awaited_ = kNoTeam;
-  std::size_t workers_waiting_ = 0;
-  bool stopping_ = false;
-  std::vector<std::thread> workers_;
+  TeamsAhead<RecordedSteps> ahead_;
 };
-
-// How many workers the checker uses on this machine: as many as the run.
-std::size_t teams_ahead_workers();
 
 }  // namespace league
 
-#endif  // LEAGUE_PIPELINE_PREPARED_AHEAD_H_
+#endif  // LEAGUE_CHECK_REPLAYED_AHEAD_H_

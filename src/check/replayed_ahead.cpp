@@ -1,14 +1,12 @@
-#include "pipeline/prepared_ahead.h"
+#include "check/replayed_ahead.h"
 
 #include <algorithm>
+#include <exception>
 #include <string_view>
-#include <utility>
-
-#include "files/files.h"
 
 namespace league {
 
-void RecordedSteps::clear() {
+void RecordedSteps::begin(PreparedTeam&) {
   steps_.clear();
   refused_.clear();
   not_valued_.clear();
@@ -118,124 +116,21 @@ void RecordedSteps::replay(const TeamEntry& team, PipelineObserver& observer,
   }
 }
 
-TeamsAhead::TeamsAhead(LeagueFiles& files, LeagueFiles& own_files,
-                       const TeamList& teams, const ValueSettings* settings,
-                       const std::vector<bool>& ahead,
-                       PipelineObserver& observer, std::size_t workers)
-    : teams_(teams),
-      ahead_(ahead),
-      observer_(observer),
-      own_pipeline_(own_files, settings, &observer),
-      slots_(kWindow) {
-  workers = std::min(workers, teams.size());
-  workers_.reserve(workers);
-  for (std::size_t i = 0; i < workers; ++i) {
-    std::thread worker;
-    try {
-      worker = start_worker_thread(
-          [this, &files, settings] { work(files, settings); });
-    } catch (...) {
-      // No room to start one: as a thread that did not start. The workers
-      // already started are joined however this ends.
-    }
-    if (!worker.joinable()) break;  // the others do the work
-    workers_.push_back(std::move(worker));
+void ReplayedAhead::take(std::size_t index, PreparedTeam& prepared) {
+  const TeamEntry& team = teams_[index];
+  if (!ahead_.take(index, prepared, taken_steps_,
+                   [&] { own_pipeline_.prepare(team, prepared); })) {
+    return;
   }
-}
-
-TeamsAhead::~TeamsAhead() { retire_workers(); }
-
-void TeamsAhead::retire_workers() {
-  {
-    const std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  room_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
-  workers_.clear();
-}
-
-void TeamsAhead::take(std::size_t index, PreparedTeam& prepared) {
-  bool wake_workers = false;
-  if (workers_.empty() || !ahead_[index]) {
-    own_pipeline_.prepare(teams_[index], prepared);
-    const std::lock_guard lock(mutex_);
-    wake_workers = count_taken();
+  if (prepared.error) std::rethrow_exception(prepared.error);
+  if (prepared.lacked_descriptor) {
+    // The workers' reads may hold the descriptors: without them the team
+    // is prepared again here, and only that is heard of.
+    ahead_.retire_workers();
+    own_pipeline_.prepare(team, prepared);
   } else {
-    Slot& slot = slots_[index % kWindow];
-    std::unique_lock lock(mutex_);
-    if (!slot.ready) {
-      awaited_ = index;
-      ready_.wait(lock, [&slot] { return slot.ready; });
-      awaited_ = kNoTeam;
-    }
-    // Taken out before the slot may take the team kWindow later.
-    std::swap(prepared, slot.team);
-    std::swap(taken_steps_, slot.steps);
-    slot.ready = false;
-    wake_workers = count_taken();
-    lock.unlock();
-    if (wake_workers) room_.notify_all();
-    wake_workers = false;
-    if (prepared.error) std::rethrow_exception(prepared.error);
-    if (prepared.lacked_descriptor) {
-      // The workers' reads may hold the descriptors: without them the team
-      // is prepared again here, and only that is heard of.
-      retire_workers();
-      own_pipeline_.prepare(teams_[index], prepared);
-    } else {
-      taken_steps_.replay(teams_[index], observer_, prepared);
-    }
+    taken_steps_.replay(team, observer_, prepared);
   }
-  if (wake_workers) room_.notify_all();
-}
-
-bool TeamsAhead::count_taken() {
-  ++taken_;
-  constexpr std::size_t kWakeRoom = kWindow / 4;
-  return workers_waiting_ > 0 && (next_claim_ + kWakeRoom <= taken_ + kWindow ||
-                                  taken_ == teams_.size());
-}
-
-void TeamsAhead::work(LeagueFiles& files, const ValueSettings* settings) {
-  RecordedSteps steps(observer_.keeps_report_states());
-  TeamPipeline pipeline(files, settings, &steps);
-  PreparedTeam prepared;
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    const auto may_go_on = [this] {
-      return stopping_ || next_claim_ >= teams_.size() ||
-             next_claim_ < taken_ + kWindow;
-    };
-    if (!may_go_on()) {
-      ++workers_waiting_;
-      room_.wait(lock, may_go_on);
-      --workers_waiting_;
-    }
-    if (stopping_ || next_claim_ >= teams_.size()) return;
-    const std::size_t index = next_claim_++;
-    if (!ahead_[index]) continue;
-    lock.unlock();
-    prepared.error = nullptr;
-    steps.clear();
-    try {
-      pipeline.prepare(teams_[index], prepared);
-    } catch (...) {
-      prepared.error = std::current_exception();
-    }
-    lock.lock();
-    Slot& slot = slots_[index % kWindow];
-    std::swap(slot.team, prepared);
-    std::swap(slot.steps, steps);
-    slot.ready = true;
-    if (awaited_ == index) ready_.notify_one();
-  }
-}
-
-std::size_t teams_ahead_workers() {
-  constexpr std::size_t kMostWorkers = 4;
-  return std::min<std::size_t>(kMostWorkers,
-                               std::thread::hardware_concurrency());
 }
 
 }  // namespace league
