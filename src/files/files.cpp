@@ -582,6 +582,7 @@ bool FileReplacer::stage(const std::string& target,
   KeptFromOld kept;
   fs::path resolved;
   if (!may_replace_target(target, resolved, had_old, kept)) return false;
+  kept.made_here = &status_of_new_files(resolved.parent_path());
   // Below max_staged_, never more than kMaxStaged: a slot of its own.
   const std::size_t slot = staged_.size();
   static_assert(FileReplacer::kMaxStaged <= detail::kInterruptionSlots,
@@ -890,6 +891,13 @@ void FileReplacer::discard(std::vector<Staged>& batch, std::size_t from) {
     detail::remove_on_interruption(batch[i].slot, {});
   }
   batch.clear();
+}
+
+NewFileStatus& FileReplacer::status_of_new_files(const fs::path& folder) {
+  for (auto& [known, status] : made_in_) {
+    if (known == folder) return status;
+  }
+  return made_in_.emplace_back(folder, NewFileStatus{}).second;
 }
 
 fs::path FileReplacer::next_temporary(const fs::path& folder) {

@@ -25,6 +25,15 @@ namespace league {
 
 class LeagueFiles;
 struct KeptFromOld;
+
+// The permission bits, owner and group that a new file gets in a folder,
+// once known.
+struct NewFileStatus {
+  bool known = false;
+  std::uint32_t mode = 0;
+  std::uint32_t owner = 0;
+  std::uint32_t group = 0;
+};
 // The disk of this system, for the whole process (a DiskFiles), for the
 // tools' commands to hand to the calls below; every call is given the
 // LeagueFiles it works on.
@@ -328,6 +337,8 @@ class FileReplacer {
   };
 
   std::filesystem::path next_temporary(const std::filesystem::path& folder);
+  // What the new files made in `folder` get, as far as known yet.
+  NewFileStatus& status_of_new_files(const std::filesystem::path& folder);
   // Whether `target` may be replaced, with the file it stands for (free of
   // links) and what of the old one the new file keeps.
   bool may_replace_target(const std::string& target,
@@ -351,6 +362,8 @@ class FileReplacer {
   std::string run_tag_;
   std::uint64_t next_number_ = 1;
   std::vector<Staged> staged_;
+  // What new files got in each folder staged into, once the first told.
+  std::vector<std::pair<std::filesystem::path, NewFileStatus>> made_in_;
   ReplacedFileKeeper* keeper_ = nullptr;
   std::unique_ptr<detail::FlushCrew> crew_;  // made by the first commit
 };

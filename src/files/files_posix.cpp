@@ -192,13 +192,30 @@ Created DiskFiles::create_new(const fs::path& path, bool had_old,
   if (descriptor < 0) {
     return errno == EEXIST ? Created::kNameTaken : Created::kFailed;
   }
+  if (!had_old) {
+    handle = descriptor;
+    return Created::kCreated;
+  }
+  // What the file got: the same for every file made in its folder, where
+  // the umask, the user and the folder's group do not change meanwhile.
+  NewFileStatus made;
+  if (kept.made_here != nullptr && kept.made_here->known) {
+    made = *kept.made_here;
+  } else if (struct stat status {}; ::fstat(descriptor, &status) == 0) {
+    made = {true, static_cast<std::uint32_t>(status.st_mode & 0777),
+            static_cast<std::uint32_t>(status.st_uid),
+            static_cast<std::uint32_t>(status.st_gid)};
+    if (kept.made_here != nullptr) *kept.made_here = made;
+  }
   // A run as root gives the new file the old one's owner and group; any
   // other user may give it only its own, and leaves them.
-  if (had_old && runs_as_root()) {
+  if (runs_as_root() && (!made.known || made.owner != kept.owner ||
+                         made.group != kept.group)) {
     (void)::fchown(descriptor, static_cast<uid_t>(kept.owner),
                    static_cast<gid_t>(kept.group));
   }
-  if (had_old && ::fchmod(descriptor, static_cast<mode_t>(kept.mode)) != 0) {
+  if ((!made.known || made.mode != kept.mode) &&
+      ::fchmod(descriptor, static_cast<mode_t>(kept.mode)) != 0) {
     ::close(descriptor);
     ::unlink(path.c_str());
     return Created::kFailed;

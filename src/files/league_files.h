@@ -51,6 +51,10 @@ struct KeptFromOld {
   std::uint32_t mode = 0;
   std::uint32_t owner = 0;
   std::uint32_t group = 0;
+  // Where given, what a new file of the same folder got as it was made
+  // (POSIX), which create_new() learns from the first and trusts for the
+  // rest: a file made so already that needs no change.
+  NewFileStatus* made_here = nullptr;
 };
 
 // What an attempt to make a new file did.

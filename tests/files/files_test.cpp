@@ -316,6 +316,46 @@ TEST(FileReplacerTest, KeepsTheOwnerAndGroupWhereItMay) {
   EXPECT_EQ(status.st_gid, 65534u);
   EXPECT_EQ(dir.read("INFO_lions"), "new");
 }
+
+// What the first new file of a folder got is what the next get: each then
+// takes its own old file's permission bits (and, for root, its owner and
+// group) where they differ, and only there.
+TEST(FileReplacerTest, EachNewFileTakesItsOwnOldFilesModeAndOwner) {
+  LeagueDir dir;
+  const bool root = geteuid() == 0;
+  const uid_t other = root ? 65534 : geteuid();
+  const gid_t other_group = root ? 65534 : getegid();
+  const struct {
+    const char* name;
+    mode_t mode;
+    uid_t owner;
+    gid_t group;
+  } olds[] = {
+      {"INFO_a", 0644, geteuid(), getegid()},
+      {"INFO_b", 0600, other, other_group},
+      {"INFO_c", 0644, geteuid(), getegid()},
+      {"INFO_d", 0664, geteuid(), other_group},
+      {"INFO_e", 0644, other, getegid()},
+  };
+  const mode_t umask_now = umask(022);
+  FileReplacer replacer(disk_files(), never_in_use);
+  for (const auto& old : olds) {
+    SCOPED_TRACE(old.name);
+    dir.write(old.name, "old");
+    const fs::path report = dir.path() / old.name;
+    ASSERT_EQ(chmod(report.c_str(), old.mode), 0);
+    if (root) {
+      ASSERT_EQ(chown(report.c_str(), old.owner, old.group), 0);
+    }
+    ASSERT_TRUE(replacer.replace(report.string(), "new"));
+    struct stat status {};
+    ASSERT_EQ(stat(report.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, old.mode);
+    EXPECT_EQ(status.st_uid, old.owner);
+    EXPECT_EQ(status.st_gid, old.group);
+  }
+  umask(umask_now);
+}
 #endif
 
 TEST(FileReplacerTest, KeepsAWriteProtectedFileAsItIs) {
