@@ -201,7 +201,7 @@ Created DiskFiles::create_new(const fs::path& path, bool had_old,
   NewFileStatus made;
   if (kept.made_here != nullptr && kept.made_here->known) {
     made = *kept.made_here;
-  } else if (struct stat status {}; ::fstat(descriptor, &status) == 0) {
+  } else if (struct stat status{}; ::fstat(descriptor, &status) == 0) {
     made = {true, static_cast<std::uint32_t>(status.st_mode & 0777),
             static_cast<std::uint32_t>(status.st_uid),
             static_cast<std::uint32_t>(status.st_gid)};
@@ -209,8 +209,8 @@ Created DiskFiles::create_new(const fs::path& path, bool had_old,
   }
   // A run as root gives the new file the old one's owner and group; any
   // other user may give it only its own, and leaves them.
-  if (runs_as_root() && (!made.known || made.owner != kept.owner ||
-                         made.group != kept.group)) {
+  if (runs_as_root() &&
+      (!made.known || made.owner != kept.owner || made.group != kept.group)) {
     (void)::fchown(descriptor, static_cast<uid_t>(kept.owner),
                    static_cast<gid_t>(kept.group));
   }
