@@ -52,6 +52,7 @@ int tool_main(int argc, char** argv) {
     return league::answer_without_running(command, kTool);
   }
   if (!league::enter_folder(command, kTool)) return league::kBadCommandLine;
+  league::grow_heaps_in_large_steps();
   std::string shown = command.folder;
   if (!shown.empty() && shown.back() != '/' && shown.back() != '\\') {
     shown += '/';

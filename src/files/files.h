@@ -457,6 +457,8 @@ class LeagueFileKeys {
   // Whether `name` names a regular file of the league folder, or nothing
   // there, as the listing shows: then no link leads it elsewhere.
   bool stays_in_league_folder(const std::string& name) const;
+  // Whether the league folder was listed: most names then cost nothing.
+  bool from_listing() const { return listed_; }
 
  private:
   enum class Listed { kPlainFile, kOther, kNothing, kUnknown };
@@ -531,6 +533,13 @@ class RunLock {
 // Raises the process's limit of open files to the most it may have, so
 // that neither the lock nor a reading worker leaves a report without one.
 void raise_open_file_limit();
+
+// Lets each thread's heap grow by a few MiB at a time, not by the 128 KiB
+// that glibc takes by default: each step is a system call, and the
+// workers that read and compose reports take many. What is taken so is
+// only set aside, not used, until it is written. Call it before the
+// threads start; a shortcut that every-call mode leaves out.
+void grow_heaps_in_large_steps();
 
 // Makes the process safe to stop: a closed console pipe or a file-size
 // limit makes a write fail instead of killing the process, and an

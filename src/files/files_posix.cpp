@@ -1,6 +1,9 @@
 // The file system on POSIX systems.
 #include <dirent.h>
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -1023,6 +1026,13 @@ void raise_open_file_limit() {
   }
   limit.rlim_cur = limit.rlim_max;
   (void)::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+void grow_heaps_in_large_steps() {
+#ifdef __GLIBC__
+  constexpr int kHeapStep = 4 << 20;
+  if (detail::file_shortcuts()) (void)::mallopt(M_TOP_PAD, kHeapStep);
+#endif
 }
 
 bool has_console_of_its_own() { return false; }

@@ -563,6 +563,8 @@ void DiskFiles::unlock_folder(FolderLock& held) {
 // Windows sets no limit of open files that a program could raise.
 void raise_open_file_limit() {}
 
+void grow_heaps_in_large_steps() {}
+
 std::uint64_t process_id() { return GetCurrentProcessId(); }
 
 std::thread start_worker_thread(std::function<void()> work) {

@@ -400,6 +400,7 @@ int tool_main(int argc, char** argv) {
   if (!league::enter_folder(command, kTool)) return league::kBadCommandLine;
   league::install_interruption_handling();
   league::raise_open_file_limit();
+  league::grow_heaps_in_large_steps();
   // Started by a double click, or with a folder dropped onto it: the page
   // opens in the browser, and the window stays open until Enter. Whatever
   // goes wrong (no memory), it ends with its message, the page not

@@ -21,10 +21,13 @@ void file_keys(const TeamList& teams, LeagueFiles& files, std::size_t threads,
                std::vector<std::string>& roster_keys) {
   report_keys.resize(teams.size());
   roster_keys.resize(teams.size());
-  // A thread is worth starting for a few hundred keys.
-  constexpr std::size_t kKeysAThread = 256;
-  threads = std::clamp<std::size_t>(teams.size() / kKeysAThread, 1, threads);
   const LeagueFileKeys keys(files);
+  // A thread is worth starting for a few hundred keys that each cost a
+  // look at the disk.
+  constexpr std::size_t kKeysAThread = 256;
+  threads = keys.from_listing() ? 1
+                                : std::clamp<std::size_t>(
+                                      teams.size() / kKeysAThread, 1, threads);
   const auto share = [&](std::size_t first) {
     for (std::size_t i = first; i < teams.size(); i += threads) {
       report_keys[i] = keys.key(teams.info_file(i));

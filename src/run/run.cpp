@@ -359,6 +359,7 @@ std::string run_league(LeagueFiles& files, std::size_t workers) {
 int run_valuation() {
   install_interruption_handling();
   raise_open_file_limit();
+  grow_heaps_in_large_steps();
   std::cout << run_league();
   return 1;
 }
