@@ -74,6 +74,7 @@ class FaultyFiles : public ForwardingFiles {
   OpenResult read(const std::string& name, FileBuffer& buffer) override;
   std::vector<std::string> names_in_folder(const std::string& folder) override;
 
+  using LeagueFiles::open_regular;
   OpenResult open_regular(const std::filesystem::path& path, FileHandle& handle,
                           std::uint64_t& size) override;
   std::int64_t read_some(FileHandle handle, char* into,

@@ -132,7 +132,7 @@ OpenResult InputFile::open_path(const fs::path& path) {
   close();
   OpenResult opened = OpenResult::kMissing;
   retry_while_busy(files_, [&] {
-    opened = files_.open_regular(path, handle_, size_);
+    opened = files_.open_regular(path, handle_, size_, status_);
     return opened != OpenResult::kUnreadable;
   });
   return opened;
@@ -144,6 +144,7 @@ void InputFile::close() {
 }
 
 bool InputFile::read_all(FileBuffer& buffer) const {
+  buffer.status_ = status_;
   std::string& storage = buffer.storage_;
   // Room for the whole file and one byte more, so that a single read takes
   // it all and the next finds its end; a file that grew takes more reads.
@@ -568,20 +569,32 @@ FileReplacer::FileReplacer(LeagueFiles& files, NameInUse in_use, Links links)
 
 FileReplacer::~FileReplacer() { discard(staged_, 0); }
 
-bool FileReplacer::stage(const std::string& target, std::string_view bytes) {
-  return stage(target,
-               [bytes](const Appender& append) { return append(bytes); });
+bool FileReplacer::stage(const std::string& target, std::string_view bytes,
+                         const OpenedStatus& old_file) {
+  return stage(
+      target, [bytes](const Appender& append) { return append(bytes); },
+      old_file);
 }
 
 bool FileReplacer::stage(const std::string& target,
-                         const std::function<bool(const Appender&)>& write) {
+                         const std::function<bool(const Appender&)>& write,
+                         const OpenedStatus& old_file) {
   lacked_room_ = false;
   if (staged_.size() == max_staged_) return false;
   league_folder_ = folder_prefix(target);
   bool had_old = false;
   KeptFromOld kept;
   fs::path resolved;
-  if (!may_replace_target(target, resolved, had_old, kept)) return false;
+  if (old_file.known) {
+    resolved = file_path(target);
+    had_old = true;
+    kept = {old_file.mode & 0777, old_file.owner, old_file.group};
+    // A write-protected report stays as it is (the owner's write bit).
+    constexpr std::uint32_t kOwnerWrite = 0200;
+    if ((old_file.mode & kOwnerWrite) == 0) return false;
+  } else if (!may_replace_target(target, resolved, had_old, kept)) {
+    return false;
+  }
   kept.made_here = &status_of_new_files(resolved.parent_path());
   // Below max_staged_, never more than kMaxStaged: a slot of its own.
   const std::size_t slot = staged_.size();

@@ -26,6 +26,15 @@ namespace league {
 class LeagueFiles;
 struct KeptFromOld;
 
+// What the open of a regular file showed of it besides its size, where
+// the system tells it so (POSIX): its permission bits, owner and group.
+struct OpenedStatus {
+  bool known = false;
+  std::uint32_t mode = 0;  // the permission bits
+  std::uint32_t owner = 0;
+  std::uint32_t group = 0;
+};
+
 // The permission bits, owner and group that a new file gets in a folder,
 // once known.
 struct NewFileStatus {
@@ -66,17 +75,21 @@ enum class OpenResult {
 class FileBuffer {
  public:
   std::string_view bytes() const { return {storage_.data(), size_}; }
+  // The status of the file read, as its open told it.
+  const OpenedStatus& status() const { return status_; }
   // Makes the buffer hold `bytes`, as a read of a file that holds them.
   void assign(std::string_view bytes) {
     if (storage_.size() < bytes.size()) storage_.resize(bytes.size());
     bytes.copy(storage_.data(), bytes.size());
     size_ = bytes.size();
+    status_ = {};
   }
 
  private:
   friend class InputFile;
   std::string storage_;  // at least size_ bytes
   std::size_t size_ = 0;
+  OpenedStatus status_;
 };
 
 // A regular file opened for reading.
@@ -103,6 +116,7 @@ class InputFile {
   LeagueFiles& files_;
   FileHandle handle_ = kNoFile;
   std::uint64_t size_ = 0;
+  OpenedStatus status_;
 };
 
 // Reads the whole of `name` into `buffer`, with as few system calls as it
@@ -240,7 +254,11 @@ class FileReplacer {
 
   // Writes `bytes` to a new temporary file for `target`. Returns false,
   // with nothing left behind, when it cannot; at most max_staged() at once.
-  bool stage(const std::string& target, std::string_view bytes);
+  // `old_file`, where known, is the status of `target` as the caller read
+  // it, a regular file under that very name (no link): it is then taken
+  // for the old file's, and the old file is not looked at again.
+  bool stage(const std::string& target, std::string_view bytes,
+             const OpenedStatus& old_file = {});
 
   // Appends bytes to the file being staged; false when the write failed.
   using Appender = std::function<bool(std::string_view)>;
@@ -249,7 +267,8 @@ class FileReplacer {
   // failed. The file is staged once `write` returns true; otherwise it is
   // removed, as when stage() fails.
   bool stage(const std::string& target,
-             const std::function<bool(const Appender&)>& write);
+             const std::function<bool(const Appender&)>& write,
+             const OpenedStatus& old_file = {});
   // Whether the last stage() or commit() failed for want of room: the disk
   // or the quota full, no file descriptor left, at the write, the flush or
   // the close. What is staged takes room of its own; once it is committed,
@@ -457,6 +476,10 @@ class LeagueFileKeys {
   // Whether `name` names a regular file of the league folder, or nothing
   // there, as the listing shows: then no link leads it elsewhere.
   bool stays_in_league_folder(const std::string& name) const;
+  // Whether the listing shows `name` as a regular file of the folder.
+  bool names_a_plain_file(const std::string& name) const {
+    return listed(name) == Listed::kPlainFile;
+  }
   // Whether the league folder was listed: most names then cost nothing.
   bool from_listing() const { return listed_; }
 

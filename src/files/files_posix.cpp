@@ -140,6 +140,13 @@ std::uint64_t process_id() { return static_cast<std::uint64_t>(::getpid()); }
 
 OpenResult DiskFiles::open_regular(const fs::path& path, FileHandle& handle,
                                    std::uint64_t& size) {
+  OpenedStatus ignored;
+  return open_regular(path, handle, size, ignored);
+}
+
+OpenResult DiskFiles::open_regular(const fs::path& path, FileHandle& handle,
+                                   std::uint64_t& size, OpenedStatus& told) {
+  told = {};
   const int descriptor =
       open_retrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0) {
@@ -158,6 +165,9 @@ OpenResult DiskFiles::open_regular(const fs::path& path, FileHandle& handle,
   }
   handle = descriptor;
   size = static_cast<std::uint64_t>(status.st_size);
+  told = {true, static_cast<std::uint32_t>(status.st_mode & 07777),
+          static_cast<std::uint32_t>(status.st_uid),
+          static_cast<std::uint32_t>(status.st_gid)};
   return OpenResult::kOpened;
 }
 

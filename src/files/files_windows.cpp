@@ -152,6 +152,13 @@ fs::path file_path(const std::string& name) {
   return fs::path(widened(name, CP_ACP, 0));
 }
 
+// The attributes are not asked for with the open: no status is told.
+OpenResult DiskFiles::open_regular(const fs::path& path, FileHandle& handle,
+                                   std::uint64_t& size, OpenedStatus& told) {
+  told = {};
+  return open_regular(path, handle, size);
+}
+
 OpenResult DiskFiles::open_regular(const fs::path& path, FileHandle& handle,
                                    std::uint64_t& size) {
   HANDLE file =

@@ -28,6 +28,8 @@ class ForwardingFiles : public LeagueFiles {
   WriteBlock write_block(const std::string& name) override;
   std::string file_key(const std::string& name) override;
   std::string folder_shown() override;
+  // Forwards the open alone: no status passes through.
+  using LeagueFiles::open_regular;
   OpenResult open_regular(const std::filesystem::path& path, FileHandle& handle,
                           std::uint64_t& size) override;
   std::int64_t read_some(FileHandle handle, char* into,

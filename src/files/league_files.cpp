@@ -25,6 +25,13 @@ OpenResult LeagueFiles::read(const std::string& name, std::string& bytes) {
   return opened;
 }
 
+OpenResult LeagueFiles::open_regular(const fs::path& path, FileHandle& handle,
+                                     std::uint64_t& size,
+                                     OpenedStatus& status) {
+  status = {};
+  return open_regular(path, handle, size);
+}
+
 OpenResult LeagueFiles::open_regular(const fs::path&, FileHandle&,
                                      std::uint64_t&) {
   return OpenResult::kMissing;

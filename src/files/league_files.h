@@ -110,6 +110,11 @@ class LeagueFiles {
   // another program holds it.
   virtual OpenResult open_regular(const std::filesystem::path& path,
                                   FileHandle& handle, std::uint64_t& size);
+  // The same, telling the file's status too where the open shows it (by
+  // default it does not: `status.known` stays false).
+  virtual OpenResult open_regular(const std::filesystem::path& path,
+                                  FileHandle& handle, std::uint64_t& size,
+                                  OpenedStatus& status);
   // At most `count` bytes of the file: the number read, 0 at its end, -1
   // when the read fails.
   virtual std::int64_t read_some(FileHandle handle, char* into,
@@ -243,6 +248,8 @@ class DiskFiles : public LeagueFiles {
   // In files_posix.cpp and files_windows.cpp.
   OpenResult open_regular(const std::filesystem::path& path, FileHandle& handle,
                           std::uint64_t& size) override;
+  OpenResult open_regular(const std::filesystem::path& path, FileHandle& handle,
+                          std::uint64_t& size, OpenedStatus& told) override;
   std::int64_t read_some(FileHandle handle, char* into,
                          std::size_t count) override;
   bool close_file(FileHandle handle) override;

@@ -67,6 +67,8 @@ class MemoryFiles : public LeagueFiles {
   std::string file_key(const std::string& name) override;
   std::string folder_shown() override;
 
+  // A file in memory tells no status.
+  using LeagueFiles::open_regular;
   OpenResult open_regular(const std::filesystem::path& path, FileHandle& handle,
                           std::uint64_t& size) override;
   std::int64_t read_some(FileHandle handle, char* into,

@@ -178,6 +178,7 @@ Stop TeamPipeline::read_report_step(const TeamEntry& team,
   notices_.clear();
   notes_.clear();
   prepared.notes_dropped = 0;
+  prepared.old_report = {};
   OpenResult opened;
   Stop stop = read_league_file(
       files_, file, LeagueFileKind::kReport,
@@ -190,6 +191,7 @@ Stop TeamPipeline::read_report_step(const TeamEntry& team,
       report_bytes_, opened, observer_);
   if (opened == OpenResult::kNoDescriptor) prepared.lacked_descriptor = true;
   if (stop.stops() || opened != OpenResult::kOpened) return stop;
+  prepared.old_report = report_bytes_.status();
   read_info_notes(report_bytes_.bytes(), kMaxNotes, notes_, &notices_);
   std::vector<std::size_t> gone;
   const NotesAtRisk risk =

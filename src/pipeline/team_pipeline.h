@@ -123,6 +123,8 @@ struct PreparedTeam {
   std::string summary;
   // Filled by the run's observer (AccountObserver).
   TeamAccount account;
+  // The previous report's status as its read found it, where told.
+  OpenedStatus old_report;
 };
 
 // Prepares one team after another, with buffers kept from team to team.

@@ -32,14 +32,13 @@ namespace {
 // have left temporary files: the league folder, and those inside it that
 // a report's name or its link leads to. A folder outside the league's may
 // be another league's, whose run this run's lock does not keep out.
-std::vector<Path> replacement_folders(LeagueFiles& files,
-                                      const TeamList& teams) {
+std::vector<Path> replacement_folders(LeagueFiles& files, const TeamList& teams,
+                                      const LeagueFileKeys& listing) {
   Path league;
   files.resolve(".", league);
   std::vector<Path> folders = {"."};
   std::set<std::string> seen = {comparable_path(league)};
-  // Most reports are files of the league folder: one listing tells.
-  const LeagueFileKeys listing(files);
+  // Most reports are files of the league folder, as the listing tells.
   for (std::size_t i = 0; i < teams.size(); ++i) {
     if (listing.stays_in_league_folder(teams.info_file(i))) continue;
     const Path folder = replacement_folder(teams.info_file(i), files);
@@ -160,7 +159,8 @@ class ReportBatch {
 // carry.
 Stop report_teams(LeagueFiles& files, const TeamList& teams,
                   const ValueSettings& settings, std::string settings_bytes,
-                  std::vector<Generation> history, std::size_t workers,
+                  std::vector<Generation> history,
+                  const LeagueFileKeys& listing, std::size_t workers,
                   FileReplacer& replacer, RunLock& lock, RunAccount& account) {
   PreparationPool pool(files, teams, settings, workers);
   KeptReports kept(teams.size(), files, std::move(settings_bytes),
@@ -198,18 +198,24 @@ Stop report_teams(LeagueFiles& files, const TeamList& teams,
       pool.prepare_again(i, prepared);
     }
     Stop stop = std::move(prepared.stop);
+    // What the team's read found of its old report is the file as it is
+    // now (no earlier team writes it, or it was read after them), where the
+    // name is no link.
+    const OpenedStatus old_report = listing.names_a_plain_file(info_file)
+                                        ? prepared.old_report
+                                        : OpenedStatus{};
     if (!stop.stops()) {
-      bool staged = replacer.stage(info_file, prepared.report);
+      bool staged = replacer.stage(info_file, prepared.report, old_report);
       if (!staged && replacer.lacked_room()) {
         pool.retire_workers();
         kept.make_room();
         if (Stop earlier = batch.commit(); earlier.stops()) {
           return finish(earlier);
         }
-        staged = replacer.stage(info_file, prepared.report);
+        staged = replacer.stage(info_file, prepared.report, old_report);
         // The lock file's inode may be the last one free.
         if (!staged && replacer.lacked_room() && lock.give_up_lock_file()) {
-          staged = replacer.stage(info_file, prepared.report);
+          staged = replacer.stage(info_file, prepared.report, old_report);
         }
       }
       if (!staged) stop = unwritable(info_file);
@@ -336,8 +342,11 @@ std::string run_league(LeagueFiles& files, std::size_t workers) {
   };
   // Without the lock another run may be at work here: its temporary files
   // are no leftovers.
+  // One listing of the league folder tells most of what the run asks of
+  // its reports' names.
+  const LeagueFileKeys listing(files);
   if (lock.held()) {
-    for (const Path& folder : replacement_folders(files, teams)) {
+    for (const Path& folder : replacement_folders(files, teams, listing)) {
       remove_leftover_temporaries(
           folder,
           [&league_files](const std::string& name) {
@@ -349,9 +358,9 @@ std::string run_league(LeagueFiles& files, std::size_t workers) {
   }
   FileReplacer replacer(files, in_use);
   RunAccount account;
-  const Stop stop =
-      report_teams(files, teams, settings, std::move(settings_bytes),
-                   std::move(history), workers, replacer, lock, account);
+  const Stop stop = report_teams(files, teams, settings,
+                                 std::move(settings_bytes), std::move(history),
+                                 listing, workers, replacer, lock, account);
   // Said before the last line, which stays Complete or the stop.
   return account_lines(account) + (stop.stops() ? stop.text : "Complete");
 }

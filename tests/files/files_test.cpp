@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "files/forwarding_files.h"
 #include "files/league_files.h"
 #include "support/league_dir.h"
 
@@ -357,6 +358,46 @@ TEST(FileReplacerTest, EachNewFileTakesItsOwnOldFilesModeAndOwner) {
   umask(umask_now);
 }
 #endif
+
+// The disk, counting the looks at an old file before it is replaced.
+class ReplaceCountingDisk : public ForwardingFiles {
+ public:
+  explicit ReplaceCountingDisk(LeagueFiles& disk) : ForwardingFiles(disk) {}
+  bool may_replace(const fs::path& target, bool& had_old,
+                   KeptFromOld& kept) override {
+    ++looks;
+    return ForwardingFiles::may_replace(target, had_old, kept);
+  }
+  int looks = 0;
+};
+
+// A caller that read the old file gives the status its read found: the
+// old file is not looked at again, the new one takes that status's mode,
+// and a status without the owner's write bit leaves the file as it is.
+TEST(FileReplacerTest, TakesTheOldFilesStatusFromTheCallersRead) {
+  LeagueDir dir;
+  dir.write("INFO_lions", "old");
+  const std::string report = (dir.path() / "INFO_lions").string();
+  fs::permissions(report, fs::perms::owner_read | fs::perms::owner_write);
+  FileBuffer read;
+  ASSERT_EQ(read_whole_file(report, read, disk_files()), OpenResult::kOpened);
+  ReplaceCountingDisk counting(disk_files());
+  FileReplacer replacer(counting, never_in_use);
+  OpenedStatus status = read.status();
+#ifndef _WIN32
+  ASSERT_TRUE(status.known);
+#endif
+  ASSERT_TRUE(replacer.stage(report, "new", status));
+  EXPECT_EQ(replacer.commit(), 1u);
+  EXPECT_EQ(dir.read("INFO_lions"), "new");
+  EXPECT_EQ(fs::status(report).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(counting.looks, status.known ? 0 : 1);
+  status.mode &= ~0200u;
+  EXPECT_EQ(replacer.stage(report, "again", status), !status.known);
+  replacer.commit();
+  EXPECT_EQ(dir.read("INFO_lions"), status.known ? "new" : "again");
+}
 
 TEST(FileReplacerTest, KeepsAWriteProtectedFileAsItIs) {
   LeagueDir dir;
