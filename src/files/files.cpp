@@ -284,6 +284,28 @@ std::string file_key(const fs::path& file, LeagueFiles& files) {
   return "\x03" + comparable_path(absolute);
 }
 
+void FolderListing::add(std::string_view name, bool plain_file,
+                        FileIdentity identity) {
+  entries_.push_back({names_.size(), name.size(), plain_file, identity});
+  names_.append(name);
+}
+
+void FolderListing::sort() {
+  std::sort(entries_.begin(), entries_.end(),
+            [this](const Entry& a, const Entry& b) {
+              return name_of(a) < name_of(b);
+            });
+}
+
+const FolderListing::Entry* FolderListing::find(std::string_view name) const {
+  const auto found =
+      std::lower_bound(entries_.begin(), entries_.end(), name,
+                       [this](const Entry& entry, std::string_view wanted) {
+                         return name_of(entry) < wanted;
+                       });
+  return found != entries_.end() && name_of(*found) == name ? &*found : nullptr;
+}
+
 LeagueFileKeys::LeagueFileKeys(LeagueFiles& files) : files_(files) {
   // A folder that ignores capitals may hold a name in other ones: the
   // listing cannot tell that the name is not there.
@@ -300,13 +322,11 @@ LeagueFileKeys::Listed LeagueFileKeys::listed(
     return Listed::kUnknown;
   }
   // The listing's own bytes: only a system whose names are bytes lists.
-  const std::string entry = path.string();
-  const auto plain = listing_.plain_files.find(entry);
-  if (plain != listing_.plain_files.end()) {
-    if (identity != nullptr) *identity = &plain->second;
-    return Listed::kPlainFile;
-  }
-  return listing_.others.contains(entry) ? Listed::kOther : Listed::kNothing;
+  const FolderListing::Entry* entry = listing_.find(path.string());
+  if (entry == nullptr) return Listed::kNothing;
+  if (!entry->plain_file) return Listed::kOther;
+  if (identity != nullptr) *identity = &entry->identity;
+  return Listed::kPlainFile;
 }
 
 std::string LeagueFileKeys::key(const std::string& name) const {
@@ -585,7 +605,7 @@ bool FileReplacer::stage(const std::string& target,
   bool had_old = false;
   KeptFromOld kept;
   fs::path resolved;
-  if (old_file.known) {
+  if (old_file.known && detail::file_shortcuts()) {
     resolved = file_path(target);
     had_old = true;
     kept = {old_file.mode & 0777, old_file.owner, old_file.group};
@@ -595,7 +615,9 @@ bool FileReplacer::stage(const std::string& target,
   } else if (!may_replace_target(target, resolved, had_old, kept)) {
     return false;
   }
-  kept.made_here = &status_of_new_files(resolved.parent_path());
+  if (detail::file_shortcuts()) {
+    kept.made_here = &status_of_new_files(resolved.parent_path());
+  }
   // Below max_staged_, never more than kMaxStaged: a slot of its own.
   const std::size_t slot = staged_.size();
   static_assert(FileReplacer::kMaxStaged <= detail::kInterruptionSlots,

@@ -13,8 +13,6 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -438,13 +436,34 @@ struct FileIdentity {
 // False when there is no such file, or it cannot be looked at.
 bool identify_file(const std::filesystem::path& path, FileIdentity& identity);
 
-// A folder as one listing of it shows it: the names that are regular
-// files there (no link, folder or other kind) with their identities, the
-// other names, and the folder's own identity.
-struct FolderListing {
+// A folder as one listing of it shows it: its own identity, and each
+// entry's name with whether it is a regular file there (no link, folder
+// or other kind), and then its identity. Compact: a folder of a 20,000-team
+// league lists 40,000 names.
+class FolderListing {
+ public:
+  struct Entry {
+    std::size_t offset = 0;  // of its name in names_
+    std::size_t size = 0;
+    bool plain_file = false;
+    FileIdentity identity;  // a plain file's
+  };
+
   FileIdentity folder;
-  std::unordered_map<std::string, FileIdentity> plain_files;
-  std::unordered_set<std::string> others;
+
+  void add(std::string_view name, bool plain_file, FileIdentity identity);
+  // Sorts what was added; find() needs it.
+  void sort();
+  // The entry of that very name; none where there is no such entry.
+  const Entry* find(std::string_view name) const;
+
+ private:
+  std::string_view name_of(const Entry& entry) const {
+    return std::string_view(names_).substr(entry.offset, entry.size);
+  }
+
+  std::string names_;  // every entry's name, one after another
+  std::vector<Entry> entries_;
 };
 
 // `folder` listed so: false where the system's listing does not tell each

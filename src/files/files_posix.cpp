@@ -377,16 +377,14 @@ bool list_folder_identities(const fs::path& folder, FolderListing& listing) {
     if (name == "." || name == "..") continue;
     // A file system that does not tell the kind (DT_UNKNOWN) lists
     // others only, each of which is then looked at.
-    if (entry->d_type == DT_REG) {
-      listing.plain_files.emplace(
-          name, FileIdentity{listing.folder.device,
-                             static_cast<std::uint64_t>(entry->d_ino)});
-    } else {
-      listing.others.emplace(name);
-    }
+    listing.add(
+        name, entry->d_type == DT_REG,
+        {listing.folder.device, static_cast<std::uint64_t>(entry->d_ino)});
   }
   // A listing cut short by an error tells nothing of the names it missed.
-  return errno == 0;
+  if (errno != 0) return false;
+  listing.sort();
+  return true;
 }
 
 bool identify_file(const fs::path& path, FileIdentity& identity) {

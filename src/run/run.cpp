@@ -160,7 +160,7 @@ class ReportBatch {
 Stop report_teams(LeagueFiles& files, const TeamList& teams,
                   const ValueSettings& settings, std::string settings_bytes,
                   std::vector<Generation> history,
-                  const LeagueFileKeys& listing, std::size_t workers,
+                  const std::vector<bool>& plain_reports, std::size_t workers,
                   FileReplacer& replacer, RunLock& lock, RunAccount& account) {
   PreparationPool pool(files, teams, settings, workers);
   KeptReports kept(teams.size(), files, std::move(settings_bytes),
@@ -201,9 +201,8 @@ Stop report_teams(LeagueFiles& files, const TeamList& teams,
     // What the team's read found of its old report is the file as it is
     // now (no earlier team writes it, or it was read after them), where the
     // name is no link.
-    const OpenedStatus old_report = listing.names_a_plain_file(info_file)
-                                        ? prepared.old_report
-                                        : OpenedStatus{};
+    const OpenedStatus old_report =
+        plain_reports[i] ? prepared.old_report : OpenedStatus{};
     if (!stop.stops()) {
       bool staged = replacer.stage(info_file, prepared.report, old_report);
       if (!staged && replacer.lacked_room()) {
@@ -343,24 +342,30 @@ std::string run_league(LeagueFiles& files, std::size_t workers) {
   // Without the lock another run may be at work here: its temporary files
   // are no leftovers.
   // One listing of the league folder tells most of what the run asks of
-  // its reports' names.
-  const LeagueFileKeys listing(files);
-  if (lock.held()) {
-    for (const Path& folder : replacement_folders(files, teams, listing)) {
-      remove_leftover_temporaries(
-          folder,
-          [&league_files](const std::string& name) {
-            return league_files.holds(name);
-          },
-          files);
+  // its reports' names; only that is kept, not the listing.
+  std::vector<bool> plain_reports(teams.size());
+  {
+    const LeagueFileKeys listing(files);
+    for (std::size_t i = 0; i < teams.size(); ++i) {
+      plain_reports[i] = listing.names_a_plain_file(teams.info_file(i));
     }
-    remove_old_kept_folders(files, teams);
+    if (lock.held()) {
+      for (const Path& folder : replacement_folders(files, teams, listing)) {
+        remove_leftover_temporaries(
+            folder,
+            [&league_files](const std::string& name) {
+              return league_files.holds(name);
+            },
+            files);
+      }
+      remove_old_kept_folders(files, teams);
+    }
   }
   FileReplacer replacer(files, in_use);
   RunAccount account;
-  const Stop stop = report_teams(files, teams, settings,
-                                 std::move(settings_bytes), std::move(history),
-                                 listing, workers, replacer, lock, account);
+  const Stop stop = report_teams(
+      files, teams, settings, std::move(settings_bytes), std::move(history),
+      plain_reports, workers, replacer, lock, account);
   // Said before the last line, which stays Complete or the stop.
   return account_lines(account) + (stop.stops() ? stop.text : "Complete");
 }
