@@ -193,10 +193,12 @@ std::size_t KeptList::notes_dropped() const {
   return notes;
 }
 
+// How every list begins, whatever run it is of.
+constexpr std::string_view kListOpening =
+    "League Valuation keeps in this folder the reports that its run of ";
+
 std::string kept_list_header(const KeptList& list) {
-  std::string text =
-      "League Valuation keeps in this folder the reports that its run of " +
-      list.time_shown;
+  std::string text = std::string(kListOpening) + list.time_shown;
   if (list.holds_before) {
     text +=
         " replaced, as they were just before it.\r\n"
@@ -547,10 +549,17 @@ void settle_killed_run(LeagueFiles& files,
   std::string bytes;
   KeptList list;
   if (!read_generation_list(files, newest, list, &bytes)) {
-    // Killed before its list's head was written: it kept no report and
-    // put none in place, since a report is kept only once it is listed.
-    if (bytes.empty() &&
-        !is_symbolic_link(files, file_path(newest.list_file())) &&
+    // Killed before its list's head was written whole: it kept no report
+    // and put none in place, since a report is kept only once it is
+    // listed, and the list is the first file of its folder. A folder that
+    // holds more, or a list that begins otherwise, is left as it is.
+    const std::string_view opening =
+        std::string_view(bytes).substr(0, kListOpening.size());
+    const std::vector<Path> held =
+        files.folder_entries(file_path(newest.folder));
+    if (kListOpening.starts_with(opening) && held.size() == 1 &&
+        held.front() == file_path(newest.list_file()) &&
+        !is_symbolic_link(files, held.front()) &&
         files.entry_kind(newest.list_file()) == EntryKind::kFile) {
       remove_newest(files, generations);
     }

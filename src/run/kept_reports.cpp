@@ -177,9 +177,7 @@ bool KeptReports::start() {
     roll_back();
     return false;
   }
-  std::vector<Generation> with_own = history_;
-  with_own.push_back(generation_);
-  history_folders_ = history_folder_identities(files_, with_own);
+  history_folders_known_ = false;
   started_ = true;
   return true;
 }
@@ -323,6 +321,16 @@ bool KeptReports::share(const Path& made) {
 }
 
 bool KeptReports::lies_in_history(const Path& target) {
+  // The league folder holds the history and is none of its folders: most
+  // reports need no look at the disk, nor the history's folders any.
+  if (target.parent_path().empty()) return false;
+  const std::lock_guard lock(history_folders_mutex_);
+  if (!history_folders_known_) {
+    std::vector<Generation> with_own = history_;
+    with_own.push_back(generation_);
+    history_folders_ = history_folder_identities(files_, with_own);
+    history_folders_known_ = true;
+  }
   return lies_in_folders(files_, target, history_folders_);
 }
 
@@ -398,16 +406,16 @@ bool KeptReports::commit_begins(std::size_t files) {
 
 bool KeptReports::keep(std::size_t index, const Path& target) {
   if (kept_paths_[index].empty()) return true;
-  // A report that is a link into the history would be replaced there, in
-  // place of a kept report.
-  if (lies_in_history(target)) {
-    keep_failed_[index] = kKeepIntoHistory;
-    return false;
-  }
   KeepResult kept = KeepResult::kFailed;
   // On a flush thread, where nothing may be thrown: a copy that finds no
   // memory is a report not kept.
   try {
+    // A report that is a link into the history would be replaced there,
+    // in place of a kept report.
+    if (lies_in_history(target)) {
+      keep_failed_[index] = kKeepIntoHistory;
+      return false;
+    }
     kept = FileReplacer::keep_file(target, kept_paths_[index], false, files_);
   } catch (...) {
     keep_failed_[index] = kKeepFailed;

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -130,6 +131,10 @@ class KeptReports : public ReplacedFileKeeper {
   bool folders_synced_ = false;
   bool committed_any_ = false;  // a report of this run is in place
   // The history's folders, by identity: no report is kept from there.
+  // The identities of the history's folders, found once a report needs
+  // them (from a flush thread).
+  std::mutex history_folders_mutex_;
+  bool history_folders_known_ = false;
   std::set<FileIdentity> history_folders_;
   std::vector<Generation> history_;  // the generations before this run's
   std::vector<Generation> aged_;     // to go once a report is in place

@@ -351,12 +351,15 @@ TEST_F(HistoryTest, AListThatIsALinkIsNotRead) {
 }
 #endif
 
-// A run killed before its list's head was written leaves an empty list:
-// the next command takes its folder away, and --undo goes on to the run
-// before it.
-TEST_F(HistoryTest, AGenerationWithAnEmptyListIsTakenAway) {
+// A run killed before its list's head was written whole leaves an empty
+// list, or the head cut short, alone in its folder: the next command takes
+// the folder away, and --undo goes on to the run before it. A folder that
+// holds more than such a list is left as it is.
+TEST_F(HistoryTest, AGenerationWithAnUnfinishedListIsTakenAway) {
   ASSERT_EQ(run(disk_), "Complete");
   const std::vector<std::string> history = testing::generation_folders(league_);
+  const std::string head =
+      league_.read(testing::newest_generation(league_) + "/kept.txt");
   const std::string killed = "previous-reports/run-0099_2027-01-04_12-00";
   fs::create_directory(league_.path() / killed);
   league_.write(killed + "/kept.txt", "");
@@ -366,11 +369,17 @@ TEST_F(HistoryTest, AGenerationWithAnEmptyListIsTakenAway) {
   EXPECT_EQ(testing::generation_folders(league_), history);
   // So does a run, whose own generation then follows the run before.
   fs::create_directory(league_.path() / killed);
-  league_.write(killed + "/kept.txt", "");
+  league_.write(killed + "/kept.txt", head.substr(0, 40));
   EXPECT_EQ(run(disk_), "Complete");
   EXPECT_TRUE(testing::newest_generation(league_).starts_with(
       "previous-reports/run-0003_"))
       << testing::newest_generation(league_);
+  // Beside a kept copy, the list is no killed run's: nothing is taken away.
+  fs::create_directory(league_.path() / killed);
+  league_.write(killed + "/kept.txt", "");
+  league_.write(killed + "/INFO_t1", "a kept report");
+  EXPECT_EQ(undo(disk_), undo_list_unreadable(killed + "/kept.txt"));
+  EXPECT_EQ(league_.read(killed + "/INFO_t1"), "a kept report");
 }
 
 // A run killed in the middle of writing its list leaves the last line cut
