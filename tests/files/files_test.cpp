@@ -390,8 +390,11 @@ TEST(FileReplacerTest, TakesTheOldFilesStatusFromTheCallersRead) {
   ASSERT_TRUE(replacer.stage(report, "new", status));
   EXPECT_EQ(replacer.commit(), 1u);
   EXPECT_EQ(dir.read("INFO_lions"), "new");
+#ifndef _WIN32
+  // (Windows keeps no such bits: a file is read-only or not.)
   EXPECT_EQ(fs::status(report).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
+#endif
   EXPECT_EQ(counting.looks, status.known ? 0 : 1);
   status.mode &= ~0200u;
   EXPECT_EQ(replacer.stage(report, "again", status), !status.known);
