@@ -26,11 +26,6 @@ std::optional<std::int64_t> whole_number(std::string_view text) {
   return negative ? -number : number;
 }
 
-// Nearly all: nine in ten.
-bool nearly_all(std::size_t part, std::size_t whole) {
-  return whole > 0 && part * 10 >= whole * 9;
-}
-
 std::string players_text(std::size_t count) {
   return group_thousands(static_cast<std::int64_t>(count)) +
          (count == 1 ? " player" : " players");
@@ -159,11 +154,14 @@ void LeagueChanges::add(std::size_t team, int age, std::int32_t main_skill,
 }
 
 bool moved_as_one(const GroupChange& group, std::size_t fewest) {
-  if (group.compared < std::max<std::size_t>(fewest, 1)) return false;
-  return nearly_all(group.value_up, group.compared) ||
-         nearly_all(group.value_down, group.compared) ||
-         nearly_all(group.wage_up, group.compared) ||
-         nearly_all(group.wage_down, group.compared);
+  return nearly_all(group.value_up, group.compared, fewest) ||
+         nearly_all(group.value_down, group.compared, fewest) ||
+         nearly_all(group.wage_up, group.compared, fewest) ||
+         nearly_all(group.wage_down, group.compared, fewest);
+}
+
+bool nearly_all(std::size_t part, std::size_t whole, std::size_t fewest) {
+  return whole >= std::max<std::size_t>(fewest, 1) && part * 10 >= whole * 9;
 }
 
 std::vector<SweepingChange> sweeping_changes(const LeagueChanges& changes,

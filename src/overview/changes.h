@@ -112,6 +112,10 @@ std::vector<SweepingChange> sweeping_changes(const LeagueChanges& changes,
 // Whether nearly all of a group (at least `fewest`) moved one way.
 bool moved_as_one(const GroupChange& group, std::size_t fewest);
 
+// Nearly all, as the page counts players: nine in ten, of at least
+// `fewest` (and of one at least).
+bool nearly_all(std::size_t part, std::size_t whole, std::size_t fewest = 1);
+
 // "+12.5%", "-100%": the change from `before` to `now` in whole percents
 // (one decimal under 10%); "" when `before` is 0.
 std::string percent_change(std::int64_t before, std::int64_t now);

@@ -56,17 +56,15 @@ bool comes_first(std::int64_t key_a, const PlayerLine& a, std::int64_t key_b,
   return a.order < b.order;
 }
 
-// Nearly every player: nine in ten, of at least five.
-bool nearly_every(std::size_t part, std::size_t whole) {
-  return whole >= 5 && part * 10 >= whole * 9;
-}
-
+// Nearly every player of a team, of at least five, changed at once.
 bool changed_throughout_alone(const TeamFigures& figures) {
+  constexpr std::size_t kFewest = 5;
   const GroupChange& players = figures.compared;
-  return nearly_every(players.value_up + players.value_down,
-                      players.compared) ||
-         nearly_every(players.wage_up + players.wage_down, players.compared) ||
-         nearly_every(figures.position_changed, players.compared);
+  return nearly_all(players.value_up + players.value_down, players.compared,
+                    kFewest) ||
+         nearly_all(players.wage_up + players.wage_down, players.compared,
+                    kFewest) ||
+         nearly_all(figures.position_changed, players.compared, kFewest);
 }
 
 bool flagged(const OverviewTeam& team, const TeamFigures& figures) {
