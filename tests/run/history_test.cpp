@@ -630,23 +630,41 @@ TEST_F(HistoryTest, EachFaultOfAnUndoIsToldAndTheNextUndoFinishes) {
 // before it is finished: the edit is never overwritten, and nothing more
 // changes.
 class StoppedUndoTest : public HistoryTest,
-                        public ::testing::WithParamInterface<bool> {};
+                        public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    HistoryTest::SetUp();
+    by_exchange_ = GetParam();
+    if (by_exchange_ && !disk_exchanges_files(league_)) {
+      GTEST_SKIP() << "this disk swaps no files in one step";
+    }
+    ASSERT_EQ(run(disk_), "Complete");
+  }
+
+  // Swaps as the test's way asks: by exchange, or by copy where the disk
+  // refuses exchanges.
+  void swap_so(FaultyFiles& files) const {
+    if (!by_exchange_) files.refuse_exchanges();
+  }
+
+  // An --undo stopped at its second report, the first put back.
+  void stop_undo_at_second_report() {
+    FaultyFiles files(disk_);
+    swap_so(files);
+    if (by_exchange_) {
+      files.fail(FileCall::kExchange, 2, FileFailure::kOther);
+    } else {
+      files.fail(FileCall::kRename, 3, FileFailure::kOther);
+    }
+    ASSERT_EQ(undo(files), report_unwritable("INFO_t1"));
+  }
+
+  bool by_exchange_ = false;
+};
 
 TEST_P(StoppedUndoTest, NeverOverwritesAnEdit) {
-  const bool by_exchange = GetParam();
-  if (by_exchange && !disk_exchanges_files(league_)) {
-    GTEST_SKIP() << "this disk swaps no files in one step";
-  }
-  ASSERT_EQ(run(disk_), "Complete");
   const std::string left = league_.read("INFO_t1");
-  FaultyFiles files(disk_);
-  if (by_exchange) {
-    files.fail(FileCall::kExchange, 2, FileFailure::kOther);
-  } else {
-    files.refuse_exchanges();
-    files.fail(FileCall::kRename, 3, FileFailure::kOther);
-  }
-  ASSERT_EQ(undo(files), report_unwritable("INFO_t1"));
+  ASSERT_NO_FATAL_FAILURE(stop_undo_at_second_report());
   ASSERT_EQ(league_.read("INFO_t0"), before_.at("INFO_t0"));
   const std::string edited = league_.read("INFO_t2") + "edited\r\n";
   league_.write("INFO_t2", edited);
@@ -658,20 +676,8 @@ TEST_P(StoppedUndoTest, NeverOverwritesAnEdit) {
 // A stopped --undo whose kept copy was changed before it is finished:
 // nothing more changes place, and the message names the copy.
 TEST_P(StoppedUndoTest, NeverPutsBackAChangedKeptCopy) {
-  const bool by_exchange = GetParam();
-  if (by_exchange && !disk_exchanges_files(league_)) {
-    GTEST_SKIP() << "this disk swaps no files in one step";
-  }
-  ASSERT_EQ(run(disk_), "Complete");
   const FileMap after = reports_of(league_);
-  FaultyFiles files(disk_);
-  if (by_exchange) {
-    files.fail(FileCall::kExchange, 2, FileFailure::kOther);
-  } else {
-    files.refuse_exchanges();
-    files.fail(FileCall::kRename, 3, FileFailure::kOther);
-  }
-  ASSERT_EQ(undo(files), report_unwritable("INFO_t1"));
+  ASSERT_NO_FATAL_FAILURE(stop_undo_at_second_report());
   const std::string copy = testing::newest_generation(league_) + "/INFO_t2";
   league_.write(copy, league_.read(copy) + "changed\r\n");
   EXPECT_EQ(undo(disk_), undo_kept_damaged(copy));
@@ -682,17 +688,12 @@ TEST_P(StoppedUndoTest, NeverPutsBackAChangedKeptCopy) {
 // A report made write-protected after the run is not swapped, whether it
 // would change place with its copy or be written over.
 TEST_P(StoppedUndoTest, AWriteProtectedReportIsNotPutBack) {
-  const bool by_exchange = GetParam();
-  if (by_exchange && !disk_exchanges_files(league_)) {
-    GTEST_SKIP() << "this disk swaps no files in one step";
-  }
-  ASSERT_EQ(run(disk_), "Complete");
   const FileMap after = reports_of(league_);
   fs::permissions(league_.path() / "INFO_t0", fs::perms::owner_read |
                                                   fs::perms::group_read |
                                                   fs::perms::others_read);
   FaultyFiles files(disk_);
-  if (!by_exchange) files.refuse_exchanges();
+  swap_so(files);
   EXPECT_EQ(undo(files), report_unwritable("INFO_t0"));
   EXPECT_EQ(reports_of(league_), after);
 }
