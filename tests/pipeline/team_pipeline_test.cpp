@@ -14,6 +14,8 @@
 #include "pipeline/write_order.h"
 #include "report/info_report.h"
 #include "support/fixtures.h"
+#include "support/in_folder.h"
+#include "support/league_dir.h"
 #include "support/print_records.h"
 
 namespace league {
@@ -244,6 +246,38 @@ TEST(WriteOrderTest, WhichTeamsWaitWhichWriteFirstAndWhichAreReadLater) {
     EXPECT_EQ(order.ahead, c.ahead);
     EXPECT_EQ(order.first_writer, c.first_writer);
     EXPECT_EQ(order.read_later, c.read_later);
+  }
+}
+
+// On the disk, in a league folder of no such files: the same names by
+// their keys, through the folder's listing or a look of their own.
+TEST(WriteOrderTest, OnDiskOnlyTeamsThatReadNoEarlierTeamsReportGoAhead) {
+  testing::LeagueDir league;
+  const testing::InFolder in_folder(league.path());
+  struct Case {
+    std::string team_list;
+    std::vector<bool> ahead;
+  };
+  const Case cases[] = {
+      {"lions tigers", {true, true}},
+      {"lions bears lions", {true, true, false}},  // listed twice
+      {"lions INFO_lions", {true, false}},   // a roster named like a report
+      {"INFO_tigers tigers", {true, true}},  // the report is read first
+      {"INFO_lions lions INFO_lions", {true, true, false}},
+      // An earlier report however its name is spelled, there or not yet.
+      {"harbour ./INFO_harbour", {true, false}},
+      {"harbour .//INFO_harbour", {true, false}},
+      {"", {}},
+#ifdef _WIN32
+      {"lions LIONS Info_Lions", {true, false, false}},
+#else
+      {"lions LIONS Info_Lions", {true, true, true}},
+#endif
+  };
+  for (const Case& c : cases) {
+    DiskFiles files;
+    EXPECT_EQ(write_order(read_team_list(c.team_list), files).ahead, c.ahead)
+        << c.team_list;
   }
 }
 

@@ -23,34 +23,6 @@ using testing::settings_file;
 
 using testing::InFolder;
 
-TEST(PreparableAheadTest, OnlyTeamsThatReadNoEarlierTeamsReport) {
-  struct Case {
-    std::string team_list;
-    std::vector<bool> ahead;
-  };
-  const Case cases[] = {
-      {"lions tigers", {true, true}},
-      {"lions bears lions", {true, true, false}},  // listed twice
-      {"lions INFO_lions", {true, false}},   // a roster named like a report
-      {"INFO_tigers tigers", {true, true}},  // the report is read first
-      {"INFO_lions lions INFO_lions", {true, true, false}},
-      // An earlier report however its name is spelled, there or not yet.
-      {"harbour ./INFO_harbour", {true, false}},
-      {"harbour .//INFO_harbour", {true, false}},
-      {"", {}},
-#ifdef _WIN32
-      {"lions LIONS Info_Lions", {true, false, false}},
-#else
-      {"lions LIONS Info_Lions", {true, true, true}},
-#endif
-  };
-  for (const Case& c : cases) {
-    DiskFiles files;
-    EXPECT_EQ(write_order(read_team_list(c.team_list), files).ahead, c.ahead)
-        << c.team_list;
-  }
-}
-
 // A league larger than the pool's window, with notes to carry and a team
 // that stops the run, prepared by the pool with and without workers: each
 // team comes out as one preparer alone prepares it.
