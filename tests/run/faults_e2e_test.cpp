@@ -297,6 +297,42 @@ TEST(FaultsTest, AReadThatFailsHalfWayStopsTheRunAtItsFile) {
 #endif
 }
 
+// A listing of the league folder that cannot be opened, or whose read
+// fails, tells nothing: each name is looked at, and a roster that leads
+// to an earlier team's report still waits for it to be written.
+TEST(FaultsTest, ALeagueFolderThatCannotBeListedIsLookedAtNameByName) {
+#ifndef LEAGUE_FAULT_SHIM
+  GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
+#else
+  // The second team's report is a link to the first team's: it is
+  // written after it, and its old report is the first team's new one.
+  const auto league_of_two = [](const LeagueDir& league) {
+    write_league_with_notes(league, 2);
+    EXPECT_EQ(league.run_with("").console, console_after("Complete"));
+    std::filesystem::remove(league.path() / "INFO_t1");
+    std::filesystem::create_symlink("INFO_t0", league.path() / "INFO_t1");
+    league.write("value_settings.dat", settings_with_second_skill(333));
+  };
+  LeagueDir clean;
+  league_of_two(clean);
+  const std::string ran = clean.run_with("").console;
+  const FileMap after = reports_of(clean);
+  clean.run_with("--undo");
+  const FileMap undone = reports_of(clean);
+  for (const char* failure : {"open", "read"}) {
+    SCOPED_TRACE(failure);
+    LeagueDir league;
+    league_of_two(league);
+    const ToolRun run =
+        league.run(with_shim(std::string("LEAGUE_FAIL_LISTING=") + failure));
+    EXPECT_EQ(run.console, ran);
+    EXPECT_EQ(reports_of(league), after);
+    league.run_with("--undo");
+    EXPECT_EQ(reports_of(league), undone);
+  }
+#endif
+}
+
 // Where the file system keeps no locks, the run holds the folder by its
 // lock file made exclusively: no other run is at work, and a killed run's
 // leftover goes.

@@ -32,10 +32,14 @@
 //   LEAGUE_LOCK_LOG=FILE   appends "made MODE GROUP" (the mode in octal)
 //                          whenever an open or a link gives a file the name
 //                          ~league.lock, as the name shows it at once
+//   LEAGUE_FAIL_LISTING=open  listing the working folder (opendir of ".")
+//                          fails with EACCES; =read, the listing opens
+//                          and its first readdir fails with EIO
 //   LEAGUE_CALL_LOG=FILE   appends "flushed NAME" when an fdatasync returns,
 //                          "renamed NAME" when a rename begins (NAME: the
 //                          file's last component) and "synced FOLDER" when
 //                          an fsync returns
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -307,6 +311,36 @@ ssize_t read(int descriptor, void* into, size_t count) {
     count = count < kFirstBytes ? count : kFirstBytes;
   }
   return read_next(descriptor, into, count);
+}
+
+// The working folder's listing, while LEAGUE_FAIL_LISTING=read makes its
+// reads fail.
+std::atomic<DIR*> failing_listing{nullptr};
+
+DIR* opendir(const char* name) {
+  using Opendir = DIR* (*)(const char*);
+  static const Opendir opendir_next = next_definition<Opendir>("opendir");
+  const char* failing = std::getenv("LEAGUE_FAIL_LISTING");
+  if (failing == nullptr || std::strcmp(name, ".") != 0) {
+    return opendir_next(name);
+  }
+  if (std::strcmp(failing, "open") == 0) {
+    errno = EACCES;
+    return nullptr;
+  }
+  DIR* const listing = opendir_next(name);
+  failing_listing.store(listing);
+  return listing;
+}
+
+struct dirent* readdir(DIR* listing) {
+  using Readdir = struct dirent* (*)(DIR*);
+  static const Readdir readdir_next = next_definition<Readdir>("readdir");
+  if (listing == failing_listing.load()) {
+    errno = EIO;
+    return nullptr;
+  }
+  return readdir_next(listing);
 }
 
 int rename(const char* from, const char* to) {
