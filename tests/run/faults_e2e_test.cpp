@@ -297,9 +297,9 @@ TEST(FaultsTest, AReadThatFailsHalfWayStopsTheRunAtItsFile) {
 #endif
 }
 
-// A listing of the league folder that cannot be opened, or whose read
-// fails, tells nothing: each name is looked at, and a roster that leads
-// to an earlier team's report still waits for it to be written.
+// A listing of the league folder that cannot be opened, or whose read or
+// folder's status fails, tells nothing: each name is looked at, and a roster
+// that leads to an earlier team's report still waits for it to be written.
 TEST(FaultsTest, ALeagueFolderThatCannotBeListedIsLookedAtNameByName) {
 #ifndef LEAGUE_FAULT_SHIM
   GTEST_SKIP() << "needs the fault shim (a POSIX build without sanitizers)";
@@ -319,7 +319,7 @@ TEST(FaultsTest, ALeagueFolderThatCannotBeListedIsLookedAtNameByName) {
   const FileMap after = reports_of(clean);
   clean.run_with("--undo");
   const FileMap undone = reports_of(clean);
-  for (const char* failure : {"open", "read"}) {
+  for (const char* failure : {"open", "read", "status"}) {
     SCOPED_TRACE(failure);
     LeagueDir league;
     league_of_two(league);

@@ -34,7 +34,9 @@
 //                          ~league.lock, as the name shows it at once
 //   LEAGUE_FAIL_LISTING=open  listing the working folder (opendir of ".")
 //                          fails with EACCES; =read, the listing opens
-//                          and its first readdir fails with EIO
+//                          and its first readdir fails with EIO; =status,
+//                          the status of the listing's folder (fstat of
+//                          its descriptor) fails with EIO
 //   LEAGUE_CALL_LOG=FILE   appends "flushed NAME" when an fdatasync returns,
 //                          "renamed NAME" when a rename begins (NAME: the
 //                          file's last component) and "synced FOLDER" when
@@ -313,8 +315,8 @@ ssize_t read(int descriptor, void* into, size_t count) {
   return read_next(descriptor, into, count);
 }
 
-// The working folder's listing, while LEAGUE_FAIL_LISTING=read makes its
-// reads fail.
+// The working folder's listing, while LEAGUE_FAIL_LISTING makes its reads
+// or its status fail.
 std::atomic<DIR*> failing_listing{nullptr};
 
 DIR* opendir(const char* name) {
@@ -336,11 +338,26 @@ DIR* opendir(const char* name) {
 struct dirent* readdir(DIR* listing) {
   using Readdir = struct dirent* (*)(DIR*);
   static const Readdir readdir_next = next_definition<Readdir>("readdir");
-  if (listing == failing_listing.load()) {
+  const char* failing = std::getenv("LEAGUE_FAIL_LISTING");
+  if (listing == failing_listing.load() && failing != nullptr &&
+      std::strcmp(failing, "read") == 0) {
     errno = EIO;
     return nullptr;
   }
   return readdir_next(listing);
+}
+
+int fstat(int descriptor, struct stat* status) {
+  using Fstat = int (*)(int, struct stat*);
+  static const Fstat fstat_next = next_definition<Fstat>("fstat");
+  const char* failing = std::getenv("LEAGUE_FAIL_LISTING");
+  DIR* const listing = failing_listing.load();
+  if (listing != nullptr && failing != nullptr &&
+      std::strcmp(failing, "status") == 0 && descriptor == dirfd(listing)) {
+    errno = EIO;
+    return -1;
+  }
+  return fstat_next(descriptor, status);
 }
 
 int rename(const char* from, const char* to) {
